@@ -1,0 +1,130 @@
+#include "db/Conexao.h"
+
+#include "db/DialetoSqlite.h"
+#include "db/ErroBD.h"
+
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <sqlite3.h>
+
+TConexao* BDWinthor = nullptr;
+
+namespace {
+
+const QString prefixoSqlite = QStringLiteral("sqlite:");
+const QString prefixoOdbc = QStringLiteral("odbc:");
+
+} // namespace
+
+TConexao::TConexao(const QString& nomeConexao) : nome_(nomeConexao) {}
+
+TConexao::~TConexao() {
+    desconectar();
+    banco_ = QSqlDatabase();
+    if (QSqlDatabase::contains(nome_))
+        QSqlDatabase::removeDatabase(nome_);
+}
+
+void TConexao::definirParametros(const QString& banco, const QString& usuario,
+                                 const QString& senha) {
+    bancoNome_ = banco;
+    usuario_ = usuario;
+    senha_ = senha;
+    parametros_ = {QStringLiteral("DriverID=Ora"), QStringLiteral("Database=") + banco,
+                   QStringLiteral("User_Name=") + usuario, QStringLiteral("Password=") + senha};
+}
+
+void TConexao::conectar() {
+    desconectar();
+    banco_ = QSqlDatabase();
+    if (QSqlDatabase::contains(nome_))
+        QSqlDatabase::removeDatabase(nome_);
+
+    sqlite_ = bancoNome_.startsWith(prefixoSqlite);
+    if (sqlite_) {
+        const QString caminho = bancoNome_.mid(prefixoSqlite.size());
+        // A missing file must never turn into a new, empty database.
+        if (caminho.isEmpty() || !QFileInfo(caminho).isFile())
+            throw ErroBD(QStringLiteral("Arquivo de banco de dados não encontrado: ") + caminho);
+        banco_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome_);
+        banco_.setDatabaseName(caminho);
+        banco_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1")
+                                     .arg(tempoEsperaTravaMs));
+    } else {
+        const bool odbc = bancoNome_.startsWith(prefixoOdbc);
+        const QString driver = odbc ? QStringLiteral("QODBC") : QStringLiteral("QOCI");
+        if (!QSqlDatabase::isDriverAvailable(driver))
+            throw ErroBD(QStringLiteral("Driver %1 do Qt não está instalado nesta máquina; "
+                                        "não é possível abrir o banco \"%2\".")
+                             .arg(driver, bancoNome_));
+        banco_ = QSqlDatabase::addDatabase(driver, nome_);
+        banco_.setDatabaseName(odbc ? bancoNome_.mid(prefixoOdbc.size()) : bancoNome_);
+        banco_.setUserName(usuario_);
+        banco_.setPassword(senha_);
+    }
+
+    if (!banco_.open()) {
+        const QString mensagem = mensagemErroBD(banco_.lastError());
+        desconectar();
+        throw ErroBD(mensagem);
+    }
+    if (sqlite_) {
+        // Opening is lazy on SQLite: read the header now, so a file that is no database
+        // fails here and not on the first statement.
+        executarComando(QStringLiteral("PRAGMA case_sensitive_like = ON"));
+        executarComando(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        const QVariant handle = banco_.driver()->handle();
+        if (auto* sqlite = *static_cast<sqlite3* const*>(handle.data()))
+            DialetoSqlite::registrarFuncoes(sqlite);
+    }
+}
+
+void TConexao::desconectar() {
+    emTransacao_ = false;
+    if (banco_.isOpen())
+        banco_.close();
+}
+
+bool TConexao::conectado() const {
+    return banco_.isOpen();
+}
+
+void TConexao::executarComando(const QString& comando) {
+    QSqlQuery query(banco_);
+    if (!query.exec(comando)) {
+        const QString mensagem = mensagemErroBD(query.lastError());
+        throw ErroBD(mensagem);
+    }
+}
+
+void TConexao::iniciarTransacao() {
+    if (!conectado())
+        throw ErroBD(QStringLiteral("Conexão com o banco de dados não está aberta"));
+    if (sqlite_)
+        executarComando(QStringLiteral("BEGIN IMMEDIATE"));
+    else if (!banco_.transaction())
+        throw ErroBD(mensagemErroBD(banco_.lastError()));
+    emTransacao_ = true;
+}
+
+void TConexao::confirmar() {
+    if (sqlite_)
+        executarComando(QStringLiteral("COMMIT"));
+    else if (!banco_.commit())
+        throw ErroBD(mensagemErroBD(banco_.lastError()));
+    emTransacao_ = false;
+}
+
+void TConexao::desfazer() {
+    if (!emTransacao_)
+        return;
+    emTransacao_ = false;
+    if (sqlite_) {
+        QSqlQuery query(banco_);
+        query.exec(QStringLiteral("ROLLBACK"));
+    } else {
+        banco_.rollback();
+    }
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+// The program's one database connection. The backend is chosen by the database name:
+// "sqlite:PATH" is the embedded database, "odbc:DSN" goes through ODBC, anything else is an
+// Oracle connect name handed unchanged to Qt's Oracle driver.
+class TConexao {
+public:
+    explicit TConexao(const QString& nomeConexao = QStringLiteral("BDWinthor"));
+    ~TConexao();
+    TConexao(const TConexao&) = delete;
+    TConexao& operator=(const TConexao&) = delete;
+
+    const QString& nome() const { return nome_; }
+
+    // The parameter lines the connection was last given; "Password=" is kept but never shown.
+    const QStringList& parametros() const { return parametros_; }
+    void definirParametros(const QString& banco, const QString& usuario, const QString& senha);
+
+    // Opens with the current parameters; throws ErroBD with the database's message.
+    void conectar();
+    void desconectar();
+    bool conectado() const;
+
+    bool sqlite() const { return sqlite_; }
+    QSqlDatabase& banco() { return banco_; }
+
+    // A release transaction: on SQLite it takes the write lock at once (BEGIN IMMEDIATE),
+    // waiting up to the busy timeout, so two programs never interleave their runs.
+    void iniciarTransacao();
+    void confirmar();
+    void desfazer();
+    bool emTransacao() const { return emTransacao_; }
+
+    // Milliseconds SQLite waits for a lock held by another program before giving up.
+    static constexpr int tempoEsperaTravaMs = 10000;
+
+private:
+    void executarComando(const QString& comando);
+
+    QString nome_;
+    QStringList parametros_;
+    QString bancoNome_;
+    QString usuario_;
+    QString senha_;
+    bool sqlite_ = false;
+    bool emTransacao_ = false;
+    QSqlDatabase banco_;
+};
+
+// The shared connection, created by the first call of ConectarBD and alive until the end.
+extern TConexao* BDWinthor;

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QDate>
+#include <QHash>
+#include <QObject>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <vector>
+
+class TConexao;
+
+// A statement with named parameters and a fully fetched result set.
+//
+// The text is built line by line; parameters (":NOME", matched without regard to case) keep
+// their values when lines are appended later. Running a statement with a parameter that was
+// never given a value fails instead of silently sending NULL. The prepared statement is kept
+// while the text stays the same, so a statement run once per item costs one parse.
+class TQuery : public QObject {
+    Q_OBJECT
+
+public:
+    explicit TQuery(QObject* dono = nullptr, TConexao* conexao = nullptr);
+    ~TQuery() override;
+
+    void setConexao(TConexao* conexao);
+    TConexao* conexao() const { return conexao_; }
+
+    // Statement text.
+    void limparSQL();
+    void adicionarLinha(const QString& linha);
+    void definirSQL(const QString& texto);
+    void definirSQL(const QStringList& linhas);
+    QString sql() const { return linhas_.join(QLatin1Char('\n')); }
+
+    // Parameters by name; an empty text is sent as NULL, as Oracle treats it.
+    void paramTexto(const QString& nome, const QString& valor);
+    void paramDouble(const QString& nome, double valor);
+    void paramData(const QString& nome, const QDate& valor);
+    void paramValor(const QString& nome, const QVariant& valor);
+    void limparParametros() { parametros_.clear(); }
+
+    // Running. Both throw ErroBD with the database's message; the query is left closed.
+    void abrir();
+    void executar();
+    void fechar();
+    bool aberta() const { return aberta_; }
+    int linhasAfetadas() const { return linhasAfetadas_; }
+
+    // Result set and cursor.
+    int quantidadeLinhas() const { return int(linhas_resultado_.size()); }
+    void primeiro();
+    void proximo();
+    bool fim() const { return !aberta_ || linhaAtual_ >= quantidadeLinhas(); }
+    int linhaAtual() const { return linhaAtual_; }
+    void irParaLinha(int linha);
+
+    const QStringList& colunas() const { return colunas_; }
+    int indiceColuna(const QString& campo) const;
+    QVariant campo(const QString& nome) const;
+    QString campoTexto(const QString& nome) const;
+    double campoDouble(const QString& nome) const;
+    QVariant valor(int linha, int coluna) const;
+
+    // Orders the fetched rows by one field, ascending and stable; navigation follows it.
+    void ordenarPor(const QString& campo);
+
+    // Display labels of the fields, kept across reopenings.
+    void definirRotulo(const QString& campo, const QString& rotulo);
+    QString rotulo(const QString& campo) const;
+
+    static QString comoTexto(const QVariant& valor);
+    static double comoDouble(const QVariant& valor);
+
+signals:
+    void resultadoAlterando();
+    void resultadoAlterado();
+    void linhaAtualAlterada(int linha);
+
+private:
+    void preparar();
+    void vincularParametros();
+    void carregarResultado();
+    void conferirConexao() const;
+    [[noreturn]] void falhar(const QString& mensagem);
+    void definirParametro(const QString& nome, const QVariant& valor);
+    void alterarResultado(const std::function<void()>& alteracao);
+
+    TConexao* conexao_ = nullptr;
+    QStringList linhas_;
+    QHash<QString, QVariant> parametros_;
+
+    // Prepared form of the text: positional placeholders and the name of each position.
+    QSqlQuery preparada_;
+    bool precisaPreparar_ = true;
+    QStringList nomesPosicoes_;
+
+    bool aberta_ = false;
+    QStringList colunas_;
+    QHash<QString, int> indices_;
+    std::vector<QVariantList> linhas_resultado_;
+    int linhaAtual_ = 0;
+    int linhasAfetadas_ = 0;
+    QHash<QString, QString> rotulos_;
+};

@@ -1,0 +1,9 @@
+#include "engine/Regional.h"
+
+#include <QLocale>
+
+void AplicarConfiguracaoRegional() {
+    const QLocale sistema = QLocale::system();
+    if (sistema.language() == QLocale::C || sistema.name() == QLatin1String("C"))
+        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+}
