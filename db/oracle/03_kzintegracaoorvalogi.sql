@@ -1,0 +1,22 @@
+-- Release log: one row per item of a released order, with the quantities before and after
+-- and the prices, costs and stock figures the decision was taken on.
+CREATE TABLE KZINTEGRACAOORVALOGI (
+    NUMPED         NUMBER(18,6) NOT NULL,
+    CODPROD        NUMBER(16,3) NOT NULL,
+    QTPEDANTES     NUMBER(16,3),
+    QTPEDDEPOIS    NUMBER(16,3),
+    PVENDAPED      NUMBER(16,3),
+    PTABELAPED     NUMBER(16,3),
+    VLCUSTOREPPED  NUMBER(16,3),
+    VLCUSTOCONTPED NUMBER(16,3),
+    VLCUSTOREALPED NUMBER(16,3),
+    VLCUSTOFINPED  NUMBER(16,3),
+    QTESTGER       NUMBER(16,3),
+    QTRESERV       NUMBER(16,3),
+    QTBLOQUEADA    NUMBER(16,3),
+    QTPENDENTE     NUMBER(16,3),
+    QTINDENIZ      NUMBER(16,3),
+    QTDISPONIVEL   NUMBER(16,3)
+);
+
+CREATE INDEX KZINTEGRACAOORVALOGI_NUMPED ON KZINTEGRACAOORVALOGI (NUMPED);
