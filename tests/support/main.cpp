@@ -1,13 +1,14 @@
-#include <QApplication>
+#include "ui/TAplicacao.h"
+
 #include <QLocale>
 #include <gtest/gtest.h>
 
-// Every test runs inside an application object (screens and timers need one) with Brazilian
-// regional settings, whatever the machine's.
+// Every test runs inside the program's application object (screens and timers need one, and
+// errors escaping handlers go to its error box) with Brazilian regional settings.
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen"
                                                                       : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
+    TAplicacao app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QApplication>
+
+// The application object. An error that escapes an event handler ends up here and is shown
+// in a standard error box with its message; the window it came from stays open.
+class TAplicacao : public QApplication {
+    Q_OBJECT
+
+public:
+    TAplicacao(int& argc, char** argv);
+
+    bool notify(QObject* destino, QEvent* evento) override;
+
+    // Shows an error's message in the standard error box (also for tests to call).
+    static void mostrarErroPadrao(const QString& mensagem);
+};
