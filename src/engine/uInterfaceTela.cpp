@@ -1,0 +1,3 @@
+#include "engine/uInterfaceTela.h"
+
+ITelaExecucao* TelaExecucao = nullptr;

@@ -1,0 +1,111 @@
+#include "operator/uUsuario.h"
+
+#include "db/Conexao.h"
+#include "db/Query.h"
+
+namespace {
+
+const QStringList sqlOperador = {
+    QStringLiteral("SELECT"),        QStringLiteral("MATRICULA"),   QStringLiteral(", NOME"),
+    QStringLiteral(", NOME_GUERRA"), QStringLiteral(", CODFILIAL"), QStringLiteral("FROM PCEMPR"),
+    QStringLiteral("WHERE 1 = 1"),
+};
+
+const QStringList sqlFiliais = {
+    QStringLiteral("select codigoa"),      QStringLiteral("from pclib"),
+    QStringLiteral("where codtabela = 1"), QStringLiteral("and codfunc = :MATRICULA"),
+    QStringLiteral("order by codigoa"),
+};
+
+const QStringList sqlAcessoRotina = {
+    QStringLiteral("select 1"),
+    QStringLiteral("from pccontro"),
+    QStringLiteral("where codusuario = :MATRICULA"),
+    QStringLiteral("and codrotina = :CODROTINA"),
+    QStringLiteral("and acesso = 'S'"),
+};
+
+const QStringList sqlAcessoControle = {
+    QStringLiteral("select 1"),
+    QStringLiteral("from pccontroi"),
+    QStringLiteral("where codusuario = :MATRICULA"),
+    QStringLiteral("and codrotina = :CODROTINA"),
+    QStringLiteral("and codcontrole = :CODCONTROLE"),
+    QStringLiteral("and acesso = 'S'"),
+};
+
+QString numeroInteiro(double numero) {
+    return QString::number(numero, 'g', 15);
+}
+
+} // namespace
+
+TUsuario TUsuario::Carregar(const QString& filtro, const QString& parametro,
+                            const QVariant& valor) {
+    TUsuario usuario;
+    TQuery query(nullptr, BDWinthor);
+    query.definirSQL(sqlOperador);
+    query.adicionarLinha(filtro);
+    query.paramValor(parametro, valor);
+    query.abrir();
+    if (query.fim())
+        return usuario;
+    usuario.FMatricula = query.campoDouble(QStringLiteral("MATRICULA"));
+    usuario.FNome = query.campoTexto(QStringLiteral("NOME"));
+    usuario.FLogin = query.campoTexto(QStringLiteral("NOME_GUERRA"));
+    usuario.FFilial = query.campoTexto(QStringLiteral("CODFILIAL"));
+    usuario.CarregarFiliais();
+    return usuario;
+}
+
+TUsuario TUsuario::PorLogin(const QString& Login) {
+    return Carregar(QStringLiteral("AND NOME_GUERRA = :LOGIN"), QStringLiteral("LOGIN"), Login);
+}
+
+TUsuario TUsuario::PorMatricula(double Matricula) {
+    return Carregar(QStringLiteral("AND MATRICULA = :MATRICULA"), QStringLiteral("MATRICULA"),
+                    Matricula);
+}
+
+void TUsuario::CarregarFiliais() {
+    TQuery query(nullptr, BDWinthor);
+    query.definirSQL(sqlFiliais);
+    query.paramDouble(QStringLiteral("MATRICULA"), FMatricula);
+    query.abrir();
+    for (query.primeiro(); !query.fim(); query.proximo())
+        FFiliais << query.campoTexto(QStringLiteral("CODIGOA"));
+}
+
+bool TUsuario::TemAcessoRotina(double CodigoRotina) const {
+    TQuery query(nullptr, BDWinthor);
+    query.definirSQL(sqlAcessoRotina);
+    query.paramDouble(QStringLiteral("MATRICULA"), FMatricula);
+    query.paramDouble(QStringLiteral("CODROTINA"), CodigoRotina);
+    query.abrir();
+    return !query.fim();
+}
+
+bool TUsuario::TemAcesso(double CodigoRotina, double CodigoSubRotina) const {
+    if (!TemAcessoRotina(CodigoRotina))
+        return false;
+    TQuery query(nullptr, BDWinthor);
+    query.definirSQL(sqlAcessoControle);
+    query.paramDouble(QStringLiteral("MATRICULA"), FMatricula);
+    query.paramDouble(QStringLiteral("CODROTINA"), CodigoRotina);
+    query.paramDouble(QStringLiteral("CODCONTROLE"), CodigoSubRotina);
+    query.abrir();
+    return !query.fim();
+}
+
+QString ConferirAcessoInicial(const QString& login, double codigoRotina) {
+    if (login.isEmpty())
+        return QStringLiteral("Nenhum usuário foi informado para acessar a rotina %1.")
+            .arg(numeroInteiro(codigoRotina));
+    const TUsuario usuario = TUsuario::PorLogin(login);
+    if (usuario.vazio())
+        return QStringLiteral("O usuário \"%1\" não está cadastrado como funcionário.").arg(login);
+    if (!usuario.TemAcessoRotina(codigoRotina))
+        return QStringLiteral("O usuário \"%1\" não tem permissão de acesso à rotina %2.")
+            .arg(login, numeroInteiro(codigoRotina));
+    return {};
+}
