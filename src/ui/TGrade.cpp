@@ -1,0 +1,243 @@
+#include "ui/TGrade.h"
+
+#include <QHeaderView>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionHeader>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int larguraIndicador = 14;
+
+} // namespace
+
+// The table view: read-only, whole rows selected, with the empty text painted over it.
+class TGrade::Visao : public QTableView {
+public:
+    explicit Visao(TGrade* grade) : QTableView(grade), grade_(grade) {}
+
+protected:
+    void paintEvent(QPaintEvent* evento) override {
+        QTableView::paintEvent(evento);
+        if (model() && model()->rowCount() > 0)
+            return;
+        QPainter pintor(viewport());
+        pintor.setPen(palette().color(QPalette::Disabled, QPalette::Text));
+        const QRect area = viewport()->rect().adjusted(4, 12, -4, 0);
+        pintor.drawText(area, Qt::AlignHCenter | Qt::AlignTop, grade_->textoVazio());
+    }
+
+    void mouseDoubleClickEvent(QMouseEvent* evento) override {
+        QTableView::mouseDoubleClickEvent(evento);
+        if (evento->button() == Qt::LeftButton)
+            emit grade_->duploClique();
+    }
+
+private:
+    TGrade* grade_;
+};
+
+// The row indicator: a narrow vertical header without numbers that marks the current row.
+class TGrade::Indicador : public QHeaderView {
+public:
+    explicit Indicador(QTableView* visao) : QHeaderView(Qt::Vertical, visao), visao_(visao) {
+        setSectionResizeMode(QHeaderView::Fixed);
+        setSectionsClickable(false);
+        setHighlightSections(false);
+    }
+
+    QSize sizeHint() const override { return {larguraIndicador, QHeaderView::sizeHint().height()}; }
+
+protected:
+    void paintSection(QPainter* pintor, const QRect& area, int secao) const override {
+        QStyleOptionHeader opcao;
+        initStyleOption(&opcao);
+        opcao.rect = area;
+        opcao.section = secao;
+        opcao.text.clear();
+        style()->drawControl(QStyle::CE_Header, &opcao, pintor, this);
+        if (secao != visao_->currentIndex().row())
+            return;
+        const QPointF centro = QRectF(area).center();
+        const QPointF seta[] = {centro + QPointF(-2.5, -4.5), centro + QPointF(2.5, 0),
+                                centro + QPointF(-2.5, 4.5)};
+        pintor->save();
+        pintor->setRenderHint(QPainter::Antialiasing);
+        pintor->setPen(Qt::NoPen);
+        pintor->setBrush(palette().color(QPalette::WindowText));
+        pintor->drawPolygon(seta, 3);
+        pintor->restore();
+    }
+
+private:
+    QTableView* visao_;
+};
+
+// The footer: one cell per summarised column, aligned with the columns of the view.
+class TGrade::Rodape : public QWidget {
+public:
+    explicit Rodape(TGrade* grade) : QWidget(grade), grade_(grade) {
+        setFixedHeight(fontMetrics().height() + 8);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter pintor(this);
+        pintor.fillRect(rect(), palette().color(QPalette::Button));
+        pintor.setPen(palette().color(QPalette::Mid));
+        pintor.drawLine(rect().topLeft(), rect().topRight());
+        const QTableView* visao = grade_->visao();
+        const QHeaderView* cabecalho = visao->horizontalHeader();
+        const int inicio =
+            visao->verticalHeader()->isVisible() ? visao->verticalHeader()->width() : 0;
+        for (auto it = grade_->resumos_.cbegin(); it != grade_->resumos_.cend(); ++it) {
+            const int coluna = it.key();
+            if (cabecalho->isSectionHidden(coluna) || coluna >= cabecalho->count())
+                continue;
+            const QRect celula(inicio + cabecalho->sectionViewportPosition(coluna), 2,
+                               cabecalho->sectionSize(coluna), height() - 4);
+            pintor.setPen(palette().color(QPalette::Mid));
+            pintor.drawRect(celula.adjusted(1, 0, -2, -1));
+            pintor.setPen(palette().color(QPalette::ButtonText));
+            pintor.drawText(celula.adjusted(4, 0, -6, 0), Qt::AlignRight | Qt::AlignVCenter,
+                            grade_->textoResumo(coluna));
+        }
+    }
+
+private:
+    TGrade* grade_;
+};
+
+TGrade::TGrade(QWidget* dono)
+    : QFrame(dono), textoVazio_(QStringLiteral("Sem dados a serem exibidos")) {
+    setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    visao_ = new Visao(this);
+    visao_->setFrameShape(QFrame::NoFrame);
+    visao_->setVerticalHeader(new Indicador(visao_));
+    visao_->verticalHeader()->setDefaultSectionSize(visao_->fontMetrics().height() + 6);
+    visao_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    visao_->horizontalHeader()->setHighlightSections(false);
+    visao_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    visao_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    visao_->setSelectionMode(QAbstractItemView::SingleSelection);
+    visao_->setWordWrap(false);
+    visao_->setAlternatingRowColors(false);
+
+    rodape_ = new Rodape(this);
+    rodape_->hide();
+
+    auto* disposicao = new QVBoxLayout(this);
+    disposicao->setContentsMargins(0, 0, 0, 0);
+    disposicao->setSpacing(0);
+    disposicao->addWidget(visao_);
+    disposicao->addWidget(rodape_);
+
+    setFocusProxy(visao_);
+    setFocusPolicy(visao_->focusPolicy());
+
+    auto* cabecalho = visao_->horizontalHeader();
+    connect(cabecalho, &QHeaderView::sectionResized, rodape_, qOverload<>(&QWidget::update));
+    connect(cabecalho, &QHeaderView::sectionMoved, rodape_, qOverload<>(&QWidget::update));
+    connect(cabecalho, &QHeaderView::geometriesChanged, rodape_, qOverload<>(&QWidget::update));
+}
+
+TGrade::~TGrade() = default;
+
+QTableView* TGrade::visao() const {
+    return visao_;
+}
+
+void TGrade::definirModelo(QAbstractItemModel* modelo) {
+    if (modelo_)
+        disconnect(modelo_, nullptr, this, nullptr);
+    modelo_ = modelo;
+    visao_->setModel(modelo);
+    if (modelo) {
+        connect(modelo, &QAbstractItemModel::modelReset, this, &TGrade::modeloReiniciado);
+        connect(modelo, &QAbstractItemModel::layoutChanged, this, &TGrade::conteudoAlterado);
+        connect(modelo, &QAbstractItemModel::rowsInserted, this, &TGrade::conteudoAlterado);
+        connect(modelo, &QAbstractItemModel::rowsRemoved, this, &TGrade::conteudoAlterado);
+        connect(modelo, &QAbstractItemModel::dataChanged, this, &TGrade::conteudoAlterado);
+    }
+    if (auto* selecao = visao_->selectionModel())
+        connect(selecao, &QItemSelectionModel::currentRowChanged, this,
+                [this](const QModelIndex& atual) {
+                    visao_->verticalHeader()->viewport()->update();
+                    emit linhaAtualAlterada(atual.row());
+                });
+    modeloReiniciado();
+}
+
+QAbstractItemModel* TGrade::modelo() const {
+    return modelo_;
+}
+
+void TGrade::definirLarguraColuna(int coluna, int largura) {
+    larguras_.insert(coluna, largura);
+    visao_->setColumnWidth(coluna, largura);
+}
+
+void TGrade::aplicarLarguras() {
+    for (auto it = larguras_.cbegin(); it != larguras_.cend(); ++it)
+        visao_->setColumnWidth(it.key(), it.value());
+}
+
+void TGrade::definirResumo(int coluna, Resumo resumo, const QString& formato, int casasDecimais) {
+    resumos_.insert(coluna, {resumo, formato, casasDecimais});
+    rodape_->show();
+    rodape_->update();
+}
+
+void TGrade::removerResumos() {
+    resumos_.clear();
+    rodape_->hide();
+}
+
+QString TGrade::textoResumo(int coluna) const {
+    const auto it = resumos_.constFind(coluna);
+    if (it == resumos_.cend())
+        return {};
+    const int linhas = modelo_ ? modelo_->rowCount() : 0;
+    const QLocale local;
+    if (it->resumo == Resumo::contagem)
+        return it->formato.arg(local.toString(linhas));
+    double soma = 0;
+    for (int linha = 0; linha < linhas; ++linha)
+        soma += modelo_->index(linha, coluna).data(Qt::EditRole).toDouble();
+    return it->formato.arg(local.toString(soma, 'f', it->casasDecimais));
+}
+
+void TGrade::definirTextoVazio(const QString& texto) {
+    textoVazio_ = texto;
+    visao_->viewport()->update();
+}
+
+int TGrade::linhaAtual() const {
+    return visao_->currentIndex().row();
+}
+
+void TGrade::irParaLinha(int linha) {
+    if (modelo_ && linha >= 0 && linha < modelo_->rowCount())
+        visao_->setCurrentIndex(modelo_->index(linha, 0));
+}
+
+// A grid with rows always has a current row, the first one after every new result.
+void TGrade::garantirLinhaAtual() {
+    if (modelo_ && modelo_->rowCount() > 0 && !visao_->currentIndex().isValid())
+        irParaLinha(0);
+}
+
+void TGrade::modeloReiniciado() {
+    aplicarLarguras();
+    conteudoAlterado();
+}
+
+void TGrade::conteudoAlterado() {
+    garantirLinhaAtual();
+    rodape_->update();
+    visao_->viewport()->update();
+    visao_->verticalHeader()->viewport()->update();
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QFrame>
+#include <QHash>
+#include <QPointer>
+#include <QString>
+
+class QAbstractItemModel;
+class QTableView;
+
+// A read-only grid: a table view with a row indicator on the left (the current row is marked),
+// an optional footer of per-column summaries inside its frame, and a text painted over the
+// rows when there are none. Row colours come from the model's foreground and background roles
+// (TDataSource's per-row style). Column widths set here survive every reset of the model.
+class TGrade : public QFrame {
+    Q_OBJECT
+
+public:
+    enum class Resumo { contagem, soma };
+
+    explicit TGrade(QWidget* dono = nullptr);
+    ~TGrade() override;
+
+    QTableView* visao() const;
+
+    void definirModelo(QAbstractItemModel* modelo);
+    QAbstractItemModel* modelo() const;
+
+    void definirLarguraColuna(int coluna, int largura);
+
+    // A summary in the footer under a column: the number of rows, or the sum of the column's
+    // values, written into formato's %1 by the regional settings with the given decimals.
+    // The footer shows as soon as one summary is set.
+    void definirResumo(int coluna, Resumo resumo, const QString& formato = QStringLiteral("%1"),
+                       int casasDecimais = 0);
+    void removerResumos();
+    // The footer's text under a column; empty when it has no summary.
+    QString textoResumo(int coluna) const;
+
+    // Painted over the empty grid; "Sem dados a serem exibidos" by default.
+    void definirTextoVazio(const QString& texto);
+    const QString& textoVazio() const { return textoVazio_; }
+
+    // The current (focused) row, -1 when there is none.
+    int linhaAtual() const;
+    void irParaLinha(int linha);
+
+signals:
+    // A double click anywhere on the rows area, on a row or not.
+    void duploClique();
+    void linhaAtualAlterada(int linha);
+
+private:
+    class Visao;
+    class Indicador;
+    class Rodape;
+    struct DefinicaoResumo {
+        Resumo resumo;
+        QString formato;
+        int casasDecimais;
+    };
+
+    void modeloReiniciado();
+    void conteudoAlterado();
+    void aplicarLarguras();
+    void garantirLinhaAtual();
+
+    Visao* visao_ = nullptr;
+    Rodape* rodape_ = nullptr;
+    QPointer<QAbstractItemModel> modelo_;
+    QHash<int, int> larguras_;
+    QHash<int, DefinicaoResumo> resumos_;
+    QString textoVazio_;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QLineEdit>
+
+class QAction;
+
+// A code field: digits only, a trailing ellipsis button that asks for a search, and an orange
+// border while focused. saiu() is the field's exit: the focus moved to another control of the
+// same window (not the window losing activation to a dialog or a popup).
+class TButtonEdit : public QLineEdit {
+    Q_OBJECT
+
+public:
+    explicit TButtonEdit(QWidget* dono = nullptr);
+
+    QAction* botao() const { return botao_; }
+
+signals:
+    void botaoClicado();
+    void saiu();
+
+protected:
+    void focusOutEvent(QFocusEvent* evento) override;
+
+private:
+    QAction* botao_ = nullptr;
+};
