@@ -1,6 +1,7 @@
 #include "db/Conexao.h"
 #include "operator/uUsuario.h"
 #include "support/BancoTeste.h"
+#include "support/ImpressaoQt.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,745 @@
+#include "engine/uDmdBD.h"
+
+#include "db/Conexao.h"
+#include "db/DataSource.h"
+#include "db/ErroBD.h"
+#include "db/Query.h"
+#include "engine/uInterfaceTela.h"
+#include "engine/uItemPedido.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QRegularExpression>
+
+TDmdBD* DmdBD = nullptr;
+
+namespace {
+
+// --- Statement texts -----------------------------------------------------------------------
+
+const QStringList sqlPesquisaInicio = {
+    "WITH PEDIDOS AS (",
+    "SELECT",
+    "PCPEDC.CODFILIAL",
+    ", PCPEDC.DATA",
+    ", NVL(PCPEDC.NUMCAR, 0) AS NUMCAR",
+    ", NVL(PCPEDC.CODEMITENTE, 0) AS CODEMITENTE",
+    ", LIBERA.DTLIBERAORVA",
+    ", PCPEDC.NUMPED",
+    ", PCPEDC.VLTOTAL",
+    ", PCPEDC.CODCLI",
+    ", PCCLIENT.CLIENTE",
+    ", PCPEDC.CODUSUR",
+    ", PCUSUARI.NOME",
+    ", PCPEDI.CODPROD",
+    ", PCPEDI.QT",
+    ", (PCEST.QTESTGER - NVL(PCEST.QTRESERV,0) - NVL(PCEST.QTBLOQUEADA,0) - "
+    "NVL(PCEST.QTPENDENTE,0)) ESTDISP",
+    "FROM KZINTEGRACAOORVALIBERAPEDIDO LIBERA",
+    "JOIN PCPEDC ON PCPEDC.NUMPED = LIBERA.NUMPED",
+    "AND PCPEDC.POSICAO = 'B'",
+    "LEFT JOIN PCCLIENT ON PCCLIENT.CODCLI = PCPEDC.CODCLI",
+    "LEFT JOIN PCUSUARI ON PCUSUARI.CODUSUR = PCPEDC.CODUSUR",
+    "LEFT JOIN PCPEDI ON PCPEDI.NUMPED = PCPEDC.NUMPED",
+    "LEFT JOIN PCEST ON PCEST.CODFILIAL = PCPEDC.CODFILIAL",
+    "AND PCEST.CODPROD = PCPEDI.CODPROD",
+    "WHERE TRUNC(LIBERA.DTLIBERAORVA) BETWEEN :DTINICIAL AND :DTFINAL",
+    "AND LIBERA.DTLIBERAWINTHOR IS NULL",
+};
+
+const QStringList sqlPesquisaFim = {
+    ")",
+    "",
+    "SELECT",
+    "CODFILIAL",
+    ", NUMPED",
+    ", VLTOTAL",
+    ", CODCLI",
+    ", CLIENTE",
+    ", CODUSUR",
+    ", NOME",
+    ", SUM(CASE WHEN QT > ESTDISP THEN 1 ELSE 0 END) AS SEM_ESTOQUE",
+    ", DATA",
+    ", DTLIBERAORVA",
+    ", NUMCAR",
+    ", CODEMITENTE",
+    "FROM PEDIDOS",
+    "GROUP BY",
+    "CODFILIAL",
+    ", NUMPED",
+    ", VLTOTAL",
+    ", CODCLI",
+    ", CLIENTE",
+    ", CODUSUR",
+    ", NOME",
+    ", DATA",
+    ", DTLIBERAORVA",
+    ", NUMCAR",
+    ", CODEMITENTE",
+    "ORDER BY",
+    "DTLIBERAORVA",
+    ", DATA",
+};
+
+// A product whose item rows together ask more than the available stock needs a cut; with one
+// row per product that is the row's own quantity.
+const QStringList sqlPedidoPrecisaCorte = {
+    "SELECT",
+    "PCPEDI.CODPROD",
+    ", PCPEDI.QT",
+    ", PCPEDI.PVENDA",
+    ", (PCEST.QTESTGER - NVL(PCEST.QTRESERV,0) - NVL(PCEST.QTBLOQUEADA,0)) ESTDISP",
+    "FROM PCPEDC",
+    "JOIN PCPEDI ON PCPEDI.NUMPED = PCPEDC.NUMPED",
+    "JOIN PCEST ON PCEST.CODFILIAL = PCPEDC.CODFILIAL",
+    "AND PCEST.CODPROD = PCPEDI.CODPROD",
+    "WHERE PCPEDC.NUMPED = :NUMPED",
+    "AND (SELECT SUM(MESMO.QT) FROM PCPEDI MESMO WHERE MESMO.NUMPED = PCPEDI.NUMPED "
+    "AND MESMO.CODPROD = PCPEDI.CODPROD) > (PCEST.QTESTGER - NVL(PCEST.QTRESERV,0) - "
+    "NVL(PCEST.QTBLOQUEADA,0))",
+};
+
+const QStringList sqlItensPedido = {
+    "SELECT",
+    "PCPEDI.CODPROD",
+    ", PCPEDI.QT",
+    ", PCPEDI.PVENDA",
+    ", NVL(PCPEDI.PTABELA, 0) AS PTABELA",
+    ", NVL(PCPEDI.VLCUSTOREP, 0) AS VLCUSTOREP",
+    ", NVL(PCPEDI.VLCUSTOCONT, 0) AS VLCUSTOCONT",
+    ", NVL(PCPEDI.VLCUSTOREAL, 0) AS VLCUSTOREAL",
+    ", NVL(PCPEDI.VLCUSTOFIN, 0) AS VLCUSTOFIN",
+    ", NVL(PCEST.QTESTGER, 0) AS QTESTGER",
+    ", NVL(PCEST.QTRESERV, 0) AS QTRESERV",
+    ", NVL(PCEST.QTBLOQUEADA, 0) AS QTBLOQUEADA",
+    ", NVL(PCEST.QTPENDENTE, 0) AS QTPENDENTE",
+    ", NVL(PCEST.QTINDENIZ, 0) AS QTINDENIZ",
+    ", (PCEST.QTESTGER - NVL(PCEST.QTRESERV,0) - NVL(PCEST.QTBLOQUEADA,0)) ESTDISP",
+    ", NVL(PCPEDI.NUMSEQ, 1) AS NUMSEQ",
+    "FROM PCPEDC",
+    "JOIN PCPEDI ON PCPEDI.NUMPED = PCPEDC.NUMPED",
+    "JOIN PCEST ON PCEST.CODFILIAL = PCPEDC.CODFILIAL",
+    "AND PCEST.CODPROD = PCPEDI.CODPROD",
+    "WHERE PCPEDC.NUMPED = :NUMPED",
+};
+
+// Read inside the run's transaction: the order is still blocked and has a pending approval.
+const QStringList sqlConferePedidoPendente = {
+    "SELECT PCPEDC.NUMPED",
+    "FROM PCPEDC",
+    "WHERE PCPEDC.NUMPED = :NUMPED",
+    "AND PCPEDC.POSICAO = 'B'",
+    "AND EXISTS (SELECT 1 FROM KZINTEGRACAOORVALIBERAPEDIDO LIBERA",
+    "WHERE LIBERA.NUMPED = PCPEDC.NUMPED",
+    "AND LIBERA.DTLIBERAWINTHOR IS NULL)",
+};
+
+const QStringList sqlTotaisPedido = {
+    "SELECT NVL(VLTOTAL, 0)       AS VLTOTAL",
+    ", NVL(VLTABELA, 0)     AS VLTABELA",
+    ", NVL(VLATEND, 0)     AS VLATEND",
+    ", NVL(VLCUSTOREP, 0)  AS VLCUSTOREP",
+    ", NVL(VLCUSTOCONT, 0) AS VLCUSTOCONT",
+    ", NVL(VLCUSTOREAL, 0) AS VLCUSTOREAL",
+    ", NVL(VLCUSTOFIN, 0)  AS VLCUSTOFIN",
+    ", NVL(NUMITENS, 0)    AS NUMITENS",
+    ", NVL(TOTPESO, 0)     AS TOTPESO",
+    "FROM   PCPEDC",
+    "WHERE  NUMPED = :NUMPED",
+};
+
+const QStringList sqlRegistraLogPedido = {
+    "INSERT INTO KZINTEGRACAOORVALOGC",
+    "(NUMPED",
+    ", DATA",
+    ", CODUSUARIO",
+    ", VLTOTALANTES",
+    ", VLTABELAANTES",
+    ", VLATENDANTES",
+    ", VLCUSTOREPANTES",
+    ", VLCUSTOCONTANTES",
+    ", VLCUSTOREALANTES",
+    ", VLCUSTOFINANTES",
+    ", NUMITENSANTES",
+    ", TOTPESOANTES)",
+    "VALUES      (:NUMPED",
+    ", SYSDATE",
+    ", :CODUSUARIO",
+    ", :VLTOTALANTES",
+    ", :VLTABELAANTES",
+    ", :VLATENDANTES",
+    ", :VLCUSTOREPANTES",
+    ", :VLCUSTOCONTANTES",
+    ", :VLCUSTOREALANTES",
+    ", :VLCUSTOFINANTES",
+    ", :NUMITENSANTES",
+    ", :TOTPESOANTES)",
+};
+
+// Only the row this run inserted: rows of earlier releases of the order were committed with
+// their CORTE already set, since insert and update share one transaction.
+const QStringList sqlAtualizaLogPedido = {
+    "UPDATE KZINTEGRACAOORVALOGC",
+    "SET    VLTOTALDEPOIS = :VLTOTALDEPOIS",
+    ", VLATENDDEPOIS = :VLATENDDEPOIS",
+    ", VLTABELADEPOIS = :VLTABELADEPOIS",
+    ", VLCUSTOREPDEPOIS = :VLCUSTOREPDEPOIS",
+    ", VLCUSTOCONTDEPOIS = :VLCUSTOCONTDEPOIS",
+    ", VLCUSTOREALDEPOIS = :VLCUSTOREALDEPOIS",
+    ", VLCUSTOFINDEPOIS = :VLCUSTOFINDEPOIS",
+    ", NUMITENSDEPOIS = :NUMITENSDEPOIS",
+    ", TOTPESODEPOIS = :TOTPESODEPOIS",
+    ", CORTE = :CORTE",
+    "WHERE  NUMPED = :NUMPED",
+    "AND    CORTE IS NULL",
+};
+
+const QStringList sqlRegistraLogItem = {
+    "INSERT INTO KZINTEGRACAOORVALOGI (NUMPED, CODPROD, QTPEDANTES, QTPEDDEPOIS, PVENDAPED, "
+    "PTABELAPED, VLCUSTOREPPED, VLCUSTOCONTPED, VLCUSTOREALPED, VLCUSTOFINPED, QTESTGER, "
+    "QTRESERV, QTBLOQUEADA, QTPENDENTE, QTINDENIZ, QTDISPONIVEL)",
+    "VALUES (:NUMPED, :CODPROD, :QTPEDANTES, :QTPEDDEPOIS, :PVENDAPED, :PTABELAPED, "
+    ":VLCUSTOREPPED, :VLCUSTOCONTPED, :VLCUSTOREALPED, :VLCUSTOFINPED, :QTESTGER, :QTRESERV, "
+    ":QTBLOQUEADA, :QTPENDENTE, :QTINDENIZ, :QTDISPONIVEL)",
+};
+
+const QStringList sqlConsultaLogCabecalhoInicio = {
+    "SELECT",
+    "LOG.NUMPED",
+    ", LOG.DATA",
+    ", LOG.CODUSUARIO",
+    ", USUARIO.NOME AS USUARIO",
+    ", PCPEDC.CODCLI",
+    ", PCCLIENT.CLIENTE",
+    ", LOG.CORTE",
+    ", LOG.VLTOTALANTES",
+    ", LOG.VLTOTALDEPOIS",
+    ", LOG.VLTABELAANTES",
+    ", LOG.VLTABELADEPOIS",
+    ", LOG.VLATENDANTES",
+    ", LOG.VLATENDDEPOIS",
+    ", LOG.VLCUSTOREPANTES",
+    ", LOG.VLCUSTOREPDEPOIS",
+    ", LOG.VLCUSTOCONTANTES",
+    ", LOG.VLCUSTOCONTDEPOIS",
+    ", LOG.VLCUSTOREALANTES",
+    ", LOG.VLCUSTOREALDEPOIS",
+    ", LOG.VLCUSTOFINANTES",
+    ", LOG.VLCUSTOFINDEPOIS",
+    ", LOG.NUMITENSANTES",
+    ", LOG.NUMITENSDEPOIS",
+    ", LOG.TOTPESOANTES",
+    ", LOG.TOTPESODEPOIS",
+    "FROM KZINTEGRACAOORVALOGC LOG",
+    "JOIN PCPEDC ON PCPEDC.NUMPED = LOG.NUMPED",
+    "LEFT JOIN PCCLIENT ON PCCLIENT.CODCLI = PCPEDC.CODCLI",
+    "LEFT JOIN PCEMPR USUARIO ON USUARIO.MATRICULA = LOG.CODUSUARIO",
+    "WHERE 1 = 1",
+};
+
+const QStringList sqlConsultaLogItem = {
+    "SELECT",
+    "LOG.NUMPED",
+    ", LOG.CODPROD",
+    ", PCPRODUT.DESCRICAO PRODUT",
+    ", LOG.QTPEDANTES",
+    ", LOG.QTPEDDEPOIS",
+    ", LOG.PVENDAPED",
+    ", LOG.PTABELAPED",
+    ", LOG.VLCUSTOREPPED",
+    ", LOG.VLCUSTOREALPED",
+    ", LOG.VLCUSTOFINPED",
+    ", LOG.QTESTGER",
+    ", LOG.QTRESERV",
+    ", LOG.QTBLOQUEADA",
+    ", LOG.QTPENDENTE",
+    ", LOG.QTINDENIZ",
+    ", LOG.QTDISPONIVEL",
+    "FROM KZINTEGRACAOORVALOGI LOG",
+    "JOIN PCPRODUT ON PCPRODUT.CODPROD = LOG.CODPROD",
+    "WHERE LOG.NUMPED = :NUMPED",
+    "ORDER BY PCPRODUT.DESCRICAO",
+};
+
+const QStringList sqlInserePCCORTEI = {
+    "INSERT INTO PCCORTEI (",
+    "CODPROD",
+    ", QTSEPARADA",
+    ", QTCORTADA",
+    ", DATA",
+    ", NUMCAR",
+    ", CODFUNC",
+    ", NUMPED",
+    ", PVENDA",
+    ", CODFILIAL",
+    ", QTORIG",
+    ", QTFALTA",
+    ", MOTIVO",
+    ", HORA",
+    ", MINUTO",
+    ", CODCLI",
+    ", CODUSUR",
+    ", CODROTINA",
+    ", CODEMITENTEPED",
+    ", NUMSEQ",
+    ") VALUES (",
+    ":CODPROD",
+    ", :QTSEPARADA",
+    ", :QTCORTADA",
+    ", TRUNC(SYSDATE)",
+    ", :NUMCAR",
+    ", :CODFUNC",
+    ", :NUMPED",
+    ", :PVENDA",
+    ", :CODFILIAL",
+    ", :QTORIG",
+    ", :QTFALTA",
+    ", :MOTIVO",
+    ", TO_NUMBER(TO_CHAR(SYSDATE, 'HH24'))",
+    ", TO_NUMBER(TO_CHAR(SYSDATE, 'MI'))",
+    ", :CODCLI",
+    ", :CODUSUR",
+    ", :CODROTINA",
+    ", :CODEMITENTEPED",
+    ", :NUMSEQ )",
+};
+
+// The cut lowers only the item row it was decided for: an order may hold one product twice.
+const QStringList sqlCorteItemPedido = {
+    "UPDATE PCPEDI SET",      "QT = QT - :QT_CORTE",          "WHERE NUMPED = :NUMPED",
+    "AND CODPROD = :CODPROD", "AND NVL(NUMSEQ, 1) = :NUMSEQ",
+};
+
+const QStringList sqlReservarEstoqueItem = {
+    "UPDATE PCEST SET",
+    "QTRESERV = NVL(QTRESERV,0) + :QT",
+    "WHERE CODFILIAL = :CODFILIAL",
+    "AND CODPROD = :CODPROD",
+};
+
+const QStringList sqlLiberarPedido = {
+    "UPDATE PCPEDC SET",
+    "POSICAO = 'L'",
+    "WHERE NUMPED = :NUMPED",
+    "AND POSICAO = 'B'",
+};
+
+const QStringList sqlLiberarItens = {
+    "UPDATE PCPEDI SET",
+    "POSICAO = 'L'",
+    "WHERE NUMPED = :NUMPED",
+    "AND POSICAO = 'B'",
+};
+
+const QStringList sqlMarcarComoLiberado = {
+    "UPDATE kzintegracaoorvaliberapedido SET",
+    "DTLIBERAWINTHOR = SYSDATE",
+    "WHERE NUMPED = :NUMPED",
+};
+
+const QStringList sqlAtualizarCabecalhoPedido = {
+    "UPDATE PCPEDC SET",
+    "VLTOTAL = NVL(VLTOTAL,0) - :VLCORTE",
+    ", VLATEND = NVL(VLATEND,0) - :VLCORTE",
+    ", DTLIBERA = SYSDATE",
+    ", VLCUSTOREP = ( SELECT SUM(PCPEDI.QT * NVL(PCPEDI.VLCUSTOREP, 0)) FROM PCPEDI WHERE "
+    "PCPEDI.NUMPED = :NUMPED )",
+    ", VLCUSTOCONT = ( SELECT SUM(PCPEDI.QT * NVL(PCPEDI.VLCUSTOCONT, 0)) FROM PCPEDI WHERE "
+    "PCPEDI.NUMPED = :NUMPED )",
+    ", VLCUSTOREAL = ( SELECT SUM(PCPEDI.QT * NVL(PCPEDI.VLCUSTOREAL, 0)) FROM PCPEDI WHERE "
+    "PCPEDI.NUMPED = :NUMPED )",
+    ", VLCUSTOFIN = ( SELECT SUM(PCPEDI.QT * NVL(PCPEDI.VLCUSTOFIN, 0)) FROM PCPEDI WHERE "
+    "PCPEDI.NUMPED = :NUMPED )",
+    ", NUMITENS = ( SELECT COUNT(PCPEDI.CODPROD) FROM PCPEDI WHERE PCPEDI.NUMPED = :NUMPED )",
+    ", HORALIBERA = TO_NUMBER(TO_CHAR(SYSDATE, 'HH24'))",
+    ", MINUTOLIBERA = TO_NUMBER(TO_CHAR(SYSDATE, 'MI'))",
+    ", CODFUNCLIBERA = :CODUSUARIO",
+    ", TOTPESO = (",
+    "select sum(pcpedi.qt * nvl(pcprodut.pesobruto, 0))",
+    "from pcpedi",
+    "join pcprodut on pcprodut.codprod = pcpedi.codprod",
+    "where pcpedi.numped = :NUMPED)",
+    ", TOTVOLUME = (",
+    "select sum(pcpedi.qt * nvl(pcprodut.volume, 0))",
+    "from pcpedi",
+    "join pcprodut on pcprodut.codprod = pcpedi.codprod",
+    "where pcpedi.numped = :NUMPED)",
+    ", VLTABELA = ( SELECT SUM(PCPEDI.QT * NVL(PCPEDI.PTABELA, 0)) FROM PCPEDI WHERE "
+    "PCPEDI.NUMPED = :NUMPED )",
+    "WHERE NUMPED = :NUMPED",
+};
+
+const QStringList sqlDeletarItensSemQuantidade = {
+    "DELETE FROM PCPEDI",
+    "WHERE NUMPED = :NUMPED",
+    "AND QT = 0",
+};
+
+const QStringList sqlCancelarPedidoSemItens = {
+    "UPDATE PCPEDC SET",      "POSICAO = 'C'",
+    ", DTCANCEL = SYSDATE",   ", CODFUNCCANCEL = :CODUSUARIO",
+    "WHERE NUMPED = :NUMPED", "AND NUMITENS = 0",
+};
+
+// --- Result columns and display labels ---------------------------------------------------
+
+struct Campo {
+    const char* nome;
+    const char* rotulo; // nullptr: no label of its own
+};
+
+const Campo camposPesquisaPedidos[] = {
+    {"CODFILIAL", "CÓD. FILIAL"},
+    {"NUMPED", "NÚM. PEDIDO"},
+    {"VLTOTAL", "VALOR TOTAL"},
+    {"CODCLI", "CÓD. CLIENTE"},
+    {"CLIENTE", nullptr},
+    {"CODUSUR", "CÓD. RCA"},
+    {"NOME", "RCA"},
+    {"SEM_ESTOQUE", "QTD. PRODUTOS SEM ESTOQUE"},
+    {"DATA", nullptr},
+    {"DTLIBERAORVA", nullptr},
+    {"NUMCAR", nullptr},
+    {"CODEMITENTE", nullptr},
+};
+
+const Campo camposConsultaLogCabecalho[] = {
+    {"NUMPED", "NÚM. PEDIDO"},
+    {"DATA", "DATA LIBERAÇÃO"},
+    {"CODUSUARIO", "CÓD. USUÁRIO"},
+    {"USUARIO", "USUÁRIO"},
+    {"CODCLI", "CÓD. CLIENTE"},
+    {"CLIENTE", nullptr},
+    {"CORTE", "TEVE CORTE"},
+    {"VLTOTALANTES", "VL. TOTAL ANTES"},
+    {"VLTOTALDEPOIS", "VL. TOTAL DEPOIS"},
+    {"VLTABELAANTES", "VL. TABELA ANTES"},
+    {"VLTABELADEPOIS", "VL. TABELA DEPOIS"},
+    {"VLATENDANTES", "VL. ATEND. ANTES"},
+    {"VLATENDDEPOIS", "VL. ATEND, DEPOIS"},
+    {"VLCUSTOREPANTES", "VL. CUSTO REP, ANTES"},
+    {"VLCUSTOREPDEPOIS", "VL. CUSTO REP, DEPOIS"},
+    {"VLCUSTOCONTANTES", "VL. CUSTO CONT. ANTES"},
+    {"VLCUSTOCONTDEPOIS", "VL. CUSTO CONT. DEPOIS"},
+    {"VLCUSTOREALANTES", "VL. CUSTO REAL ANTES"},
+    {"VLCUSTOREALDEPOIS", "VL. CUSTO REAL DEPOIS"},
+    {"VLCUSTOFINANTES", "VL. CUSTO FIN. ANTES"},
+    {"VLCUSTOFINDEPOIS", "VL. CUSTO FIN. DEPOIS"},
+    {"NUMITENSANTES", "NÚM. ITENS ANTES"},
+    {"NUMITENSDEPOIS", "NÚM. ITENS DEPOIS"},
+    {"TOTPESOANTES", "TOT. PESO ANTES"},
+    {"TOTPESODEPOIS", "TOT. PESO DEPOIS"},
+};
+
+const Campo camposConsultaLogItem[] = {
+    {"NUMPED", "NÚM. PEDIDO"},
+    {"CODPROD", "CÓD. PRODUTO"},
+    {"PRODUT", "PRODUTO"},
+    {"QTPEDANTES", "QTD. ANTES"},
+    {"QTPEDDEPOIS", "QTD. DEPOIS"},
+    {"PVENDAPED", "P. VENDA"},
+    {"PTABELAPED", "P. TABELA"},
+    {"VLCUSTOREPPED", "VL. CUSTO REP."},
+    {"VLCUSTOREALPED", "VL. CUSTO REAL"},
+    {"VLCUSTOFINPED", "VL CUSTO FIN."},
+    {"QTESTGER", "QTD. ESTOQUE GERENCIAL"},
+    {"QTRESERV", "QTD. ESTOQUE RESERVADO"},
+    {"QTBLOQUEADA", "QTD. ESTOQUE BLOQUEADO"},
+    {"QTPENDENTE", "QTD. ESTOQUE PENDENTE"},
+    {"QTINDENIZ", "QTD. ESTOQUE AVARIA"},
+    {"QTDISPONIVEL", "QTD. ESTOQUE DISPONÍVEL"},
+};
+
+// Labels go on the query's fields; the data source shows them as its column titles and keeps
+// its columns while the query is closed.
+template <size_t N>
+TDataSource* novaFonte(QObject* dono, const char* nome, TQuery* query, const Campo (&campos)[N]) {
+    QStringList nomes;
+    for (const Campo& campo : campos) {
+        nomes << QString::fromUtf8(campo.nome);
+        if (campo.rotulo)
+            query->definirRotulo(nomes.last(), QString::fromUtf8(campo.rotulo));
+    }
+    auto* fonte = new TDataSource(dono, query);
+    fonte->setObjectName(QString::fromUtf8(nome));
+    fonte->definirCampos(nomes);
+    return fonte;
+}
+
+// The SQLite file is locked whole by the run; on Oracle the header row is locked, so a second
+// program waits for the first run's end and then sees the order released.
+QStringList textoConferePedidoPendente(bool travarCabecalho) {
+    QStringList texto = sqlConferePedidoPendente;
+    if (travarCabecalho)
+        texto << QStringLiteral("FOR UPDATE");
+    return texto;
+}
+
+TDmdBD& modulo() {
+    if (!DmdBD)
+        throw ErroBD(QStringLiteral("O módulo de dados não foi criado."));
+    return *DmdBD;
+}
+
+void adicionarLinhas(TQuery& query, const QStringList& linhas) {
+    for (const QString& linha : linhas)
+        query.adicionarLinha(linha);
+}
+
+void adicionarFiltro(TQuery& query, double valor, const char* linha, const char* parametro) {
+    if (valor <= 0)
+        return;
+    query.adicionarLinha(QString::fromUtf8(linha));
+    query.paramDouble(QString::fromUtf8(parametro), valor);
+}
+
+void adicionarFiltroData(TQuery& query, QDate data, const char* linha, const char* parametro) {
+    if (!data.isValid())
+        return;
+    query.adicionarLinha(QString::fromUtf8(linha));
+    query.paramData(QString::fromUtf8(parametro), data);
+}
+
+void abrirTotaisPedido(double numeroPedido) {
+    TQuery& totais = *modulo().qryTotaisPedido;
+    totais.fechar();
+    totais.paramDouble(QStringLiteral("NUMPED"), numeroPedido);
+    totais.abrir();
+}
+
+// The nine header totals, read into the parameters NAME + suffix ("ANTES", "DEPOIS").
+void vincularTotais(TQuery& destino, const TQuery& totais, const QString& sufixo) {
+    static const char* const nomes[] = {"VLTOTAL",    "VLTABELA",    "VLATEND",
+                                        "VLCUSTOREP", "VLCUSTOCONT", "VLCUSTOREAL",
+                                        "VLCUSTOFIN", "NUMITENS",    "TOTPESO"};
+    for (const char* nome : nomes) {
+        const QString campo = QString::fromLatin1(nome);
+        destino.paramDouble(campo + sufixo, totais.campoDouble(campo));
+    }
+}
+
+} // namespace
+
+// --- The data module ------------------------------------------------------------------
+
+TDmdBD::TDmdBD(QObject* dono) : QObject(dono) {
+    setObjectName(QStringLiteral("DmdBD"));
+    qryPesquisaPedidos = novaQuery("qryPesquisaPedidos");
+    qryPedidoPrecisaCorte = novaQuery("qryPedidoPrecisaCorte", sqlPedidoPrecisaCorte);
+    qryItensPedido = novaQuery("qryItensPedido", sqlItensPedido);
+    qryConferePedidoPendente =
+        novaQuery("qryConferePedidoPendente", textoConferePedidoPendente(false));
+    qryTotaisPedido = novaQuery("qryTotaisPedido", sqlTotaisPedido);
+    qryRegistraLogPedido = novaQuery("qryRegistraLogPedido", sqlRegistraLogPedido);
+    qryAtualizaLogPedido = novaQuery("qryAtualizaLogPedido", sqlAtualizaLogPedido);
+    qryRegistraLogItem = novaQuery("qryRegistraLogItem", sqlRegistraLogItem);
+    qryConsultaLogCabecalho = novaQuery("qryConsultaLogCabecalho");
+    qryConsultaLogItem = novaQuery("qryConsultaLogItem", sqlConsultaLogItem);
+    qryInserePCCORTEI = novaQuery("qryInserePCCORTEI", sqlInserePCCORTEI);
+    qryCorteItemPedido = novaQuery("qryCorteItemPedido", sqlCorteItemPedido);
+    qryReservarEstoqueItem = novaQuery("qryReservarEstoqueItem", sqlReservarEstoqueItem);
+    qryLiberarPedido = novaQuery("qryLiberarPedido", sqlLiberarPedido);
+    qryLiberarItens = novaQuery("qryLiberarItens", sqlLiberarItens);
+    qryMarcarComoLiberado = novaQuery("qryMarcarComoLiberado", sqlMarcarComoLiberado);
+    qryAtualizarCabecalhoPedido =
+        novaQuery("qryAtualizarCabecalhoPedido", sqlAtualizarCabecalhoPedido);
+    qryDeletarItensSemQuantidade =
+        novaQuery("qryDeletarItensSemQuantidade", sqlDeletarItensSemQuantidade);
+    qryCancelarPedidoSemItens = novaQuery("qryCancelarPedidoSemItens", sqlCancelarPedidoSemItens);
+
+    dsrPesquisaPedidos =
+        novaFonte(this, "dsrPesquisaPedidos", qryPesquisaPedidos, camposPesquisaPedidos);
+    dsrConsultaLogCabecalho = novaFonte(this, "dsrConsultaLogCabecalho", qryConsultaLogCabecalho,
+                                        camposConsultaLogCabecalho);
+    dsrConsultaLogItem =
+        novaFonte(this, "dsrConsultaLogItem", qryConsultaLogItem, camposConsultaLogItem);
+}
+
+TQuery* TDmdBD::novaQuery(const char* nome, const QStringList& sql) {
+    auto* query = new TQuery(this);
+    query->setObjectName(QString::fromUtf8(nome));
+    if (!sql.isEmpty())
+        query->definirSQL(sql);
+    return query;
+}
+
+void VincularConexao(TDmdBD* dmd) {
+    for (TQuery* query : dmd->findChildren<TQuery*>(Qt::FindDirectChildrenOnly))
+        query->setConexao(BDWinthor);
+    const bool travarCabecalho = BDWinthor && !BDWinthor->sqlite();
+    dmd->qryConferePedidoPendente->definirSQL(textoConferePedidoPendente(travarCabecalho));
+}
+
+// --- Pending-order search and stock reads ------------------------------------------------
+
+int PesquisarPedidos(QDate dataInicial, QDate dataFinal, double numeroPedido, double codigoCliente,
+                     double codigoRca) {
+    TQuery& pesquisa = *modulo().qryPesquisaPedidos;
+    pesquisa.fechar();
+    pesquisa.limparSQL();
+    pesquisa.limparParametros();
+    adicionarLinhas(pesquisa, sqlPesquisaInicio);
+    pesquisa.paramData(QStringLiteral("DTINICIAL"), dataInicial);
+    pesquisa.paramData(QStringLiteral("DTFINAL"), dataFinal);
+    adicionarFiltro(pesquisa, numeroPedido, "AND LIBERA.NUMPED = :NUMPED", "NUMPED");
+    adicionarFiltro(pesquisa, codigoCliente, "AND PCPEDC.CODCLI = :CODCLI", "CODCLI");
+    adicionarFiltro(pesquisa, codigoRca, "AND PCPEDC.CODUSUR = :CODUSUR", "CODUSUR");
+    adicionarLinhas(pesquisa, sqlPesquisaFim);
+    pesquisa.abrir();
+    pesquisa.primeiro();
+    return pesquisa.quantidadeLinhas();
+}
+
+bool PedidoPrecisaCorte(double numeroPedido) {
+    TQuery& query = *modulo().qryPedidoPrecisaCorte;
+    query.fechar();
+    query.paramDouble(QStringLiteral("NUMPED"), numeroPedido);
+    query.abrir();
+    return !query.fim();
+}
+
+bool PedidoAindaPendente(double numeroPedido) {
+    TQuery& query = *modulo().qryConferePedidoPendente;
+    query.fechar();
+    query.paramDouble(QStringLiteral("NUMPED"), numeroPedido);
+    query.abrir();
+    return !query.fim();
+}
+
+void AbrirItensPedido(double numeroPedido) {
+    TQuery& itens = *modulo().qryItensPedido;
+    itens.fechar();
+    itens.paramDouble(QStringLiteral("NUMPED"), numeroPedido);
+    itens.abrir();
+}
+
+TItemPedido LerItemAtual(const TQuery& itens) {
+    const auto ler = [&itens](const char* campo) {
+        return itens.campoDouble(QString::fromLatin1(campo));
+    };
+    TItemPedido item;
+    item.produto = ler("CODPROD");
+    item.quantidade = ler("QT");
+    item.precoVenda = ler("PVENDA");
+    item.precoTabela = ler("PTABELA");
+    item.custoReposicao = ler("VLCUSTOREP");
+    item.custoContabil = ler("VLCUSTOCONT");
+    item.custoReal = ler("VLCUSTOREAL");
+    item.custoFinanceiro = ler("VLCUSTOFIN");
+    item.estoqueGerencial = ler("QTESTGER");
+    item.estoqueReservado = ler("QTRESERV");
+    item.estoqueBloqueado = ler("QTBLOQUEADA");
+    item.estoquePendente = ler("QTPENDENTE");
+    item.estoqueAvariado = ler("QTINDENIZ");
+    item.disponivel = ler("ESTDISP");
+    item.sequencia = ler("NUMSEQ");
+    return item;
+}
+
+// --- Release log -------------------------------------------------------------------------
+
+void RegistrarLogPedido(double numeroPedido, double matriculaOperador) {
+    abrirTotaisPedido(numeroPedido);
+    TQuery& insere = *modulo().qryRegistraLogPedido;
+    insere.fechar();
+    insere.paramDouble(QStringLiteral("NUMPED"), numeroPedido);
+    insere.paramDouble(QStringLiteral("CODUSUARIO"), matriculaOperador);
+    vincularTotais(insere, *modulo().qryTotaisPedido, QStringLiteral("ANTES"));
+    insere.executar();
+}
+
+void AtualizarLogPedido(bool corte, double numeroPedido) {
+    abrirTotaisPedido(numeroPedido);
+    TQuery& atualiza = *modulo().qryAtualizaLogPedido;
+    atualiza.fechar();
+    vincularTotais(atualiza, *modulo().qryTotaisPedido, QStringLiteral("DEPOIS"));
+    atualiza.paramTexto(QStringLiteral("CORTE"), corte ? QStringLiteral("S") : QStringLiteral("N"));
+    atualiza.paramDouble(QStringLiteral("NUMPED"), numeroPedido);
+    atualiza.executar();
+    if (corte)
+        return;
+    TQuery& itens = *modulo().qryItensPedido;
+    AbrirItensPedido(numeroPedido);
+    itens.ordenarPor(QStringLiteral("QT"));
+    for (itens.primeiro(); !itens.fim(); itens.proximo())
+        RegistrarLogItem(numeroPedido, itens.campoDouble(QStringLiteral("QT")));
+}
+
+void GravarLogItem(double numeroPedido, const TItemPedido& item, double quantidadeDepois) {
+    TQuery& insere = *modulo().qryRegistraLogItem;
+    insere.fechar();
+    const struct {
+        const char* parametro;
+        double valor;
+    } valores[] = {
+        {"NUMPED", numeroPedido},
+        {"CODPROD", item.produto},
+        {"QTPEDANTES", item.quantidade},
+        {"QTPEDDEPOIS", quantidadeDepois},
+        {"PVENDAPED", item.precoVenda},
+        {"PTABELAPED", item.precoTabela},
+        {"VLCUSTOREPPED", item.custoReposicao},
+        {"VLCUSTOCONTPED", item.custoContabil},
+        {"VLCUSTOREALPED", item.custoReal},
+        {"VLCUSTOFINPED", item.custoFinanceiro},
+        {"QTESTGER", item.estoqueGerencial},
+        {"QTRESERV", item.estoqueReservado},
+        {"QTBLOQUEADA", item.estoqueBloqueado},
+        {"QTPENDENTE", item.estoquePendente},
+        {"QTINDENIZ", item.estoqueAvariado},
+        {"QTDISPONIVEL", item.disponivel},
+    };
+    for (const auto& valor : valores)
+        insere.paramDouble(QString::fromLatin1(valor.parametro), valor.valor);
+    insere.executar();
+}
+
+void RegistrarLogItem(double numeroPedido, double quantidadeDepois) {
+    GravarLogItem(numeroPedido, LerItemAtual(*modulo().qryItensPedido), quantidadeDepois);
+}
+
+int ConsultarLogPedidos(QDate dataInicial, QDate dataFinal, double numeroPedido,
+                        double codigoCliente, double codigoRca) {
+    TQuery& consulta = *modulo().qryConsultaLogCabecalho;
+    consulta.fechar();
+    consulta.limparSQL();
+    consulta.limparParametros();
+    adicionarLinhas(consulta, sqlConsultaLogCabecalhoInicio);
+    adicionarFiltroData(consulta, dataInicial, "AND TRUNC(LOG.DATA) >= :DTINICIAL", "DTINICIAL");
+    adicionarFiltroData(consulta, dataFinal, "AND TRUNC(LOG.DATA) <= :DTFINAL", "DTFINAL");
+    adicionarFiltro(consulta, numeroPedido, "AND LOG.NUMPED = :NUMPED", "NUMPED");
+    adicionarFiltro(consulta, codigoCliente, "AND PCPEDC.CODCLI = :CODCLI", "CODCLI");
+    adicionarFiltro(consulta, codigoRca, "AND PCPEDC.CODUSUR = :CODUSUR", "CODUSUR");
+    consulta.adicionarLinha(QStringLiteral("ORDER BY LOG.DATA"));
+    consulta.abrir();
+    consulta.primeiro();
+    return consulta.quantidadeLinhas();
+}
+
+void ConsultarLogItens(double numeroPedido) {
+    TQuery& consulta = *modulo().qryConsultaLogItem;
+    consulta.fechar();
+    consulta.paramDouble(QStringLiteral("NUMPED"), numeroPedido);
+    consulta.abrir();
+    consulta.primeiro();
+    if (TelaExecucao)
+        TelaExecucao->mostrarLogItens();
+}
+
+QString FormatarMomentoLog(const QDateTime& momento) {
+    const QLocale local;
+    // Qt's long time adds the time zone ("t"), which the desktop's regional long time of day
+    // does not show.
+    static const QRegularExpression zona(QStringLiteral("\\s*\\bt+\\b"));
+    const QString formatoHora = local.timeFormat(QLocale::LongFormat).remove(zona).trimmed();
+    return local.toString(momento.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+           local.toString(momento.time(), formatoHora);
+}
+
+void RegistrarLogExecucao(const QString& texto) {
+    if (!TelaExecucao)
+        return;
+    TelaExecucao->adicionarLinhaLog(FormatarMomentoLog(QDateTime::currentDateTime()) +
+                                    QStringLiteral(": ") + texto);
+    TelaExecucao->processarEventos();
+}

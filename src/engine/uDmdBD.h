@@ -1,0 +1,124 @@
+#pragma once
+
+#include <QDate>
+#include <QObject>
+#include <QString>
+
+class QDateTime;
+class TDataSource;
+class TQuery;
+class TUsuario;
+
+// The release engine's data module: one named statement object per statement, and the data
+// sources through which the screens show the search and the release log. The routines below
+// work on its one instance, DmdBD, and keep no state of their own between calls.
+class TDmdBD : public QObject {
+    Q_OBJECT
+
+public:
+    explicit TDmdBD(QObject* dono = nullptr);
+
+    // Pending-order search and stock reads.
+    TQuery* qryPesquisaPedidos;
+    TQuery* qryPedidoPrecisaCorte;
+    TQuery* qryItensPedido;
+    TQuery* qryConferePedidoPendente;
+
+    // Release log.
+    TQuery* qryTotaisPedido;
+    TQuery* qryRegistraLogPedido;
+    TQuery* qryAtualizaLogPedido;
+    TQuery* qryRegistraLogItem;
+    TQuery* qryConsultaLogCabecalho;
+    TQuery* qryConsultaLogItem;
+
+    // Release writes.
+    TQuery* qryInserePCCORTEI;
+    TQuery* qryCorteItemPedido;
+    TQuery* qryReservarEstoqueItem;
+    TQuery* qryLiberarPedido;
+    TQuery* qryLiberarItens;
+    TQuery* qryMarcarComoLiberado;
+    TQuery* qryAtualizarCabecalhoPedido;
+    TQuery* qryDeletarItensSemQuantidade;
+    TQuery* qryCancelarPedidoSemItens;
+
+    TDataSource* dsrPesquisaPedidos;
+    TDataSource* dsrConsultaLogCabecalho;
+    TDataSource* dsrConsultaLogItem;
+
+private:
+    TQuery* novaQuery(const char* nome, const QStringList& sql = {});
+};
+
+// The program's one data module, created at start-up before the main window.
+extern TDmdBD* DmdBD;
+
+// Binds every statement object of the data module to the shared connection BDWinthor.
+void VincularConexao(TDmdBD* dmd);
+
+// --- Pending-order search and stock reads ------------------------------------------------
+
+// Fills qryPesquisaPedidos with the orders approved between the two dates (date part,
+// inclusive) that are still blocked and not yet released; a filter of 0 or less filters
+// nothing. Leaves the result open on its first row and returns its number of rows.
+int PesquisarPedidos(QDate dataInicial, QDate dataFinal, double numeroPedido, double codigoCliente,
+                     double codigoRca);
+
+// Whether some product of the order asks more than the stock available for release.
+bool PedidoPrecisaCorte(double numeroPedido);
+
+// Whether the order is still blocked with a pending approval row, read inside the run's
+// transaction (on Oracle it also locks the header until the run ends).
+bool PedidoAindaPendente(double numeroPedido);
+
+// Opens the item read of an order (qryItensPedido): items with a stock row for the order's
+// branch, with prices, costs and stock figures.
+void AbrirItensPedido(double numeroPedido);
+
+// --- Release log -------------------------------------------------------------------------
+
+// Inserts the order-log row with the header totals before the release.
+void RegistrarLogPedido(double numeroPedido, double matriculaOperador);
+
+// Writes the totals after the release and the cut flag into this run's order-log row; without
+// a cut it also writes the item rows.
+void AtualizarLogPedido(bool corte, double numeroPedido);
+
+// Writes the item-log row of the current row of qryItensPedido.
+void RegistrarLogItem(double numeroPedido, double quantidadeDepois);
+
+// Opens the order-log consultation; an invalid date adds no date filter, a number of 0 or less
+// no filter either. Returns the number of rows.
+int ConsultarLogPedidos(QDate dataInicial, QDate dataFinal, double numeroPedido,
+                        double codigoCliente, double codigoRca);
+
+// Opens the item log of one order and asks the screens to show it.
+void ConsultarLogItens(double numeroPedido);
+
+// Appends a time-stamped line to the execution log and lets the window process its events.
+void RegistrarLogExecucao(const QString& texto);
+
+// The time stamp of an execution-log line: the regional short date and time of day.
+QString FormatarMomentoLog(const QDateTime& momento);
+
+// --- Release -----------------------------------------------------------------------------
+
+// Releases every order of the open search result in one transaction. True when the run was
+// committed; false when there was nothing to release, or the run failed, was rolled back and
+// was reported (error dialog by hand, "ERRO: " log line when automatic).
+bool LiberarPedidos(const TUsuario& operador, bool automatico, double codigoRotina);
+
+// Records the cut of one item row and lowers that row's quantity.
+void CortarItemPedido(const QString& codigoFilial, double codigoProduto, double quantidadeOriginal,
+                      double quantidadeSeparada, double quantidadeCortada, double quantidadeFalta,
+                      double numeroCarregamento, double matriculaFuncionario, double numeroPedido,
+                      double precoVenda, double codigoCliente, double codigoRca,
+                      double codigoRotina, double codigoEmitente, double numeroSequencia);
+
+// Deletes the order's zero-quantity items, recalculates its header and cancels it when no item
+// is left.
+void AtualizarCabecalhoPedido(double numeroPedido, double valorCorte, double matriculaOperador);
+
+// Reserves stock for every item, releases header and items, marks the approval row.
+void LiberarPedido(const QString& codigoFilial, double numeroPedido);

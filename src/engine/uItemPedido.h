@@ -1,0 +1,28 @@
+#pragma once
+
+class TQuery;
+
+// One row of an order's item read, as the release decides on it and the item log records it.
+struct TItemPedido {
+    double produto = 0;
+    double quantidade = 0;
+    double precoVenda = 0;
+    double precoTabela = 0;
+    double custoReposicao = 0;
+    double custoContabil = 0;
+    double custoReal = 0;
+    double custoFinanceiro = 0;
+    double estoqueGerencial = 0;
+    double estoqueReservado = 0;
+    double estoqueBloqueado = 0;
+    double estoquePendente = 0;
+    double estoqueAvariado = 0;
+    double disponivel = 0; // ESTDISP, 0 where null
+    double sequencia = 1;
+};
+
+// The current row of an open item read.
+TItemPedido LerItemAtual(const TQuery& itens);
+
+// Writes one item-log row from the item's figures.
+void GravarLogItem(double numeroPedido, const TItemPedido& item, double quantidadeDepois);

@@ -1,0 +1,183 @@
+#include "db/Conexao.h"
+#include "db/DataSource.h"
+#include "db/Query.h"
+#include "engine/uDmdBD.h"
+#include "support/MotorTeste.h"
+
+#include <QAbstractItemModelTester>
+#include <gtest/gtest.h>
+
+using namespace Fixtura;
+
+namespace {
+
+const QDate dia = dataAprovacao;
+
+// NUMPED|SEM_ESTOQUE of every row of the last search, in its order.
+QStringList resultado(const TDmdBD& dmd) {
+    QStringList linhas;
+    TQuery& pesquisa = *dmd.qryPesquisaPedidos;
+    for (pesquisa.primeiro(); !pesquisa.fim(); pesquisa.proximo())
+        linhas << pesquisa.campoTexto("NUMPED") + "|" + pesquisa.campoTexto("SEM_ESTOQUE");
+    return linhas;
+}
+
+} // namespace
+
+TEST(Pesquisa, PeriodoInclusivoPelaDataDaAprovacao) {
+    MotorTeste motor(cadastros() + pedido(1, "2026-03-09 23:59:59") +
+                     pedido(2, "2026-03-10 00:00:00") + pedido(3, "2026-03-10 23:59:59") +
+                     pedido(4, "2026-03-11 00:00:00"));
+    const struct {
+        QDate inicial, final_;
+        QStringList pedidos;
+    } casos[] = {
+        {dia, dia, {"2|0", "3|0"}},
+        {dia.addDays(-1), dia, {"1|0", "2|0", "3|0"}},
+        {dia, dia.addDays(1), {"2|0", "3|0", "4|0"}},
+        {dia, dia.addDays(-1), {}},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.inicial.toString().toStdString() + " a " +
+                     caso.final_.toString().toStdString());
+        EXPECT_EQ(PesquisarPedidos(caso.inicial, caso.final_, 0, 0, 0), caso.pedidos.size());
+        EXPECT_EQ(resultado(motor.dmd), caso.pedidos);
+    }
+}
+
+TEST(Pesquisa, FiltrosZeroOuNegativoNaoFiltram) {
+    MotorTeste motor(cadastros() + pedido(1) + pedido(2, "2026-03-10 10:00:00") +
+                     pedido(3, "2026-03-10 11:00:00") +
+                     "UPDATE PCPEDC SET CODCLI = 2 WHERE NUMPED = 2;"
+                     "UPDATE PCPEDC SET CODUSUR = 2 WHERE NUMPED = 3;");
+    const struct {
+        double numero, cliente, rca;
+        QStringList pedidos;
+    } casos[] = {
+        {0, 0, 0, {"1|0", "2|0", "3|0"}},
+        {-1, -5, -1, {"1|0", "2|0", "3|0"}},
+        {2, 0, 0, {"2|0"}},
+        {0, 2, 0, {"2|0"}},
+        {0, 0, 2, {"3|0"}},
+        {0, 1, 1, {"1|0"}},
+        {2, 0, 2, {}},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(
+            QString("%1 %2 %3").arg(caso.numero).arg(caso.cliente).arg(caso.rca).toStdString());
+        PesquisarPedidos(dia, dia, caso.numero, caso.cliente, caso.rca);
+        EXPECT_EQ(resultado(motor.dmd), caso.pedidos);
+        for (const char* parametro : {":NUMPED", ":CODCLI", ":CODUSUR"})
+            EXPECT_EQ(motor.dmd.qryPesquisaPedidos->sql().contains(parametro),
+                      (parametro == QString(":NUMPED") && caso.numero > 0) ||
+                          (parametro == QString(":CODCLI") && caso.cliente > 0) ||
+                          (parametro == QString(":CODUSUR") && caso.rca > 0))
+                << parametro;
+    }
+}
+
+TEST(Pesquisa, SoListaBloqueadosAindaNaoLiberados) {
+    MotorTeste motor(cadastros() + pedido(1) + pedido(2) + pedido(3, "2026-03-10 09:00:00", "L") +
+                     pedido(4, "2026-03-10 09:00:00", "C") +
+                     "UPDATE KZINTEGRACAOORVALIBERAPEDIDO SET DTLIBERAWINTHOR = "
+                     "'2026-03-10 10:00:00' WHERE NUMPED = 2;");
+    EXPECT_EQ(PesquisarPedidos(dia, dia, 0, 0, 0), 1);
+    EXPECT_EQ(resultado(motor.dmd), QStringList{"1|0"});
+}
+
+TEST(Pesquisa, PedidoSemItensOuSemEstoqueApareceUmaVezComZero) {
+    MotorTeste motor(cadastros() + pedido(1) + pedido(2) + item(2, 1, 5, 1) + item(2, 2, 5, 1) +
+                     pedido(3) + item(3, 3, 5, 1) + estoque(3, nulo));
+    PesquisarPedidos(dia, dia, 0, 0, 0);
+    EXPECT_EQ(resultado(motor.dmd), (QStringList{"1|0", "2|0", "3|0"}));
+}
+
+TEST(Pesquisa, DuasFormulasDeDisponibilidade) {
+    // Product 1: 10 - 2 - 3 = 5 for the release, 5 - 1 = 4 for the search.
+    // Product 2: exactly the quantity available by both formulas.
+    MotorTeste motor(cadastros() + pedido(1) + item(1, 1, 5, 1) + item(1, 2, 3, 1) +
+                     estoque(1, 10, 2, 3, 1) + estoque(2, 3));
+    PesquisarPedidos(dia, dia, 0, 0, 0);
+    EXPECT_EQ(resultado(motor.dmd), QStringList{"1|1"});
+    EXPECT_FALSE(PedidoPrecisaCorte(1));
+}
+
+TEST(Pesquisa, PrecisaCorteSoComEstoqueConhecido) {
+    MotorTeste motor(cadastros() + pedido(1) + item(1, 1, 5, 1) +          // no stock row
+                     pedido(2) + item(2, 2, 5, 1) + estoque(2, nulo) +     // null QTESTGER
+                     pedido(3) + item(3, 3, 5, 1) + estoque(3, 4) +        // short by 1
+                     pedido(4) + item(4, 4, 5, 1) + estoque(4, 10, 3, 3)); // 4 available
+    EXPECT_FALSE(PedidoPrecisaCorte(1));
+    EXPECT_FALSE(PedidoPrecisaCorte(2));
+    EXPECT_TRUE(PedidoPrecisaCorte(3));
+    EXPECT_TRUE(PedidoPrecisaCorte(4));
+    EXPECT_FALSE(PedidoPrecisaCorte(99));
+}
+
+TEST(Pesquisa, PrecisaCorteSomaAsLinhasDoMesmoProduto) {
+    // Each row fits the 10 available, both together do not.
+    MotorTeste motor(cadastros() + pedido(1) + item(1, 1, 6, 1, 1) + item(1, 1, 5, 1, 2) +
+                     estoque(1, 10));
+    EXPECT_TRUE(PedidoPrecisaCorte(1));
+}
+
+TEST(Pesquisa, PedidoAprovadoDuasVezes) {
+    MotorTeste motor(cadastros() + pedido(1) + item(1, 1, 5, 1) + estoque(1, 0) +
+                     "INSERT INTO KZINTEGRACAOORVALIBERAPEDIDO (NUMPED, DTLIBERAORVA) VALUES "
+                     "(1, '2026-03-10 15:00:00');" +
+                     pedido(2) + item(2, 1, 5, 1) +
+                     "INSERT INTO KZINTEGRACAOORVALIBERAPEDIDO (NUMPED, DTLIBERAORVA) VALUES "
+                     "(2, '2026-03-10 09:00:00');");
+    PesquisarPedidos(dia, dia, 0, 0, 0);
+    // Different approval times: listed twice; equal ones: once, each item counted twice.
+    EXPECT_EQ(resultado(motor.dmd), (QStringList{"1|1", "2|2", "1|1"}));
+}
+
+TEST(Pesquisa, ColunasValoresERotulos) {
+    MotorTeste motor(cadastros() + pedido(1) +
+                     "UPDATE PCPEDC SET NUMCAR = NULL, CODEMITENTE = "
+                     "NULL, VLTOTAL = 12.5;");
+    ASSERT_EQ(PesquisarPedidos(dia, dia, 0, 0, 0), 1);
+    TQuery& pesquisa = *motor.dmd.qryPesquisaPedidos;
+    EXPECT_EQ(pesquisa.colunas(),
+              (QStringList{"CODFILIAL", "NUMPED", "VLTOTAL", "CODCLI", "CLIENTE", "CODUSUR", "NOME",
+                           "SEM_ESTOQUE", "DATA", "DTLIBERAORVA", "NUMCAR", "CODEMITENTE"}));
+    EXPECT_EQ(pesquisa.campoTexto("CODFILIAL"), "1");
+    EXPECT_EQ(pesquisa.campoDouble("VLTOTAL"), 12.5);
+    EXPECT_EQ(pesquisa.campoTexto("CLIENTE"), "CLIENTE UM");
+    EXPECT_EQ(pesquisa.campoTexto("NOME"), "RCA UM");
+    EXPECT_EQ(pesquisa.campo("DTLIBERAORVA").toDateTime(), QDateTime(dia, QTime(9, 0)));
+    EXPECT_EQ(pesquisa.campoDouble("NUMCAR"), 0);
+    EXPECT_EQ(pesquisa.campoDouble("CODEMITENTE"), 0);
+
+    TDataSource& fonte = *motor.dmd.dsrPesquisaPedidos;
+    QAbstractItemModelTester tester(&fonte, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    EXPECT_EQ(fonte.objectName(), "dsrPesquisaPedidos");
+    EXPECT_EQ(fonte.rowCount(), 1);
+    QStringList titulos;
+    for (int coluna = 0; coluna < fonte.columnCount(); ++coluna)
+        titulos << fonte.headerData(coluna, Qt::Horizontal).toString();
+    EXPECT_EQ(titulos, (QStringList{"CÓD. FILIAL", "NÚM. PEDIDO", "VALOR TOTAL", "CÓD. CLIENTE",
+                                    "CLIENTE", "CÓD. RCA", "RCA", "QTD. PRODUTOS SEM ESTOQUE",
+                                    "DATA", "DTLIBERAORVA", "NUMCAR", "CODEMITENTE"}));
+    PesquisarPedidos(dia.addDays(1), dia.addDays(1), 0, 0, 0);
+    EXPECT_EQ(fonte.rowCount(), 0);
+    EXPECT_EQ(fonte.columnCount(), 12);
+}
+
+TEST(Pesquisa, ModuloTemOsObjetosComSeusNomes) {
+    MotorTeste motor;
+    for (const char* nome :
+         {"qryPesquisaPedidos", "qryPedidoPrecisaCorte", "qryItensPedido", "qryTotaisPedido",
+          "qryRegistraLogPedido", "qryAtualizaLogPedido", "qryRegistraLogItem",
+          "qryConsultaLogCabecalho", "qryConsultaLogItem", "qryInserePCCORTEI",
+          "qryCorteItemPedido", "qryReservarEstoqueItem", "qryLiberarPedido", "qryLiberarItens",
+          "qryMarcarComoLiberado", "qryAtualizarCabecalhoPedido", "qryDeletarItensSemQuantidade",
+          "qryCancelarPedidoSemItens"}) {
+        TQuery* query = motor.dmd.findChild<TQuery*>(nome);
+        ASSERT_NE(query, nullptr) << nome;
+        EXPECT_EQ(query->conexao(), BDWinthor) << nome;
+    }
+    for (const char* nome : {"dsrPesquisaPedidos", "dsrConsultaLogCabecalho", "dsrConsultaLogItem"})
+        EXPECT_NE(motor.dmd.findChild<TDataSource*>(nome), nullptr) << nome;
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "engine/uDmdBD.h"
+#include "support/BancoTeste.h"
+#include "support/ImpressaoQt.h"
+#include "support/TelaGravadora.h"
+
+#include <QDate>
+#include <QString>
+#include <limits>
+
+// A test database with the engine's data module bound to it and a recording screen.
+class MotorTeste {
+public:
+    explicit MotorTeste(const QString& fixtura = {});
+    ~MotorTeste();
+    MotorTeste(const MotorTeste&) = delete;
+    MotorTeste& operator=(const MotorTeste&) = delete;
+
+    BancoTeste banco;
+    TDmdBD dmd;
+    TelaGravadora tela;
+};
+
+// Fixture script pieces for orders, items and stock. Every order is of branch '1', customer 1,
+// sales representative 1, load 55, issuer 66, dated 2026-03-09, and approved on `dataAprovacao`
+// unless told otherwise.
+namespace Fixtura {
+
+inline const QDate dataAprovacao(2026, 3, 10);
+inline constexpr double nulo = std::numeric_limits<double>::quiet_NaN();
+
+// Operator 7 "OPERADOR TESTE", customers 1-2, sales representatives 1-2, products 1-9 (weight
+// and volume per unit = product code / 10 and / 100).
+QString cadastros();
+
+// A blocked order with its pending approval row.
+QString pedido(int numero, const QString& aprovacao = QStringLiteral("2026-03-10 09:00:00"),
+               const QString& posicao = QStringLiteral("B"));
+
+// An item: list price = price + 1, costs rep/cont/real/fin = price × 0.5/0.6/0.7/0.8.
+QString item(int pedido, int produto, double quantidade, double preco, double sequencia = nulo);
+
+// The stock row of branch '1'; nulo writes NULL.
+QString estoque(int produto, double gerencial, double reservado = 0, double bloqueado = 0,
+                double pendente = 0);
+
+// Header totals computed from the items, as the ERP keeps them.
+QString totaisCabecalho();
+
+} // namespace Fixtura
