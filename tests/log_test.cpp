@@ -1,0 +1,177 @@
+#include "db/DataSource.h"
+#include "db/Query.h"
+#include "engine/uDmdBD.h"
+#include "support/MotorTeste.h"
+
+#include <QAbstractItemModelTester>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+using namespace Fixtura;
+
+namespace {
+
+const QString colunasAntes = "VLTOTALANTES, VLTABELAANTES, VLATENDANTES, VLCUSTOREPANTES, "
+                             "VLCUSTOCONTANTES, VLCUSTOREALANTES, VLCUSTOFINANTES, "
+                             "NUMITENSANTES, TOTPESOANTES";
+const QString colunasDepois = "VLTOTALDEPOIS, VLTABELADEPOIS, VLATENDDEPOIS, VLCUSTOREPDEPOIS, "
+                              "VLCUSTOCONTDEPOIS, VLCUSTOREALDEPOIS, VLCUSTOFINDEPOIS, "
+                              "NUMITENSDEPOIS, TOTPESODEPOIS";
+
+// Order 1: two items, header totals from the items, but NUMITENS stored as 5.
+QString pedidoComItens() {
+    return cadastros() + pedido(1) + item(1, 2, 4, 10) + item(1, 1, 3, 20) + estoque(1, 100, 10) +
+           estoque(2, 50, 0, 5, 2) + totaisCabecalho() +
+           "UPDATE PCPEDC SET NUMITENS = 5 WHERE NUMPED = 1;";
+}
+
+void inserirLogAntigo(const BancoTeste& banco, const QString& data, double numero, double usuario,
+                      double valor) {
+    banco.executar(QString("INSERT INTO KZINTEGRACAOORVALOGC (NUMPED, DATA, CODUSUARIO, "
+                           "VLTOTALANTES, VLTOTALDEPOIS, CORTE) VALUES (%1, '%2', %3, %4, %4, "
+                           "'N')")
+                       .arg(numero)
+                       .arg(data)
+                       .arg(usuario)
+                       .arg(valor));
+}
+
+} // namespace
+
+TEST(LogPedido, ValoresAntesEDepoisENaoTocaLiberacoesAnteriores) {
+    MotorTeste motor(pedidoComItens());
+    inserirLogAntigo(motor.banco, "2026-01-02 08:00:00", 1, 3, 999);
+    const QStringList anterior = motor.banco.linhas("SELECT * FROM KZINTEGRACAOORVALOGC");
+
+    RegistrarLogPedido(1, 7);
+    EXPECT_EQ(motor.banco.linhas("SELECT CODUSUARIO, " + colunasAntes + ", " + colunasDepois +
+                                 ", CORTE, substr(DATA, 1, 10) = date('now', 'localtime') "
+                                 "FROM KZINTEGRACAOORVALOGC WHERE CORTE IS NULL"),
+              QStringList{"7|100|107|100|50|60|70|80|5|1.1|NULL|NULL|NULL|NULL|NULL|NULL|NULL|"
+                          "NULL|NULL|NULL|1"});
+
+    motor.banco.executar("UPDATE PCPEDC SET VLTOTAL = 90, NUMITENS = 2, TOTPESO = NULL");
+    AtualizarLogPedido(false, 1);
+    EXPECT_EQ(motor.banco.linhas("SELECT " + colunasAntes + ", " + colunasDepois +
+                                 ", CORTE FROM KZINTEGRACAOORVALOGC WHERE CODUSUARIO = 7"),
+              QStringList{"100|107|100|50|60|70|80|5|1.1|90|107|100|50|60|70|80|2|0|N"});
+    EXPECT_EQ(motor.banco.linhas("SELECT * FROM KZINTEGRACAOORVALOGC WHERE CODUSUARIO = 3"),
+              anterior);
+}
+
+TEST(LogPedido, PedidoSemCabecalhoRegistraZeros) {
+    MotorTeste motor(cadastros());
+    RegistrarLogPedido(42, 7);
+    EXPECT_EQ(motor.banco.linhas("SELECT NUMPED, " + colunasAntes + " FROM KZINTEGRACAOORVALOGC"),
+              QStringList{"42|0|0|0|0|0|0|0|0|0"});
+}
+
+TEST(LogPedido, SemCorteGravaOsItensEmOrdemDeQuantidade) {
+    MotorTeste motor(pedidoComItens() + item(1, 3, 1, 5)); // product 3 has no stock row
+    RegistrarLogPedido(1, 7);
+    AtualizarLogPedido(false, 1);
+    EXPECT_EQ(motor.banco.linhas("SELECT NUMPED, CODPROD, QTPEDANTES, QTPEDDEPOIS, PVENDAPED, "
+                                 "PTABELAPED, VLCUSTOREPPED, VLCUSTOCONTPED, VLCUSTOREALPED, "
+                                 "VLCUSTOFINPED, QTESTGER, QTRESERV, QTBLOQUEADA, QTPENDENTE, "
+                                 "QTINDENIZ, QTDISPONIVEL FROM KZINTEGRACAOORVALOGI ORDER BY "
+                                 "rowid"),
+              (QStringList{"1|1|3|3|20|21|10|12|14|16|100|10|0|0|1|90",
+                           "1|2|4|4|10|11|5|6|7|8|50|0|5|2|1|45"}));
+}
+
+TEST(LogPedido, ComCorteNaoGravaItens) {
+    MotorTeste motor(pedidoComItens());
+    RegistrarLogPedido(1, 7);
+    AtualizarLogPedido(true, 1);
+    EXPECT_EQ(motor.banco.valor("SELECT CORTE FROM KZINTEGRACAOORVALOGC").toString(), "S");
+    EXPECT_EQ(motor.banco.valor("SELECT COUNT(*) FROM KZINTEGRACAOORVALOGI").toInt(), 0);
+}
+
+TEST(LogConsulta, FiltrosEOrdem) {
+    MotorTeste motor(cadastros() + pedido(1) + pedido(2) + pedido(3) +
+                     "UPDATE PCPEDC SET CODCLI = 2 WHERE NUMPED = 2;"
+                     "UPDATE PCPEDC SET CODUSUR = 2 WHERE NUMPED = 3;");
+    inserirLogAntigo(motor.banco, "2026-03-10 18:00:00", 1, 7, 1);
+    inserirLogAntigo(motor.banco, "2026-03-10 00:00:00", 2, 7, 2);
+    inserirLogAntigo(motor.banco, "2026-03-09 23:59:59", 3, 8, 3);
+    inserirLogAntigo(motor.banco, "2026-03-11 00:00:01", 1, 7, 4);
+    inserirLogAntigo(motor.banco, "2026-03-10 12:00:00", 99, 7, 5); // order header gone
+    const QDate dia = dataAprovacao;
+    const struct {
+        QDate inicial, final_;
+        double numero, cliente, rca;
+        QStringList valores; // VLTOTALANTES, in the result's order
+    } casos[] = {
+        {dia, dia, 0, 0, 0, {"2", "1"}},
+        {dia.addDays(-1), dia.addDays(1), 0, 0, 0, {"3", "2", "1", "4"}},
+        {QDate(), QDate(), 0, 0, 0, {"3", "2", "1", "4"}},
+        {dia, QDate(), 0, 0, 0, {"2", "1", "4"}},
+        {QDate(), dia, 0, 0, 0, {"3", "2", "1"}},
+        {QDate(), QDate(), 1, 0, 0, {"1", "4"}},
+        {QDate(), QDate(), 0, 2, 0, {"2"}},
+        {QDate(), QDate(), 0, 0, 2, {"3"}},
+        {dia, dia, 3, 0, 0, {}},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.inicial.toString(Qt::ISODate).toStdString() + " " +
+                     caso.final_.toString(Qt::ISODate).toStdString());
+        EXPECT_EQ(
+            ConsultarLogPedidos(caso.inicial, caso.final_, caso.numero, caso.cliente, caso.rca),
+            caso.valores.size());
+        QStringList valores;
+        TQuery& consulta = *motor.dmd.qryConsultaLogCabecalho;
+        for (consulta.primeiro(); !consulta.fim(); consulta.proximo())
+            valores << consulta.campoTexto("VLTOTALANTES");
+        EXPECT_EQ(valores, caso.valores);
+    }
+    ConsultarLogPedidos(dia.addDays(-1), dia.addDays(-1), 0, 0, 0);
+    TQuery& consulta = *motor.dmd.qryConsultaLogCabecalho;
+    EXPECT_EQ(consulta.campoTexto("USUARIO"), "");
+    EXPECT_EQ(consulta.campoTexto("CLIENTE"), "CLIENTE UM");
+    ConsultarLogPedidos(dia, dia, 1, 0, 0);
+    EXPECT_EQ(consulta.campoTexto("USUARIO"), "OPERADOR TESTE");
+
+    TDataSource& fonte = *motor.dmd.dsrConsultaLogCabecalho;
+    QAbstractItemModelTester tester(&fonte, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    EXPECT_EQ(fonte.columnCount(), 25);
+    EXPECT_EQ(fonte.headerData(1, Qt::Horizontal).toString(), "DATA LIBERAÇÃO");
+    EXPECT_EQ(fonte.headerData(12, Qt::Horizontal).toString(), "VL. ATEND, DEPOIS");
+    EXPECT_EQ(fonte.headerData(5, Qt::Horizontal).toString(), "CLIENTE");
+}
+
+TEST(LogConsulta, ItensDoPedidoMostradosNaJanela) {
+    MotorTeste motor(pedidoComItens() + pedido(2) + item(2, 5, 1, 1) + estoque(5, 9));
+    for (double numero : {1, 2}) {
+        RegistrarLogPedido(numero, 7);
+        AtualizarLogPedido(false, numero);
+    }
+    ConsultarLogItens(1);
+    EXPECT_EQ(motor.tela.logItensMostrados, 1);
+    TQuery& consulta = *motor.dmd.qryConsultaLogItem;
+    QStringList linhas;
+    for (consulta.primeiro(); !consulta.fim(); consulta.proximo())
+        linhas << consulta.campoTexto("PRODUT") + "|" + consulta.campoTexto("VLCUSTOFINPED");
+    EXPECT_EQ(linhas, (QStringList{"PRODUTO H|8", "PRODUTO I|16"}));
+
+    ConsultarLogItens(2);
+    EXPECT_EQ(motor.tela.logItensMostrados, 2);
+    EXPECT_EQ(consulta.quantidadeLinhas(), 1);
+    TDataSource& fonte = *motor.dmd.dsrConsultaLogItem;
+    QAbstractItemModelTester tester(&fonte, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    EXPECT_EQ(fonte.columnCount(), 16);
+    EXPECT_EQ(fonte.headerData(15, Qt::Horizontal).toString(), "QTD. ESTOQUE DISPONÍVEL");
+}
+
+TEST(LogExecucao, LinhaComDataHoraLocalEProcessaEventos) {
+    MotorTeste motor;
+    RegistrarLogExecucao("Iniciando processamento automático");
+    ASSERT_EQ(motor.tela.linhas.size(), 1);
+    EXPECT_TRUE(QRegularExpression("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d: Iniciando "
+                                   "processamento automático$")
+                    .match(motor.tela.linhas[0])
+                    .hasMatch())
+        << motor.tela.linhas[0].toStdString();
+    EXPECT_EQ(motor.tela.eventosProcessados, 1);
+    EXPECT_EQ(FormatarMomentoLog(QDateTime(QDate(2026, 3, 4), QTime(7, 8, 9))),
+              "04/03/2026 07:08:09");
+}
