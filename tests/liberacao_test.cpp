@@ -1,0 +1,309 @@
+#include "db/Conexao.h"
+#include "db/Query.h"
+#include "engine/uDmdBD.h"
+#include "operator/uUsuario.h"
+#include "support/MotorTeste.h"
+
+#include <gtest/gtest.h>
+
+using namespace Fixtura;
+
+namespace {
+
+constexpr double rotina = 1234;
+
+// Searches the fixture's approval day and releases everything found by hand, as operator 7.
+bool pesquisarELiberar() {
+    PesquisarPedidos(dataAprovacao, dataAprovacao, 0, 0, 0);
+    return LiberarPedidos(TUsuario::PorMatricula(7), false, rotina);
+}
+
+QString hoje() {
+    return QDate::currentDate().toString(Qt::ISODate);
+}
+
+} // namespace
+
+// Order 1: product 1 (10 at 2.00) under test, product 2 (3 at 1.00, 1 in stock) sends the order
+// down the cut path whatever product 1's stock.
+TEST(Liberacao, DecisaoPorItem) {
+    const struct {
+        const char* caso;
+        QString estoqueProduto1;
+        QStringList item;  // QT of product 1's row after the release, none when deleted
+        QStringList corte; // QTORIG|QTSEPARADA|QTCORTADA|QTFALTA of product 1
+        double reservado;  // QTRESERV of product 1 after the release
+        QStringList log;   // QTPEDANTES|QTPEDDEPOIS|QTDISPONIVEL of product 1
+        double vltotal;    // header after: 23 minus the cut value
+    } casos[] = {
+        {"igual", estoque(1, 10), {"10"}, {}, 10, {"10|10|10"}, 21},
+        {"parcial", estoque(1, 10, 3, 3), {"4"}, {"10|4|6|0"}, 7, {"10|4|4"}, 9},
+        {"zero", estoque(1, 0), {}, {"10|0|10|0"}, 0, {"10|0|0"}, 1},
+        {"negativo", estoque(1, 5, 8), {}, {"10|0|10|0"}, 8, {"10|0|-3"}, 1},
+        {"nulo", estoque(1, nulo), {}, {"10|0|10|0"}, 0, {"10|0|0"}, 1},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        MotorTeste motor(cadastros() + pedido(1) + item(1, 1, 10, 2) + item(1, 2, 3, 1) +
+                         caso.estoqueProduto1 + estoque(2, 1) + totaisCabecalho());
+        ASSERT_TRUE(pesquisarELiberar());
+        const BancoTeste& banco = motor.banco;
+        EXPECT_EQ(banco.linhas("SELECT QT FROM PCPEDI WHERE CODPROD = 1"), caso.item);
+        EXPECT_EQ(banco.linhas("SELECT QTORIG, QTSEPARADA, QTCORTADA, QTFALTA FROM PCCORTEI "
+                               "WHERE CODPROD = 1"),
+                  caso.corte);
+        EXPECT_EQ(banco.valor("SELECT NVL(QTRESERV, 0) FROM PCEST WHERE CODPROD = 1").toDouble(),
+                  caso.reservado);
+        EXPECT_EQ(banco.linhas("SELECT QTPEDANTES, QTPEDDEPOIS, QTDISPONIVEL FROM "
+                               "KZINTEGRACAOORVALOGI WHERE CODPROD = 1"),
+                  caso.log);
+        EXPECT_EQ(banco.valor("SELECT VLTOTAL FROM PCPEDC").toDouble(), caso.vltotal);
+        EXPECT_EQ(motor.tela.textos().contains("Pedido: 1. Cortando produto 1"),
+                  !caso.corte.isEmpty());
+        EXPECT_EQ(banco.linhas("SELECT POSICAO FROM PCPEDC"), QStringList{"L"});
+    }
+}
+
+TEST(Liberacao, RegistroDeCorteECabecalhoRecalculado) {
+    MotorTeste motor(cadastros() + pedido(1) + item(1, 1, 10, 2, 3) + item(1, 2, 3, 1) +
+                     estoque(1, 4) + estoque(2, 1) + totaisCabecalho());
+    ASSERT_TRUE(pesquisarELiberar());
+    const BancoTeste& banco = motor.banco;
+    EXPECT_EQ(banco.linhas("SELECT CODPROD, QTSEPARADA, QTCORTADA, DATA, NUMCAR, CODFUNC, NUMPED, "
+                           "PVENDA, CODFILIAL, QTORIG, QTFALTA, MOTIVO, CODCLI, CODUSUR, "
+                           "CODROTINA, CODEMITENTEPED, NUMSEQ, HORA BETWEEN 0 AND 23, "
+                           "MINUTO BETWEEN 0 AND 59 FROM PCCORTEI ORDER BY CODPROD"),
+              (QStringList{"1|4|6|" + hoje() +
+                               " 00:00:00|55|7|1|2|1|10|0|FALTA DE "
+                               "MERCADORIA|1|1|1234|66|3|1|1",
+                           "2|1|2|" + hoje() +
+                               " 00:00:00|55|7|1|1|1|3|0|FALTA DE "
+                               "MERCADORIA|1|1|1234|66|1|1|1"}));
+    // 4 of product 1 and 1 of product 2 remain: costs, weight, volume and list value follow them.
+    EXPECT_EQ(banco.linhas("SELECT POSICAO, VLTOTAL, VLATEND, VLCUSTOREP, VLCUSTOCONT, "
+                           "VLCUSTOREAL, VLCUSTOFIN, NUMITENS, TOTPESO, TOTVOLUME, VLTABELA, "
+                           "CODFUNCLIBERA, substr(DTLIBERA, 1, 10), HORALIBERA BETWEEN 0 AND 23, "
+                           "DTCANCEL FROM PCPEDC"),
+              QStringList{"L|9|9|4.5|5.4|6.3|7.2|2|0.6|0.06|14|7|" + hoje() + "|1|NULL"});
+    EXPECT_EQ(banco.linhas("SELECT CODPROD, QT, POSICAO FROM PCPEDI ORDER BY CODPROD"),
+              (QStringList{"1|4|L", "2|1|L"}));
+    EXPECT_EQ(banco.linhas("SELECT CODPROD, QTRESERV FROM PCEST ORDER BY CODPROD"),
+              (QStringList{"1|4", "2|1"}));
+    // The item rows were written before the reservation; the order row carries the after values.
+    EXPECT_EQ(banco.linhas("SELECT CODPROD, QTRESERV, QTDISPONIVEL, VLCUSTOFINPED FROM "
+                           "KZINTEGRACAOORVALOGI ORDER BY CODPROD"),
+              (QStringList{"1|0|4|1.6", "2|0|1|0.8"}));
+    EXPECT_EQ(banco.linhas("SELECT CODUSUARIO, VLTOTALANTES, VLTOTALDEPOIS, NUMITENSDEPOIS, "
+                           "TOTPESODEPOIS, CORTE FROM KZINTEGRACAOORVALOGC"),
+              QStringList{"7|23|9|2|0.6|S"});
+    EXPECT_EQ(banco
+                  .valor("SELECT COUNT(*) FROM KZINTEGRACAOORVALIBERAPEDIDO WHERE "
+                         "DTLIBERAWINTHOR IS NULL")
+                  .toInt(),
+              0);
+}
+
+TEST(Liberacao, TodosOsItensCortadosCancelaOPedido) {
+    MotorTeste motor(cadastros() + pedido(1) + item(1, 1, 5, 2) + item(1, 2, 3, 1) + estoque(1, 0) +
+                     estoque(2, -1) + totaisCabecalho());
+    ASSERT_TRUE(pesquisarELiberar());
+    const BancoTeste& banco = motor.banco;
+    EXPECT_EQ(banco.linhas("SELECT POSICAO, NUMITENS, VLTOTAL, VLATEND, VLCUSTOREP, VLCUSTOCONT, "
+                           "VLCUSTOREAL, VLCUSTOFIN, TOTPESO, TOTVOLUME, VLTABELA, "
+                           "substr(DTCANCEL, 1, 10), CODFUNCCANCEL FROM PCPEDC"),
+              QStringList{"C|0|0|0|NULL|NULL|NULL|NULL|NULL|NULL|NULL|" + hoje() + "|7"});
+    EXPECT_EQ(banco.valor("SELECT COUNT(*) FROM PCPEDI").toInt(), 0);
+    EXPECT_EQ(banco.linhas("SELECT NVL(QTRESERV, 0) FROM PCEST ORDER BY CODPROD"),
+              (QStringList{"0", "0"}));
+    EXPECT_EQ(banco
+                  .valor("SELECT COUNT(*) FROM KZINTEGRACAOORVALIBERAPEDIDO WHERE "
+                         "DTLIBERAWINTHOR IS NOT NULL")
+                  .toInt(),
+              1);
+    EXPECT_EQ(banco.linhas("SELECT VLTOTALANTES, VLTOTALDEPOIS, NUMITENSDEPOIS, "
+                           "VLCUSTOREPDEPOIS, TOTPESODEPOIS, CORTE FROM KZINTEGRACAOORVALOGC"),
+              QStringList{"13|0|0|0|0|S"});
+    EXPECT_EQ(banco.linhas("SELECT CODPROD, QTPEDANTES, QTPEDDEPOIS FROM KZINTEGRACAOORVALOGI "
+                           "ORDER BY rowid"),
+              (QStringList{"2|3|0", "1|5|0"}));
+    EXPECT_EQ(motor.tela.textos(),
+              (QStringList{"Pedido: 1. Cortando produto 2", "Pedido: 1. Cortando produto 1",
+                           "Pedido: 1. Atualizando cabeçalho.", "Pedido: 1. Liberando pedido."}));
+}
+
+// The cut value of items priced 0 is 0; the header step runs all the same, so the zero items go,
+// the totals follow the items left, and an order left without items is cancelled.
+TEST(Liberacao, ItensDePrecoZeroCortadosAtualizamOCabecalho) {
+    MotorTeste motor(cadastros() + pedido(1) + item(1, 1, 5, 0) + item(1, 2, 4, 0) +
+                     item(1, 3, 1, 5) + pedido(2) + item(2, 4, 2, 0) + estoque(1, 2) +
+                     estoque(2, 0) + estoque(3, 10) + estoque(4, 0) + totaisCabecalho());
+    ASSERT_TRUE(pesquisarELiberar());
+    const BancoTeste& banco = motor.banco;
+    EXPECT_EQ(banco.linhas("SELECT NUMPED, POSICAO, NUMITENS, VLTOTAL, VLCUSTOREP, TOTPESO, "
+                           "DTLIBERA IS NOT NULL FROM PCPEDC ORDER BY NUMPED"),
+              (QStringList{"1|L|2|5|2.5|0.5|1", "2|C|0|0|NULL|NULL|1"}));
+    EXPECT_EQ(banco.linhas("SELECT NUMPED, CODPROD, QT FROM PCPEDI ORDER BY NUMPED, CODPROD"),
+              (QStringList{"1|1|2", "1|3|1"}));
+    EXPECT_TRUE(motor.tela.textos().contains("Pedido: 1. Atualizando cabeçalho."));
+    EXPECT_TRUE(motor.tela.textos().contains("Pedido: 2. Atualizando cabeçalho."));
+}
+
+TEST(Liberacao, PedidoSemItensOuSemEstoqueSegueSemCorte) {
+    MotorTeste motor(cadastros() + pedido(1) + pedido(2) + item(2, 1, 5, 2) + item(2, 2, 1, 1) +
+                     totaisCabecalho());
+    const QStringList cabecalhos = motor.banco.linhas(
+        "SELECT NUMPED, VLTOTAL, VLCUSTOREP, NUMITENS, TOTPESO, DTLIBERA, CODFUNCLIBERA "
+        "FROM PCPEDC ORDER BY NUMPED");
+    ASSERT_TRUE(pesquisarELiberar());
+    const BancoTeste& banco = motor.banco;
+    EXPECT_EQ(banco.linhas("SELECT POSICAO FROM PCPEDC ORDER BY NUMPED"), (QStringList{"L", "L"}));
+    EXPECT_EQ(banco.linhas("SELECT NUMPED, VLTOTAL, VLCUSTOREP, NUMITENS, TOTPESO, DTLIBERA, "
+                           "CODFUNCLIBERA FROM PCPEDC ORDER BY NUMPED"),
+              cabecalhos);
+    EXPECT_EQ(banco.linhas("SELECT POSICAO FROM PCPEDI"), (QStringList{"L", "L"}));
+    EXPECT_EQ(banco.valor("SELECT COUNT(*) FROM PCEST").toInt(), 0);
+    EXPECT_EQ(banco.valor("SELECT COUNT(*) FROM KZINTEGRACAOORVALOGI").toInt(), 0);
+    EXPECT_EQ(banco.linhas("SELECT NUMPED, CORTE FROM KZINTEGRACAOORVALOGC ORDER BY NUMPED"),
+              (QStringList{"1|N", "2|N"}));
+    EXPECT_EQ(motor.tela.textos(),
+              (QStringList{"Pedido: 1. Não necessita de corte. Liberando pedido.",
+                           "Pedido: 2. Não necessita de corte. Liberando pedido."}));
+}
+
+TEST(Liberacao, SemCorteRegistraItensDepoisDaReserva) {
+    MotorTeste motor(cadastros() + pedido(1) + item(1, 1, 5, 2) + estoque(1, 20, 3));
+    ASSERT_TRUE(pesquisarELiberar());
+    EXPECT_EQ(motor.banco.linhas("SELECT QTPEDANTES, QTPEDDEPOIS, QTRESERV, QTDISPONIVEL FROM "
+                                 "KZINTEGRACAOORVALOGI"),
+              QStringList{"5|5|8|12"});
+    EXPECT_EQ(motor.banco.valor("SELECT QTRESERV FROM PCEST").toDouble(), 8);
+}
+
+TEST(Liberacao, ItemSemEstoqueNoCaminhoDeCorteSoELiberado) {
+    MotorTeste motor(cadastros() + pedido(1) + item(1, 1, 5, 2) + item(1, 2, 7, 1) + estoque(1, 2) +
+                     totaisCabecalho());
+    ASSERT_TRUE(pesquisarELiberar());
+    const BancoTeste& banco = motor.banco;
+    EXPECT_EQ(banco.linhas("SELECT CODPROD, QT, POSICAO FROM PCPEDI ORDER BY CODPROD"),
+              (QStringList{"1|2|L", "2|7|L"}));
+    EXPECT_EQ(banco.linhas("SELECT CODPROD FROM PCCORTEI"), QStringList{"1"});
+    EXPECT_EQ(banco.linhas("SELECT CODPROD FROM KZINTEGRACAOORVALOGI"), QStringList{"1"});
+    EXPECT_EQ(banco.linhas("SELECT CODPROD, QTRESERV FROM PCEST"), QStringList{"1|2"});
+}
+
+// Order 1 comes first in the search (earlier approval) but lacks stock for one item; order 2
+// lacks nothing, so it is released first and reserves product 1 before order 1 sees it.
+TEST(Liberacao, PedidosDisputandoEstoqueNaOrdemDeSemEstoque) {
+    MotorTeste motor(cadastros() + pedido(1, "2026-03-10 08:00:00") + item(1, 1, 8, 1) +
+                     item(1, 2, 5, 1) + pedido(2, "2026-03-10 09:00:00") + item(2, 1, 6, 1) +
+                     estoque(1, 10) + estoque(2, 2) + totaisCabecalho());
+    PesquisarPedidos(dataAprovacao, dataAprovacao, 0, 0, 0);
+    EXPECT_EQ(motor.dmd.qryPesquisaPedidos->campoDouble("NUMPED"), 1);
+    ASSERT_TRUE(LiberarPedidos(TUsuario::PorMatricula(7), false, rotina));
+    const BancoTeste& banco = motor.banco;
+    EXPECT_EQ(banco.linhas("SELECT NUMPED, CODPROD, QT FROM PCPEDI ORDER BY NUMPED, CODPROD"),
+              (QStringList{"1|1|4", "1|2|2", "2|1|6"}));
+    EXPECT_EQ(banco.linhas("SELECT CODPROD, QTRESERV FROM PCEST ORDER BY CODPROD"),
+              (QStringList{"1|10", "2|2"}));
+    EXPECT_EQ(motor.tela.textos().value(0), "Pedido: 2. Não necessita de corte. Liberando pedido.");
+
+    // The run leaves the result ordered by SEM_ESTOQUE with the cursor past the last row.
+    TQuery& pesquisa = *motor.dmd.qryPesquisaPedidos;
+    EXPECT_TRUE(pesquisa.aberta());
+    EXPECT_TRUE(pesquisa.fim());
+    EXPECT_EQ(pesquisa.valor(0, pesquisa.indiceColuna("NUMPED")).toDouble(), 2);
+}
+
+// An order listed twice is released once; one released or no longer blocked since the search is
+// not touched at all.
+TEST(Liberacao, PedidoConferidoDeNovoDentroDaTransacao) {
+    MotorTeste motor(cadastros() + pedido(1) + item(1, 1, 5, 2) +
+                     "INSERT INTO KZINTEGRACAOORVALIBERAPEDIDO (NUMPED, DTLIBERAORVA) VALUES "
+                     "(1, '2026-03-10 15:00:00');" +
+                     pedido(2) + item(2, 2, 5, 2) + pedido(3) + item(3, 3, 5, 2) + estoque(1, 3) +
+                     estoque(2, 3) + estoque(3, 3) + totaisCabecalho());
+    ASSERT_EQ(PesquisarPedidos(dataAprovacao, dataAprovacao, 0, 0, 0), 4);
+    motor.banco.executar("UPDATE PCPEDC SET POSICAO = 'L' WHERE NUMPED = 2;"
+                         "UPDATE KZINTEGRACAOORVALIBERAPEDIDO SET DTLIBERAWINTHOR = "
+                         "'2026-03-10 16:00:00' WHERE NUMPED = 3;");
+    ASSERT_TRUE(LiberarPedidos(TUsuario::PorMatricula(7), false, rotina));
+    const BancoTeste& banco = motor.banco;
+    EXPECT_EQ(banco.linhas("SELECT NUMPED FROM KZINTEGRACAOORVALOGC"), QStringList{"1"});
+    EXPECT_EQ(banco.linhas("SELECT NUMPED, CODPROD, QTCORTADA FROM PCCORTEI"),
+              QStringList{"1|1|2"});
+    EXPECT_EQ(banco.linhas("SELECT CODPROD, NVL(QTRESERV, 0) FROM PCEST ORDER BY CODPROD"),
+              (QStringList{"1|3", "2|0", "3|0"}));
+    EXPECT_EQ(banco.linhas("SELECT NUMPED, QT FROM PCPEDI ORDER BY NUMPED"),
+              (QStringList{"1|3", "2|5", "3|5"}));
+    EXPECT_EQ(banco.linhas("SELECT NUMPED, POSICAO FROM PCPEDC ORDER BY NUMPED"),
+              (QStringList{"1|L", "2|L", "3|B"}));
+    EXPECT_EQ(banco.linhas("SELECT NUMPED FROM KZINTEGRACAOORVALIBERAPEDIDO WHERE "
+                           "DTLIBERAWINTHOR IS NULL"),
+              QStringList{"2"});
+    const QString ignorado = ". Pedido ignorado: já foi liberado ou não está mais bloqueado.";
+    for (const char* numero : {"1", "2", "3"})
+        EXPECT_TRUE(motor.tela.textos().contains(QString("Pedido: ") + numero + ignorado))
+            << numero;
+    EXPECT_EQ(motor.tela.posicaoProgresso, 4);
+}
+
+// Rows 1 (6 units) and 2 (8 units) of product 1, 10 in stock: row 1 is served in full, row 2 sees
+// the 4 left; the cut touches row 2 only.
+TEST(Liberacao, DuasLinhasDoMesmoProduto) {
+    MotorTeste motor(cadastros() + pedido(1) + item(1, 1, 8, 2, 2) + item(1, 1, 6, 2, 1) +
+                     estoque(1, 10) + totaisCabecalho() + pedido(2) + item(2, 2, 3, 1, 1) +
+                     item(2, 2, 4, 1, 2) + estoque(2, 10));
+    ASSERT_TRUE(pesquisarELiberar());
+    const BancoTeste& banco = motor.banco;
+    EXPECT_EQ(banco.linhas("SELECT NUMPED, CODPROD, NUMSEQ, QT FROM PCPEDI ORDER BY NUMPED, "
+                           "NUMSEQ"),
+              (QStringList{"1|1|1|6", "1|1|2|4", "2|2|1|3", "2|2|2|4"}));
+    EXPECT_EQ(banco.linhas("SELECT NUMSEQ, QTORIG, QTSEPARADA, QTCORTADA FROM PCCORTEI"),
+              QStringList{"2|8|4|4"});
+    EXPECT_EQ(banco.linhas("SELECT CODPROD, QTRESERV FROM PCEST ORDER BY CODPROD"),
+              (QStringList{"1|10", "2|7"}));
+    EXPECT_EQ(banco.linhas("SELECT QTPEDANTES, QTPEDDEPOIS, QTDISPONIVEL FROM "
+                           "KZINTEGRACAOORVALOGI WHERE NUMPED = 1 ORDER BY rowid"),
+              (QStringList{"6|6|10", "8|4|4"}));
+    EXPECT_EQ(banco.valor("SELECT VLTOTAL FROM PCPEDC WHERE NUMPED = 1").toDouble(), 20);
+}
+
+TEST(Liberacao, SemPesquisaOuSemResultadoNadaAcontece) {
+    MotorTeste motor(cadastros() + pedido(1));
+    EXPECT_FALSE(LiberarPedidos(TUsuario::PorMatricula(7), false, rotina));
+    PesquisarPedidos(dataAprovacao.addDays(1), dataAprovacao.addDays(1), 0, 0, 0);
+    EXPECT_FALSE(LiberarPedidos(TUsuario::PorMatricula(7), true, rotina));
+    EXPECT_FALSE(BDWinthor->emTransacao());
+    EXPECT_TRUE(motor.tela.linhas.isEmpty());
+    EXPECT_TRUE(motor.tela.erros.isEmpty());
+    EXPECT_EQ(motor.tela.maximoProgresso, -1);
+    EXPECT_EQ(motor.banco.valor("SELECT COUNT(*) FROM KZINTEGRACAOORVALOGC").toInt(), 0);
+}
+
+TEST(Liberacao, LinhasDoLogEBarraDeProgresso) {
+    MotorTeste motor(cadastros() + pedido(10) + item(10, 1, 5, 1) + estoque(1, 5) + pedido(123456) +
+                     item(123456, 2, 5, 1) + estoque(2, 1) + totaisCabecalho());
+    QList<int> posicoes;
+    motor.tela.aoProcessarEventos = [&] { posicoes << motor.tela.posicaoProgresso; };
+    ASSERT_TRUE(pesquisarELiberar());
+    EXPECT_EQ(
+        motor.tela.textos(),
+        (QStringList{"Pedido: 10. Não necessita de corte. Liberando pedido.",
+                     "Pedido: 123456. Cortando produto 2", "Pedido: 123456. Atualizando cabeçalho.",
+                     "Pedido: 123456. Liberando pedido."}));
+    EXPECT_EQ(motor.tela.maximoProgresso, 2);
+    EXPECT_EQ(motor.tela.posicaoProgresso, 2);
+    // Events are processed once the bar is set up, after every log line and after every order.
+    EXPECT_EQ(posicoes, (QList<int>{0, 0, 1, 1, 1, 1, 2}));
+    EXPECT_TRUE(motor.tela.erros.isEmpty());
+}
+
+TEST(Liberacao, OperadorEmBrancoGravaMatriculaZero) {
+    MotorTeste motor(cadastros() + pedido(1) + item(1, 1, 5, 1) + estoque(1, 2) +
+                     totaisCabecalho());
+    PesquisarPedidos(dataAprovacao, dataAprovacao, 0, 0, 0);
+    ASSERT_TRUE(LiberarPedidos(TUsuario(), false, rotina));
+    EXPECT_EQ(motor.banco.linhas("SELECT CODFUNC FROM PCCORTEI"), QStringList{"0"});
+    EXPECT_EQ(motor.banco.linhas("SELECT CODFUNCLIBERA FROM PCPEDC"), QStringList{"0"});
+    EXPECT_EQ(motor.banco.linhas("SELECT CODUSUARIO FROM KZINTEGRACAOORVALOGC"), QStringList{"0"});
+}
