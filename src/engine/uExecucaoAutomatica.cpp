@@ -1,0 +1,42 @@
+#include "engine/uExecucaoAutomatica.h"
+
+#include "db/ErroBD.h"
+#include "engine/uDmdBD.h"
+
+#include <exception>
+#include <optional>
+
+namespace {
+
+// The search's count, or nothing when it failed (the failure is in the log then).
+std::optional<int> pesquisarPendentes(int diasRetroativos, QDate hoje) {
+    try {
+        return PesquisarPedidos(hoje.addDays(-diasRetroativos), hoje, 0, 0, 0);
+    } catch (const ErroBD& erro) {
+        RegistrarLogExecucao(QStringLiteral("ERRO: ") + erro.mensagem());
+    } catch (const std::exception& erro) {
+        RegistrarLogExecucao(QStringLiteral("ERRO: ") + QString::fromLocal8Bit(erro.what()));
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+TResultadoExecucao ExecutarProcessamentoAutomatico(const TUsuario& operador, int diasRetroativos,
+                                                   double codigoRotina, QDate hoje) {
+    RegistrarLogExecucao(QStringLiteral("Iniciando processamento automático"));
+    TResultadoExecucao resultado = TResultadoExecucao::Falhou;
+    if (const std::optional<int> quantidade = pesquisarPendentes(diasRetroativos, hoje)) {
+        RegistrarLogExecucao(QString::number(*quantidade) +
+                             QStringLiteral(" registros encontrados"));
+        resultado = TResultadoExecucao::NadaEncontrado;
+        if (*quantidade > 0) {
+            const bool liberado = LiberarPedidos(operador, true, codigoRotina);
+            resultado = liberado ? TResultadoExecucao::Liberado : TResultadoExecucao::Falhou;
+            RegistrarLogExecucao(QString::number(*quantidade) +
+                                 QStringLiteral(" registros processados"));
+        }
+    }
+    RegistrarLogExecucao(QStringLiteral("Finalizando processamento automático"));
+    return resultado;
+}
