@@ -76,8 +76,9 @@ TEST(DialetoOracle, TextoVazioViraNuloEDatasUsamUmFormato) {
 }
 
 TEST(Query, ParametrosValemAntesEDepoisDeNovasLinhas) {
-    BancoTeste banco("INSERT INTO PCUSUARI VALUES (1, 'ANA'); INSERT INTO PCUSUARI VALUES (2, 'BIA');"
-                     "INSERT INTO PCUSUARI VALUES (3, 'CAIO');");
+    BancoTeste banco(
+        "INSERT INTO PCUSUARI VALUES (1, 'ANA'); INSERT INTO PCUSUARI VALUES (2, 'BIA');"
+        "INSERT INTO PCUSUARI VALUES (3, 'CAIO');");
     TQuery query(nullptr, BDWinthor);
     query.adicionarLinha("SELECT NOME FROM PCUSUARI WHERE CODUSUR >= :MINIMO");
     query.paramDouble("minimo", 2); // names match whatever their case
@@ -200,9 +201,8 @@ TEST(Conexao, ArquivoInexistenteFalhaSemCriarArquivo) {
     EXPECT_THROW(conexao.conectar(), ErroBD);
     EXPECT_FALSE(conexao.conectado());
     EXPECT_FALSE(QFileInfo::exists(caminho));
-    EXPECT_EQ(conexao.parametros(),
-              (QStringList{"DriverID=Ora", "Database=sqlite:" + caminho, "User_Name=u",
-                           "Password=segredo"}));
+    EXPECT_EQ(conexao.parametros(), (QStringList{"DriverID=Ora", "Database=sqlite:" + caminho,
+                                                 "User_Name=u", "Password=segredo"}));
 }
 
 TEST(Conexao, OracleSemDriverFalhaComMensagem) {
@@ -217,7 +217,8 @@ TEST(Conexao, OracleSemDriverFalhaComMensagem) {
 }
 
 TEST(DataSource, SegueAQueryEAOrdenacao) {
-    BancoTeste banco("INSERT INTO PCUSUARI VALUES (2, 'BIA'); INSERT INTO PCUSUARI VALUES (1, 'ANA');");
+    BancoTeste banco(
+        "INSERT INTO PCUSUARI VALUES (2, 'BIA'); INSERT INTO PCUSUARI VALUES (1, 'ANA');");
     TQuery query(nullptr, BDWinthor);
     query.definirRotulo("NOME", "RCA");
     TDataSource fonte(nullptr, &query);

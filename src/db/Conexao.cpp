@@ -50,8 +50,7 @@ void TConexao::conectar() {
             throw ErroBD(QStringLiteral("Arquivo de banco de dados não encontrado: ") + caminho);
         banco_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome_);
         banco_.setDatabaseName(caminho);
-        banco_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1")
-                                     .arg(tempoEsperaTravaMs));
+        banco_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(tempoEsperaTravaMs));
     } else {
         const bool odbc = bancoNome_.startsWith(prefixoOdbc);
         const QString driver = odbc ? QStringLiteral("QODBC") : QStringLiteral("QOCI");

@@ -59,8 +59,8 @@ void trunc(sqlite3_context* ctx, int, sqlite3_value** args) {
     const QDateTime data = lerData(args[0]);
     if (!data.isValid())
         return sqlite3_result_error(ctx, "TRUNC: data inválida", -1);
-    resultadoTexto(ctx, QDateTime(data.date(), QTime(0, 0))
-                            .toString(QString::fromLatin1(formatoData)));
+    resultadoTexto(ctx,
+                   QDateTime(data.date(), QTime(0, 0)).toString(QString::fromLatin1(formatoData)));
 }
 
 QString formatarData(const QDateTime& data, QString formato) {
@@ -148,14 +148,14 @@ constexpr Registro funcoes[] = {
 void registrarFuncoes(sqlite3* handle) {
     for (const Registro& r : funcoes) {
         const int flags = SQLITE_UTF8 | (r.deterministica ? SQLITE_DETERMINISTIC : 0);
-        sqlite3_create_function_v2(handle, r.nome, r.argumentos, flags, nullptr, r.funcao,
-                                   nullptr, nullptr, nullptr);
+        sqlite3_create_function_v2(handle, r.nome, r.argumentos, flags, nullptr, r.funcao, nullptr,
+                                   nullptr, nullptr);
     }
 }
 
 QString reescreverSysdate(const QString& sql) {
-    static const QRegularExpression sysdate(
-        QStringLiteral("\\bSYSDATE\\b(?!\\s*\\()"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression sysdate(QStringLiteral("\\bSYSDATE\\b(?!\\s*\\()"),
+                                            QRegularExpression::CaseInsensitiveOption);
     QString resultado;
     resultado.reserve(sql.size() + 8);
     qsizetype inicio = 0;

@@ -131,8 +131,8 @@ void TQuery::definirParametro(const QString& nome, const QVariant& valor) {
 }
 
 void TQuery::paramTexto(const QString& nome, const QString& valor) {
-    definirParametro(nome, valor.isEmpty() ? QVariant(QMetaType(QMetaType::QString))
-                                           : QVariant(valor));
+    definirParametro(nome,
+                     valor.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(valor));
 }
 
 void TQuery::paramDouble(const QString& nome, double valor) {
@@ -151,8 +151,8 @@ void TQuery::paramValor(const QString& nome, const QVariant& valor) {
 
 void TQuery::conferirConexao() const {
     if (!conexao_ || !conexao_->conectado())
-        throw ErroBD(QStringLiteral("Conexão com o banco de dados não está aberta (%1)")
-                         .arg(objectName()));
+        throw ErroBD(
+            QStringLiteral("Conexão com o banco de dados não está aberta (%1)").arg(objectName()));
 }
 
 void TQuery::falhar(const QString& mensagem) {

@@ -1,0 +1,124 @@
+#include "app/uConexaoBD.h"
+#include "db/Conexao.h"
+#include "db/Esquema.h"
+#include "engine/uArgumentos.h"
+#include "support/BancoTeste.h"
+#include "support/MensagensTeste.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Execucao {
+    int codigoSaida = -1;
+    bool terminou = false;
+    QStringList dialogos; // "title<TAB>text" of each dialog, in order
+    QString saida;        // standard output and error together
+};
+
+// Starts the desktop program as a process, answering its dialogs through its test hook.
+Execucao executarPrograma(const QStringList& argumentos) {
+    QTemporaryDir pasta;
+    const QString registro = pasta.filePath(QStringLiteral("dialogos.txt"));
+    QProcess programa;
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    ambiente.insert(QStringLiteral("LIBERAPEDIDOS_TESTE_DIALOGOS"), registro);
+    programa.setProcessEnvironment(ambiente);
+    programa.setProcessChannelMode(QProcess::MergedChannels);
+    programa.start(QStringLiteral(LP_BIN_DIR "/liberapedidos"), argumentos);
+    Execucao execucao;
+    execucao.terminou = programa.waitForFinished(30000);
+    if (!execucao.terminou)
+        programa.kill();
+    execucao.codigoSaida = programa.exitCode();
+    execucao.saida = QString::fromUtf8(programa.readAll());
+    QFile arquivo(registro);
+    if (arquivo.open(QIODevice::ReadOnly))
+        execucao.dialogos = QString::fromUtf8(arquivo.readAll()).split('\n', Qt::SkipEmptyParts);
+    return execucao;
+}
+
+const QString prefixoFalha = QStringLiteral("Erro\tFalha ao conectar ao banco de dados\\n");
+
+} // namespace
+
+TEST(Inicio, SemArgumentosMostraOErroDeConexaoDuasVezesEEncerra) {
+    const Execucao execucao = executarPrograma({});
+    ASSERT_TRUE(execucao.terminou) << execucao.saida.toStdString();
+    ASSERT_EQ(execucao.dialogos.size(), 2) << execucao.dialogos.join('\n').toStdString();
+    EXPECT_TRUE(execucao.dialogos[0].startsWith(prefixoFalha))
+        << execucao.dialogos[0].toStdString();
+    EXPECT_GT(execucao.dialogos[0].size(), prefixoFalha.size()); // the database's own message
+    EXPECT_EQ(execucao.dialogos[1], execucao.dialogos[0]);
+    EXPECT_NE(execucao.codigoSaida, 0);
+}
+
+TEST(Inicio, ArquivoSqliteInexistenteNaoECriadoEASenhaNaoAparece) {
+    QTemporaryDir pasta;
+    const QString caminho = pasta.filePath(QStringLiteral("nao-existe.db"));
+    const Execucao execucao = executarPrograma(
+        {"DEMO", "senhaSecreta123", "sqlite:" + caminho, "usuario", "1234", "sexto", "setimo"});
+    ASSERT_TRUE(execucao.terminou);
+    ASSERT_EQ(execucao.dialogos.size(), 2);
+    EXPECT_TRUE(execucao.dialogos[0].startsWith(prefixoFalha));
+    EXPECT_TRUE(execucao.dialogos[0].contains(caminho));
+    EXPECT_EQ(execucao.dialogos[1], execucao.dialogos[0]);
+    EXPECT_FALSE(QFileInfo::exists(caminho));
+    EXPECT_FALSE(execucao.dialogos.join(' ').contains("senhaSecreta123"));
+    EXPECT_FALSE(execucao.saida.contains("senhaSecreta123"));
+}
+
+TEST(Inicio, RecusaRotinaNaoNumericaELoginSemAcesso) {
+    BancoTeste banco("INSERT INTO PCEMPR (MATRICULA, NOME, NOME_GUERRA) VALUES (7, 'Ana', 'ANA');"
+                     "INSERT INTO PCEMPR (MATRICULA, NOME, NOME_GUERRA) VALUES (8, 'Bia', 'BIA');"
+                     "INSERT INTO PCCONTRO VALUES (7, 1234, 'S');"
+                     "INSERT INTO PCCONTRO VALUES (8, 1234, 'N');");
+    const struct {
+        QStringList argumentos;
+        const char* trecho;
+    } casos[] = {
+        {{"ANA", "", banco.nomeBanco(), "", "12x4"}, "Código da rotina inválido"},
+        {{"ana", "", banco.nomeBanco(), "", "1234"}, "não está cadastrado"},
+        {{"", "", banco.nomeBanco(), "", "1234"}, "Nenhum usuário"},
+        {{"BIA", "", banco.nomeBanco(), "", "1234"}, "não tem permissão"},
+        {{"ANA", "", banco.nomeBanco(), "", "999"}, "não tem permissão"},
+    };
+    for (const auto& caso : casos) {
+        const Execucao execucao = executarPrograma(caso.argumentos);
+        ASSERT_TRUE(execucao.terminou) << caso.trecho;
+        ASSERT_EQ(execucao.dialogos.size(), 1) << caso.trecho;
+        EXPECT_TRUE(execucao.dialogos[0].startsWith("Erro\t")) << caso.trecho;
+        EXPECT_TRUE(execucao.dialogos[0].contains(QString::fromUtf8(caso.trecho)))
+            << execucao.dialogos[0].toStdString();
+        EXPECT_NE(execucao.codigoSaida, 0);
+    }
+}
+
+TEST(ConectarBD, MensagemTemRetornoDeCarroEReusaAConexao) {
+    TConexao* anterior = BDWinthor;
+    BDWinthor = nullptr;
+    MensagensTeste mensagens;
+    DefinirArgumentos({"DEMO", "segredo", "sqlite:/nao/existe.db", "u", "1234"});
+    EXPECT_FALSE(ConectarBD());
+    ASSERT_EQ(mensagens.mostradas.size(), 1);
+    EXPECT_EQ(mensagens.mostradas[0].titulo, "Erro");
+    EXPECT_TRUE(mensagens.mostradas[0].texto.startsWith("Falha ao conectar ao banco de dados\r"));
+    EXPECT_FALSE(mensagens.mostradas[0].texto.contains("segredo"));
+    TConexao* primeira = BDWinthor;
+    EXPECT_EQ(primeira->parametros().size(), 4);
+
+    QTemporaryDir pasta;
+    Esquema::criarBancoSqlite(pasta.filePath("b.db"));
+    DefinirArgumentos({"DEMO", "", "sqlite:" + pasta.filePath("b.db"), "", "1234"});
+    EXPECT_TRUE(ConectarBD());
+    EXPECT_EQ(BDWinthor, primeira);
+    EXPECT_TRUE(BDWinthor->conectado());
+    delete BDWinthor;
+    BDWinthor = anterior;
+}
