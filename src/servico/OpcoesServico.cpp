@@ -1,0 +1,150 @@
+#include "servico/OpcoesServico.h"
+
+#include <QLocale>
+
+namespace {
+
+constexpr int quantidadePosicionais = 5;
+
+const QString opcaoDias = QStringLiteral("--dias");
+const QString opcaoIntervalo = QStringLiteral("--intervalo");
+const QString opcaoMatricula = QStringLiteral("--matricula");
+const QString opcaoUmaVez = QStringLiteral("--uma-vez");
+const QString opcaoAjuda = QStringLiteral("--help");
+
+const QString dicaAjuda = QStringLiteral(" Use --help para ver como usar.");
+
+bool pedeAjuda(const QString& argumento) {
+    return argumento == opcaoAjuda || argumento == QLatin1String("-h");
+}
+
+// A whole number within [minimo, maximo], or the reason it is not one.
+QString lerInteiro(const QString& opcao, const QString& texto, qint64 minimo, qint64 maximo,
+                   qint64& valor) {
+    bool ok = false;
+    valor = texto.trimmed().toLongLong(&ok);
+    if (ok && valor >= minimo && valor <= maximo)
+        return {};
+    return QStringLiteral("Valor inválido para %1: \"%2\". Informe um número inteiro de %3 a %4.")
+        .arg(opcao, texto)
+        .arg(minimo)
+        .arg(maximo);
+}
+
+// Options are "--name value" or "--name=value"; `indice` moves past what was consumed.
+QString lerOpcao(const QStringList& argumentos, qsizetype& indice, TOpcoesServico& opcoes) {
+    const QString argumento = argumentos[indice];
+    const qsizetype igual = argumento.indexOf(QLatin1Char('='));
+    const QString nome = igual < 0 ? argumento : argumento.left(igual);
+    const bool valorJunto = igual >= 0;
+
+    if (nome == opcaoUmaVez || nome == opcaoAjuda) {
+        if (valorJunto)
+            return QStringLiteral("A opção %1 não aceita valor.").arg(nome) + dicaAjuda;
+        (nome == opcaoUmaVez ? opcoes.umaVez : opcoes.ajuda) = true;
+        return {};
+    }
+
+    struct TLimites {
+        qint64 minimo;
+        qint64 maximo;
+    };
+    TLimites limites;
+    if (nome == opcaoDias)
+        limites = {1, 3650};
+    else if (nome == opcaoIntervalo)
+        limites = {1, 10080}; // a week
+    else if (nome == opcaoMatricula)
+        limites = {1, 99999999};
+    else if (nome.startsWith(QLatin1String("-")))
+        return QStringLiteral("Opção desconhecida: %1.").arg(nome) + dicaAjuda;
+    else
+        return QStringLiteral("Argumento inesperado: \"%1\". As opções começam por --.")
+                   .arg(argumento) +
+               dicaAjuda;
+
+    QString texto;
+    if (valorJunto)
+        texto = argumento.mid(igual + 1);
+    else if (indice + 1 < argumentos.size())
+        texto = argumentos[++indice];
+    else
+        return QStringLiteral("A opção %1 exige um valor.").arg(nome) + dicaAjuda;
+
+    qint64 valor = 0;
+    const QString erro = lerInteiro(nome, texto, limites.minimo, limites.maximo, valor);
+    if (!erro.isEmpty())
+        return erro;
+    if (nome == opcaoDias)
+        opcoes.dias = static_cast<int>(valor);
+    else if (nome == opcaoIntervalo)
+        opcoes.intervaloMinutos = static_cast<int>(valor);
+    else
+        opcoes.matricula = static_cast<double>(valor);
+    return {};
+}
+
+} // namespace
+
+QString LerOpcoes(const QStringList& argumentos, TOpcoesServico& opcoes) {
+    if (!argumentos.isEmpty() && pedeAjuda(argumentos.first())) {
+        opcoes.ajuda = true;
+        return {};
+    }
+    // The positional arguments are taken as they come, whatever they hold (a password may
+    // begin with "--"), so all five must be there before the first option.
+    if (argumentos.size() < quantidadePosicionais)
+        return QStringLiteral("Faltam argumentos: informe login, senha, nome do banco, usuário do "
+                              "banco e código da rotina, nesta ordem, antes das opções.") +
+               dicaAjuda;
+    opcoes.login = argumentos[0];
+    opcoes.senha = argumentos[1];
+    opcoes.banco = argumentos[2];
+    opcoes.usuarioBanco = argumentos[3];
+    opcoes.rotina = argumentos[4];
+
+    for (qsizetype indice = quantidadePosicionais; indice < argumentos.size(); ++indice) {
+        const QString erro = lerOpcao(argumentos, indice, opcoes);
+        if (!erro.isEmpty())
+            return erro;
+    }
+    if (opcoes.ajuda)
+        return {};
+
+    bool numero = false;
+    opcoes.codigoRotina = QLocale().toDouble(opcoes.rotina, &numero);
+    if (!numero)
+        return QStringLiteral("Código da rotina inválido: \"%1\".").arg(opcoes.rotina);
+    return {};
+}
+
+QString TextoAjuda() {
+    return QStringLiteral(
+        "Uso: liberapedidos-servico LOGIN SENHA BANCO USUARIO_BANCO ROTINA [opções]\n"
+        "\n"
+        "Libera, sem janela, os pedidos aprovados pendentes, como a execução automática do\n"
+        "LiberaPedidos: pesquisa as aprovações de hoje e dos dias anteriores, libera o que\n"
+        "encontrar e escreve o log de execução na saída padrão.\n"
+        "\n"
+        "Argumentos (os mesmos do programa de desktop):\n"
+        "  LOGIN          login do operador (NOME_GUERRA do cadastro de funcionários)\n"
+        "  SENHA          senha do banco; \"-\" lê a senha de uma linha da entrada padrão\n"
+        "  BANCO          nome do banco Oracle, odbc:DSN ou sqlite:ARQUIVO\n"
+        "  USUARIO_BANCO  usuário do banco\n"
+        "  ROTINA         código da rotina\n"
+        "\n"
+        "Opções:\n"
+        "  --dias N         dias retroativos da pesquisa (padrão 1: hoje e ontem)\n"
+        "  --intervalo MIN  minutos entre o fim de uma execução e o início da próxima\n"
+        "                   (padrão 1)\n"
+        "  --matricula M    matrícula do usuário registrado nas liberações (padrão: o\n"
+        "                   operador do LOGIN)\n"
+        "  --uma-vez        faz uma execução e termina\n"
+        "  --help           mostra este texto\n"
+        "\n"
+        "Códigos de saída: 0 sucesso ou nada a liberar (ou parada por SIGTERM/SIGINT);\n"
+        "1 a liberação falhou e foi desfeita (--uma-vez); 2 argumentos inválidos, falha de\n"
+        "conexão ou usuário sem acesso.\n"
+        "SIGTERM ou SIGINT: nenhuma execução nova começa; a execução em andamento termina\n"
+        "(confirmada ou desfeita) antes de o serviço encerrar.\n");
+}
