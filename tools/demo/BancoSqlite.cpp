@@ -14,7 +14,9 @@ QString mensagem(sqlite3* banco) {
 
 BancoSqlite::BancoSqlite(const QString& caminho) {
     const QByteArray nome = caminho.toUtf8();
-    if (sqlite3_open_v2(nome.constData(), &banco_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    // One thread writes through this handle: no need for SQLite's own locking.
+    if (sqlite3_open_v2(nome.constData(), &banco_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
         const QString erro = mensagem(banco_);
         sqlite3_close(banco_);
         throw ErroBD(erro);

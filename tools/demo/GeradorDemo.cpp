@@ -10,6 +10,7 @@
 #include "db/Esquema.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -564,13 +565,21 @@ ResumoDemo gravarDados(BancoSqlite& banco, const OpcoesDemo& opcoes) {
 } // namespace
 
 ResumoDemo gerarBancoDemo(const QString& caminho, const OpcoesDemo& opcoes) {
-    Esquema::criarBancoSqlite(caminho);
+    // Created exclusively, so a file that appeared meanwhile is never written nor removed;
+    // SQLite takes an empty file as an empty database.
+    QFile arquivo(caminho);
+    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        throw ErroBD(QFileInfo::exists(caminho) ? QStringLiteral("O arquivo já existe: ") + caminho
+                                                : arquivo.errorString());
+    arquivo.close();
     try {
         BancoSqlite banco(caminho);
-        // A new file that is removed on any failure: no journal on disk is needed.
+        // A new file that is removed on any failure: no journal on disk nor sync is needed,
+        // and the schema goes in the same transaction as the data.
         banco.executar("PRAGMA journal_mode = MEMORY; PRAGMA synchronous = OFF;"
                        " PRAGMA cache_size = -65536;");
         Transacao transacao(banco);
+        banco.executar(Esquema::sql().toStdString());
         const ResumoDemo resumo = gravarDados(banco, opcoes);
         transacao.confirmar();
         return resumo;
