@@ -249,7 +249,7 @@ public:
             break;
         case Vitrine::EstoqueExato: {
             const int disponivel = aleatorio_.inteiro(4, 12);
-            adicionarFixo(plano, estoque_.separarFixo(plano.filial, disponivel, 0), disponivel);
+            incluir(plano, estoque_.separarFixo(plano.filial, disponivel, 0), disponivel);
             break;
         }
         case Vitrine::EstoqueNulo:
@@ -272,7 +272,7 @@ public:
             break;
         case Vitrine::FaltaSoPendente:
             // The search subtracts the pending 6 and sees 4 for 7; the release sees 10.
-            adicionarFixo(plano, estoque_.separarFixo(plano.filial, 10, 6), 7);
+            incluir(plano, estoque_.separarFixo(plano.filial, 10, 6), 7);
             break;
         case Vitrine::DisputaPrimeiro:
         case Vitrine::DisputaSegundo:
@@ -280,13 +280,10 @@ public:
             // finds 4.
             if (produtoDisputado_ < 0)
                 produtoDisputado_ = estoque_.separarFixo(plano.filial, 10, 0);
-            adicionarFixo(plano, produtoDisputado_, 6);
+            incluir(plano, produtoDisputado_, 6);
             break;
         case Vitrine::TudoEmFalta:
-            while (
-                int(plano.itens.size()) < total &&
-                adicionar(plano, aleatorio_.chance(0.5) ? Situacao::Zerado : Situacao::Negativo)) {
-            }
+            completarSemEstoque(plano, total);
             break;
         }
         completar(plano, Situacao::Farto, total);
@@ -301,18 +298,15 @@ public:
         const double sorteio = aleatorio_.fracao();
         if (sorteio < 0.60) {
             if (aleatorio_.chance(0.05))
-                adicionar(plano, aleatorio_.chance(0.5) ? Situacao::Nulo : Situacao::SemLinha);
+                adicionar(plano, situacaoForaDaBusca());
         } else if (sorteio < 0.90) {
             const int curtos = aleatorio_.inteiro(1, std::clamp(total - 1, 1, 3));
             for (int i = 0; i < curtos; ++i)
                 adicionar(plano, situacaoCurta());
             if (aleatorio_.chance(0.1))
-                adicionar(plano, aleatorio_.chance(0.5) ? Situacao::Nulo : Situacao::SemLinha);
+                adicionar(plano, situacaoForaDaBusca());
         } else {
-            while (
-                int(plano.itens.size()) < total &&
-                adicionar(plano, aleatorio_.chance(0.5) ? Situacao::Zerado : Situacao::Negativo)) {
-            }
+            completarSemEstoque(plano, total);
         }
         completar(plano, Situacao::Farto, total);
         // Short items are not always the first ones typed.
@@ -344,6 +338,11 @@ private:
         return sorteio < 0.6 ? 0 : sorteio < 0.9 ? 1 : 2;
     }
 
+    // Rows the search never counts as short: null stock on hand, or no row at all.
+    Situacao situacaoForaDaBusca() {
+        return aleatorio_.chance(0.5) ? Situacao::Nulo : Situacao::SemLinha;
+    }
+
     Situacao situacaoCurta() {
         const double sorteio = aleatorio_.fracao();
         return sorteio < 0.6   ? Situacao::Escasso
@@ -369,19 +368,26 @@ private:
             const double quantidade = situacao == Situacao::Escasso
                                           ? linha.disponivel + aleatorio_.inteiro(1, 12)
                                           : quantidadeTipica();
-            adicionarFixo(plano, produto, quantidade, precoZero);
+            incluir(plano, produto, quantidade, precoZero);
             return true;
         }
         return false;
     }
 
-    void adicionarFixo(PedidoPlano& plano, int produto, double quantidade, bool precoZero = false) {
+    void incluir(PedidoPlano& plano, int produto, double quantidade, bool precoZero = false) {
         plano.itens.push_back({produto, quantidade, precoZero});
         estoque_.linha(plano.filial, produto).demanda += quantidade;
     }
 
     void completar(PedidoPlano& plano, Situacao situacao, int total) {
         while (int(plano.itens.size()) < total && adicionar(plano, situacao)) {
+        }
+    }
+
+    // Every item with available stock 0 or below: the release cuts them all.
+    void completarSemEstoque(PedidoPlano& plano, int total) {
+        while (int(plano.itens.size()) < total &&
+               adicionar(plano, aleatorio_.chance(0.5) ? Situacao::Zerado : Situacao::Negativo)) {
         }
     }
 
