@@ -8,9 +8,11 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocale>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <optional>
+#include <limits>
+#include <vector>
 
 namespace {
 
