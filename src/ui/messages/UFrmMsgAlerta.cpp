@@ -1,0 +1,3 @@
+#include "ui/messages/UFrmMsgAlerta.h"
+
+TFrmMsgAlerta::TFrmMsgAlerta(QWidget* parent) : TFrmMsg(TTipoMensagem::Alerta, parent) {}

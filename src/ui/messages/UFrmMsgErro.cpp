@@ -1,0 +1,3 @@
+#include "ui/messages/UFrmMsgErro.h"
+
+TFrmMsgErro::TFrmMsgErro(QWidget* parent) : TFrmMsg(TTipoMensagem::Erro, parent) {}

@@ -1,0 +1,4 @@
+#include "ui/messages/UFrmMsgInformacao.h"
+
+TFrmMsgInformacao::TFrmMsgInformacao(QWidget* parent)
+    : TFrmMsg(TTipoMensagem::Informacao, parent) {}

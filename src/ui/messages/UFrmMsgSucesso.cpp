@@ -1,0 +1,3 @@
+#include "ui/messages/UFrmMsgSucesso.h"
+
+TFrmMsgSucesso::TFrmMsgSucesso(QWidget* parent) : TFrmMsg(TTipoMensagem::Sucesso, parent) {}
