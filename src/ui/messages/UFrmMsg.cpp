@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <algorithm>
 #include <climits>
+#include <iterator>
 #include <optional>
 #include <span>
 
@@ -37,19 +38,26 @@ const TBotaoMensagem BotaoOk[] = {{"btnFechar", "OK", RespostaOk, 300}};
 const TBotaoMensagem BotoesSimNao[] = {{"btnSim", "SIM", RespostaSim, 300},
                                        {"btnNao", "NÃO", RespostaNao, 143}};
 
-// Indexed by TTipoMensagem.
+// The kinds, in the order of TTipoMensagem: colour of frame and band, title colour, picture,
+// placement, stays on top, buttons.
 const TEspecieMensagem Especies[] = {
+    // Alerta
     {QColor(255, 255, 0), std::nullopt, desenharAlerta, TPosicaoMensagem::CentroDaTela, false,
      BotaoOk},
+    // Erro
     {QColor(255, 0, 0), QColor(255, 255, 0), desenharErro, TPosicaoMensagem::CentroDaTela, true,
      BotaoOk},
+    // Informacao
     {QColor(0, 0, 0), QColor(255, 255, 255), desenharInformacao,
      TPosicaoMensagem::CentroDaJanelaPrincipal, true, BotaoOk},
+    // Sucesso
     {QColor(0, 128, 0), QColor(255, 255, 255), desenharSucesso,
      TPosicaoMensagem::CentroDaJanelaPrincipal, true, BotaoOk},
+    // Pergunta
     {QColor(0, 0, 255), QColor(255, 255, 255), desenharPergunta,
      TPosicaoMensagem::CentroDaJanelaPrincipal, true, BotoesSimNao},
 };
+static_assert(std::size(Especies) == static_cast<size_t>(TTipoMensagem::Pergunta) + 1);
 
 constexpr QSize TamanhoJanela(500, 200);
 constexpr int TopoBotao = 7;
