@@ -38,7 +38,8 @@ void executarScriptSqlite(const QString& caminho, const QString& script) {
 void criarBancoSqlite(const QString& caminho) {
     if (QFileInfo::exists(caminho))
         throw ErroBD(QStringLiteral("O arquivo já existe: ") + caminho);
-    executarScriptSqlite(caminho, sql());
+    // One transaction: a statement each would cost a disk sync each.
+    executarScriptSqlite(caminho, QStringLiteral("BEGIN;\n") + sql() + QStringLiteral("\nCOMMIT;"));
 }
 
 } // namespace Esquema
