@@ -48,13 +48,12 @@ struct Vista {
     QString mensagem;
     QString botaoComFoco;
     QSize tamanho;
-    QRect geometria;
 };
 
 Vista vistaAtual() {
     QWidget* foco = FormMensagem->focusWidget();
     return {textoDe("lblTitulo"), textoDe("lblMensagem"), foco ? foco->objectName() : QString(),
-            FormMensagem->size(), FormMensagem->geometry()};
+            FormMensagem->size()};
 }
 
 // Answers the next dialogs by sending `tecla` to the focused button; records each one.
