@@ -1,0 +1,203 @@
+#include "ui/lookup/UFrmConsultaBase.h"
+
+#include "db/DataSource.h"
+#include "db/Query.h"
+#include "ui/CamposEdicao.h"
+#include "ui/TGrade.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableView>
+#include <algorithm>
+
+namespace {
+
+const QString campoCodigo = QStringLiteral("CODIGO");
+const QString campoDescricao = QStringLiteral("DESCRICAO");
+
+QFont verdana(int pixels) {
+    QFont fonte(QStringLiteral("Verdana"));
+    fonte.setPixelSize(pixels);
+    return fonte;
+}
+
+enum class Icone { lupa, confirmar, cancelar };
+
+// The buttons' images, drawn to any size so that both dialogs' sizes look alike.
+QIcon desenharIcone(Icone icone, int tamanho) {
+    QPixmap imagem(tamanho, tamanho);
+    imagem.fill(Qt::transparent);
+    QPainter pintor(&imagem);
+    pintor.setRenderHint(QPainter::Antialiasing);
+    pintor.scale(tamanho / 16.0, tamanho / 16.0);
+    QPen caneta(Qt::black, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    switch (icone) {
+    case Icone::lupa:
+        caneta.setColor(QColor(30, 80, 150));
+        pintor.setPen(caneta);
+        pintor.drawEllipse(QRectF(2, 2, 8, 8));
+        caneta.setWidthF(2.6);
+        pintor.setPen(caneta);
+        pintor.drawLine(QPointF(9.5, 9.5), QPointF(14, 14));
+        break;
+    case Icone::confirmar: {
+        caneta.setColor(QColor(30, 140, 50));
+        caneta.setWidthF(2.4);
+        pintor.setPen(caneta);
+        QPainterPath visto;
+        visto.moveTo(2.5, 8.5);
+        visto.lineTo(6.5, 12.5);
+        visto.lineTo(13.5, 3.5);
+        pintor.drawPath(visto);
+        break;
+    }
+    case Icone::cancelar:
+        caneta.setColor(QColor(190, 40, 40));
+        caneta.setWidthF(2.4);
+        pintor.setPen(caneta);
+        pintor.drawLine(QPointF(3.5, 3.5), QPointF(12.5, 12.5));
+        pintor.drawLine(QPointF(12.5, 3.5), QPointF(3.5, 12.5));
+        break;
+    }
+    return QIcon(imagem);
+}
+
+void prepararBotao(QPushButton* botao, Icone icone, int pixelsFonte, int tamanhoIcone) {
+    botao->setFont(verdana(pixelsFonte));
+    botao->setIcon(desenharIcone(icone, tamanhoIcone));
+    botao->setIconSize(QSize(tamanhoIcone, tamanhoIcone));
+    // Enter is the dialog's "next control" key, never a press of a default button.
+    botao->setAutoDefault(false);
+    botao->setDefault(false);
+}
+
+} // namespace
+
+TFrmConsultaBase::TFrmConsultaBase(QWidget* dono) : QDialog(dono) {
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    dsResultado_ = new TDataSource(this);
+    dsResultado_->setObjectName(QStringLiteral("dsResultado"));
+    dsResultado_->definirCampos({campoCodigo, campoDescricao});
+    dsResultado_->definirTitulo(campoCodigo, QStringLiteral("CÓDIGO"));
+    dsResultado_->definirTitulo(campoDescricao, QStringLiteral("DESCRIÇÃO"));
+}
+
+TFrmConsultaBase::~TFrmConsultaBase() = default;
+
+void TFrmConsultaBase::ligarControles(const Controles& controles) {
+    c_ = controles;
+    setFixedSize(705, 446);
+    setFont(verdana(12));
+    QPalette paleta = palette();
+    paleta.setColor(QPalette::Window, Qt::white);
+    setPalette(paleta);
+    setAutoFillBackground(true);
+
+    for (QLabel* rotulo : c_.rotulos) {
+        rotulo->setFont(verdana(16));
+        rotulo->setAttribute(Qt::WA_TranslucentBackground);
+        rotulo->adjustSize();
+    }
+
+    CamposEdicao::aplicarBordaFoco(c_.edtBusca);
+    CamposEdicao::converterParaMaiusculas(c_.edtBusca);
+
+    prepararBotao(c_.btnBuscar, Icone::lupa, c_.pixelsFonteBotoes, c_.tamanhoIcones);
+    prepararBotao(c_.btnSelecionar, Icone::confirmar, c_.pixelsFonteBotoes, c_.tamanhoIcones);
+    prepararBotao(c_.btnCancelar, Icone::cancelar, c_.pixelsFonteBotoes, c_.tamanhoIcones);
+
+    TGrade* grade = c_.grdResultado;
+    grade->visao()->setObjectName(grade->objectName() + QStringLiteral("DBTableView1"));
+    grade->definirModelo(dsResultado_);
+    grade->definirLarguraColuna(0, 149);
+    grade->definirLarguraColuna(1, 391);
+    grade->definirResumo(0, TGrade::Resumo::contagem);
+
+    connect(c_.btnBuscar, &QPushButton::clicked, this, &TFrmConsultaBase::_pesquisar);
+    connect(c_.btnSelecionar, &QPushButton::clicked, this, &TFrmConsultaBase::_selecionar);
+    connect(c_.btnCancelar, &QPushButton::clicked, this, &TFrmConsultaBase::_cancelar);
+    connect(grade, &TGrade::duploClique, this, &TFrmConsultaBase::_selecionar);
+
+    // The dialog sees every key before its controls do.
+    for (QWidget* controle : findChildren<QWidget*>())
+        controle->installEventFilter(this);
+
+    c_.edtBusca->setFocus(Qt::OtherFocusReason);
+    centralizarNaTela();
+}
+
+void TFrmConsultaBase::centralizarNaTela() {
+    const QScreen* tela = parentWidget() ? parentWidget()->screen() : screen();
+    if (tela)
+        move(tela->availableGeometry().center() - rect().center());
+}
+
+void TFrmConsultaBase::_pesquisar() {
+    const QString texto = c_.edtBusca->text();
+    if (texto.trimmed().isEmpty()) {
+        if (TQuery* anterior = dsResultado_->query())
+            anterior->fechar();
+        c_.edtBusca->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (buscar(texto) > 0) {
+        c_.grdResultado->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    QMessageBox aviso(QMessageBox::Warning, QStringLiteral("Atenção"),
+                      QStringLiteral("Nenhum resultado para sua pesquisa"), QMessageBox::Ok, this);
+    aviso.exec();
+    c_.edtBusca->setFocus(Qt::OtherFocusReason);
+}
+
+void TFrmConsultaBase::_selecionar() {
+    const TQuery* resultado = dsResultado_->query();
+    if (!resultado || !resultado->aberta() || resultado->quantidadeLinhas() == 0) {
+        c_.edtBusca->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    const int linha = std::max(0, c_.grdResultado->linhaAtual());
+    CodigoSelecionado =
+        TQuery::comoTexto(resultado->valor(linha, resultado->indiceColuna(campoCodigo)));
+    accept();
+}
+
+void TFrmConsultaBase::_cancelar() {
+    reject();
+}
+
+void TFrmConsultaBase::FormShow() {
+    CodigoSelecionado.clear();
+}
+
+void TFrmConsultaBase::showEvent(QShowEvent* evento) {
+    QDialog::showEvent(evento);
+    if (!evento->spontaneous())
+        FormShow();
+}
+
+bool TFrmConsultaBase::FormKeyPress(QObject* controle, QKeyEvent* tecla) {
+    const bool enter = tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter;
+    if (!enter || (tecla->modifiers() & ~Qt::KeypadModifier))
+        return false;
+    // A focused button takes Enter as its press, as buttons do; anywhere else Enter moves on.
+    if (auto* botao = qobject_cast<QPushButton*>(controle)) {
+        botao->click();
+        return true;
+    }
+    focusNextChild();
+    return true;
+}
+
+bool TFrmConsultaBase::eventFilter(QObject* objeto, QEvent* evento) {
+    if (evento->type() == QEvent::KeyPress && FormKeyPress(objeto, static_cast<QKeyEvent*>(evento)))
+        return true;
+    return QDialog::eventFilter(objeto, evento);
+}
