@@ -1,0 +1,200 @@
+#include "Medicao.h"
+
+#include "ContadorComandos.h"
+#include "TelaContadora.h"
+
+#include "db/Conexao.h"
+#include "db/DialetoSqlite.h"
+#include "db/ErroBD.h"
+#include "db/Query.h"
+#include "engine/uDmdBD.h"
+#include "operator/uUsuario.h"
+
+#include <QSqlDriver>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <map>
+#include <memory>
+#include <sqlite3.h>
+#include <sys/resource.h>
+
+namespace {
+
+// The whole range: every pending approval, whatever its day.
+const QDate primeiroDia(1900, 1, 1);
+const QDate ultimoDia(9999, 12, 31);
+
+// The automatic run's operator of the demo database.
+const QString operadorAutomatico = QStringLiteral("AUTOMATICO");
+constexpr double rotinaDemo = 1234;
+
+double cpuSegundos() {
+    timespec agora{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &agora);
+    return double(agora.tv_sec) + double(agora.tv_nsec) / 1e9;
+}
+
+// Wall and CPU time of one phase.
+class Cronometro {
+public:
+    Cronometro() : parede_(std::chrono::steady_clock::now()), cpu_(cpuSegundos()) {}
+    double parede() const {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - parede_).count();
+    }
+    double cpu() const { return cpuSegundos() - cpu_; }
+
+private:
+    std::chrono::steady_clock::time_point parede_;
+    double cpu_;
+};
+
+long picoMemoriaKb() {
+    rusage uso{};
+    getrusage(RUSAGE_SELF, &uso);
+    return uso.ru_maxrss;
+}
+
+// The shared connection and the data module bound to it, as the program sets them up.
+class MotorAberto {
+public:
+    explicit MotorAberto(const std::string& arquivo) {
+        BDWinthor = new TConexao;
+        BDWinthor->definirParametros(QStringLiteral("sqlite:") + QString::fromStdString(arquivo),
+                                     {}, {});
+        BDWinthor->conectar();
+        DmdBD = new TDmdBD;
+        VincularConexao(DmdBD);
+        TelaExecucao = &tela;
+    }
+    ~MotorAberto() {
+        TelaExecucao = nullptr;
+        delete DmdBD;
+        DmdBD = nullptr;
+        delete BDWinthor;
+        BDWinthor = nullptr;
+    }
+    MotorAberto(const MotorAberto&) = delete;
+    MotorAberto& operator=(const MotorAberto&) = delete;
+
+    sqlite3* handle() const {
+        const QVariant handle = BDWinthor->banco().driver()->handle();
+        return *static_cast<sqlite3* const*>(handle.data());
+    }
+
+    TelaContadora tela;
+};
+
+double contar(const QString& sql) {
+    TQuery query(nullptr, BDWinthor);
+    query.definirSQL(sql);
+    query.abrir();
+    return query.valor(0, 0).toDouble();
+}
+
+void copiarErro(FigurasExecucao& figuras, const QString& mensagem) {
+    const QByteArray texto = mensagem.toUtf8();
+    std::strncpy(figuras.erro, texto.constData(), sizeof figuras.erro - 1);
+}
+
+std::string detalharComandos(const ContadorComandos& contador, int pedidos) {
+    std::string texto;
+    char linha[256];
+    std::snprintf(linha, sizeof linha, "%10s %9s %10s %8s  %s\n", "execuções", "por pedido",
+                  "SQLite ms", "µs cada", "comando");
+    texto += linha;
+    for (const auto& c : contador.porTempo()) {
+        std::snprintf(linha, sizeof linha, "%10lld %9.2f %10.1f %8.1f  ", (long long)c.execucoes,
+                      double(c.execucoes) / std::max(pedidos, 1), double(c.nanossegundos) / 1e6,
+                      double(c.nanossegundos) / 1e3 / double(c.execucoes));
+        texto += linha + resumirComando(c.texto, 90) + "\n";
+    }
+    return texto;
+}
+
+void pesquisarTudo(FigurasExecucao& figuras) {
+    const Cronometro cronometro;
+    figuras.pedidos = PesquisarPedidos(primeiroDia, ultimoDia, 0, 0, 0);
+    figuras.pesquisaSegundos = cronometro.parede();
+    figuras.pesquisaCpuSegundos = cronometro.cpu();
+    figuras.picoAposPesquisaKb = picoMemoriaKb();
+}
+
+void liberarTudo(MotorAberto& motor, FigurasExecucao& figuras, std::string& detalhe) {
+    const TUsuario operador = TUsuario::PorLogin(operadorAutomatico);
+    ContadorComandos contador(motor.handle());
+    const Cronometro cronometro;
+    const bool liberou = LiberarPedidos(operador, true, rotinaDemo);
+    figuras.liberacaoSegundos = cronometro.parede();
+    figuras.liberacaoCpuSegundos = cronometro.cpu();
+    figuras.comandos = contador.total();
+    figuras.comandosNs = contador.nanossegundos();
+    figuras.linhasLog = motor.tela.linhasLog;
+    detalhe = detalharComandos(contador, figuras.pedidos);
+    if (!liberou)
+        return copiarErro(figuras, motor.tela.ultimaLinha);
+    // A run that "succeeds" but leaves orders pending measured less work than it claims.
+    const double pendentes = contar(QStringLiteral(
+        "SELECT COUNT(*) FROM KZINTEGRACAOORVALIBERAPEDIDO WHERE DTLIBERAWINTHOR IS NULL"));
+    if (pendentes != 0)
+        return copiarErro(figuras, QStringLiteral("%1 aprovações continuam pendentes após a "
+                                                  "liberação")
+                                       .arg(pendentes));
+    figuras.sucesso = true;
+}
+
+} // namespace
+
+FigurasExecucao executarCenario(Cenario cenario, const std::string& arquivo, std::string& detalhe) {
+    FigurasExecucao figuras;
+    try {
+        MotorAberto motor(arquivo);
+        pesquisarTudo(figuras);
+        if (cenario == Cenario::Liberar)
+            liberarTudo(motor, figuras, detalhe);
+        else
+            figuras.sucesso = true;
+    } catch (const ErroBD& erro) {
+        copiarErro(figuras, erro.mensagem());
+    }
+    return figuras;
+}
+
+// --- Query plans -------------------------------------------------------------------------
+
+namespace {
+
+void imprimirPlano(sqlite3* banco, const QString& nome, const QString& sql) {
+    const QByteArray texto =
+        ("EXPLAIN QUERY PLAN " + DialetoSqlite::reescreverSysdate(sql)).toUtf8();
+    sqlite3_stmt* plano = nullptr;
+    std::printf("\n%s\n", qPrintable(nome));
+    if (sqlite3_prepare_v2(banco, texto.constData(), int(texto.size()), &plano, nullptr) !=
+        SQLITE_OK) {
+        std::printf("  (não preparou: %s)\n", sqlite3_errmsg(banco));
+        return;
+    }
+    std::map<int, int> profundidade;
+    while (sqlite3_step(plano) == SQLITE_ROW) {
+        const int id = sqlite3_column_int(plano, 0);
+        const int pai = sqlite3_column_int(plano, 1);
+        profundidade[id] = profundidade.count(pai) ? profundidade[pai] + 1 : 1;
+        std::printf("%*s%s\n", 2 * profundidade[id], "",
+                    reinterpret_cast<const char*>(sqlite3_column_text(plano, 3)));
+    }
+    sqlite3_finalize(plano);
+}
+
+} // namespace
+
+void imprimirPlanos(const std::string& arquivo) {
+    MotorAberto motor(arquivo);
+    // The two statements built on each call: build them once, over an empty range.
+    PesquisarPedidos(QDate(2000, 1, 2), QDate(2000, 1, 1), 0, 0, 0);
+    ConsultarLogPedidos(QDate(2000, 1, 2), QDate(2000, 1, 1), 0, 0, 0);
+    for (const TQuery* query : DmdBD->findChildren<TQuery*>(Qt::FindDirectChildrenOnly)) {
+        if (!query->sql().isEmpty())
+            imprimirPlano(motor.handle(), query->objectName(), query->sql());
+    }
+}
