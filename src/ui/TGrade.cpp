@@ -58,7 +58,10 @@ protected:
         opcao.rect = area;
         opcao.section = secao;
         opcao.text.clear();
+        // The style leaves its own clipping behind; keep the painter clean for the mark.
+        pintor->save();
         style()->drawControl(QStyle::CE_Header, &opcao, pintor, this);
+        pintor->restore();
         if (secao != visao_->currentIndex().row())
             return;
         const QPointF centro = QRectF(area).center();
