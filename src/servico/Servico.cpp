@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QTimer>
+#include <chrono>
 #include <iostream>
 #include <optional>
 #include <string>
