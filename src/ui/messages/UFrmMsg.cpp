@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QMainWindow>
 #include <QPushButton>
 #include <QScreen>
 #include <algorithm>
@@ -110,10 +109,11 @@ QString comQuebrasDeLinha(QString texto) {
     return texto.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
 }
 
+// The main window: the visible top-level window that is no dialog.
 QWidget* janelaPrincipal() {
     const auto janelas = QApplication::topLevelWidgets();
     const auto principal = std::find_if(janelas.begin(), janelas.end(), [](QWidget* janela) {
-        return qobject_cast<QMainWindow*>(janela) && janela->isVisible();
+        return !qobject_cast<QDialog*>(janela) && janela->isVisible();
     });
     return principal == janelas.end() ? nullptr : *principal;
 }
