@@ -1,11 +1,12 @@
 #pragma once
 
+#include "db/Query.h"
+
 #include <QAbstractTableModel>
 #include <QPointer>
 #include <QStringList>
 #include <functional>
 
-class TQuery;
 
 // A data source: a table model over a query's result set. A view bound to it follows every
 // reopening of the query. Columns are the fields named with definirCampos (so a grid keeps
