@@ -7,7 +7,6 @@
 #include <QStringList>
 #include <functional>
 
-
 // A data source: a table model over a query's result set. A view bound to it follows every
 // reopening of the query. Columns are the fields named with definirCampos (so a grid keeps
 // its columns while the query is closed), or all the result's columns when none are named.
