@@ -1,0 +1,73 @@
+#include "ui/main/uCampoData.h"
+
+#include "ui/main/uDesenhosPrincipal.h"
+
+#include <QAction>
+#include <QCalendarWidget>
+#include <QFocusEvent>
+#include <QLocale>
+
+TCampoData::TCampoData(QWidget* pai) : QLineEdit(pai) {
+    setInputMask(QStringLiteral("00/00/0000;_"));
+    QAction* botao = addAction(Desenhos::calendario(), QLineEdit::TrailingPosition);
+    botao->setObjectName(QStringLiteral("acaoCalendario"));
+    botao->setToolTip(QStringLiteral("Escolher no calendário"));
+    connect(botao, &QAction::triggered, this, &TCampoData::abrirCalendario);
+    connect(this, &QLineEdit::editingFinished, this, &TCampoData::conferirDigitacao);
+}
+
+QDate TCampoData::data() const {
+    return QDate::fromString(text(), formato());
+}
+
+void TCampoData::definirData(const QDate& data) {
+    ultimaValida_ = data;
+    setText(data.isValid() ? data.toString(formato()) : QString());
+}
+
+bool TCampoData::vazio() const {
+    for (const QChar caractere : text())
+        if (caractere.isDigit())
+            return false;
+    return true;
+}
+
+void TCampoData::limpar() {
+    definirData({});
+}
+
+void TCampoData::focusOutEvent(QFocusEvent* evento) {
+    QLineEdit::focusOutEvent(evento);
+    if (evento->reason() != Qt::PopupFocusReason)
+        conferirDigitacao();
+}
+
+// Keeps what was typed when it is a real date or nothing at all; anything else goes back to
+// the last good value, so no half-typed date reaches a search.
+void TCampoData::conferirDigitacao() {
+    if (vazio())
+        ultimaValida_ = {};
+    else if (data().isValid())
+        ultimaValida_ = data();
+    else
+        definirData(ultimaValida_);
+}
+
+void TCampoData::abrirCalendario() {
+    if (!calendario_) {
+        calendario_ = new QCalendarWidget(this);
+        calendario_->setObjectName(QStringLiteral("calendario"));
+        calendario_->setWindowFlags(Qt::Popup);
+        calendario_->setLocale(QLocale());
+        calendario_->setGridVisible(true);
+        connect(calendario_, &QCalendarWidget::clicked, this, [this](const QDate& escolhida) {
+            definirData(escolhida);
+            calendario_->hide();
+            setFocus(Qt::OtherFocusReason);
+        });
+    }
+    calendario_->setSelectedDate(data().isValid() ? data() : QDate::currentDate());
+    calendario_->adjustSize();
+    calendario_->move(mapToGlobal(QPoint(0, height())));
+    calendario_->show();
+}

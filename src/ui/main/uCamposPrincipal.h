@@ -1,0 +1,27 @@
+#pragma once
+
+class QLineEdit;
+class QSpinBox;
+class QWidget;
+
+// Small pieces the working pages share for their fields.
+namespace Campos {
+
+// The look of every text field of a page: the orange border while focused, and the black on
+// white of the description fields (those with the property "descricao").
+void aplicarAparencia(QWidget* pagina);
+
+// The orange border of the focused field, drawn over a control whose own look a style sheet
+// would spoil (the spin edits keep their native arrows).
+void aplicarMolduraFoco(QWidget* campo);
+
+// Digits only, as the `\d+` masks of the number and code fields.
+void aceitarSoDigitos(QLineEdit* campo);
+
+// A number field's value; 0 (no filter) when it is empty.
+double valor(const QLineEdit* campo);
+
+// A spin edit's value; 1 when its text is empty.
+int valorOuUm(const QSpinBox* campo);
+
+} // namespace Campos

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "ui/main/uEstilosPrincipal.h"
+
+#include <QDialog>
+#include <QVariant>
+#include <memory>
+
+class TColunasGrade;
+class TGrade;
+namespace Ui {
+class TFrmLogItens;
+}
+
+// The item log of one released order, cut items in red. It shows whatever the engine's
+// item-log consultation holds, so it is created once and reused for every order.
+class TFrmLogItens : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TFrmLogItens(QWidget* pai = nullptr);
+    ~TFrmLogItens() override;
+
+    // Shows the window modally, maximised; returns when the operator closes it.
+    void mostrar();
+
+    TGrade* grdLog() const;
+    TColunasGrade* colunas() const { return colunas_; }
+
+    // The style repository of this window.
+    const struct { TEstilo styCorte{{}, Qt::red}; } styRepo;
+
+    // Handler: a row whose quantity changed (its texts differ) is painted with styCorte.
+    QVariant grdLogDBBandedTableView1StylesGetContentStyle(int linha, int papel) const;
+
+private:
+    std::unique_ptr<Ui::TFrmLogItens> ui;
+    TColunasGrade* colunas_ = nullptr;
+};

@@ -1,0 +1,199 @@
+#include "ui/main/uFrmPrincipal.h"
+
+#include "engine/uArgumentos.h"
+#include "ui/main/uDesenhosPrincipal.h"
+#include "ui/main/uFrmLogItens.h"
+#include "ui/main/uTelaExecucaoAutomatica.h"
+#include "ui/main/uTelaExecucaoManual.h"
+#include "ui/main/uTelaLog.h"
+#include "ui/messages/UMensagem.h"
+#include "ui_uFrmPrincipal.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QScreen>
+#include <QTabBar>
+#include <stdexcept>
+
+TFrmPrincipal* FrmPrincipal = nullptr;
+TUsuario UsuarioLogado;
+double CodigoRotina = 0;
+bool ExecucaoAutomaticaAtiva = false;
+QDateTime DataProximaExecucao;
+TUsuario UsuarioAutomatico;
+
+namespace {
+
+const QString tituloPrograma = QStringLiteral(" - Integração WinThor x ORVA - versão: 2.0.0.0");
+
+// The routine code as the operator's regional settings write numbers ("1234", "1.234,5").
+double converterCodigoRotina(const QString& texto) {
+    bool valido = false;
+    const double valor = QLocale().toDouble(texto, &valido);
+    if (!valido)
+        throw std::runtime_error(
+            QStringLiteral("'%1' não é um código de rotina válido").arg(texto).toStdString());
+    return valor;
+}
+
+} // namespace
+
+TFrmPrincipal::TFrmPrincipal(QWidget* pai, Relogio relogio)
+    : QWidget(pai), ui(std::make_unique<Ui::TFrmPrincipal>()), relogio_(std::move(relogio)) {
+    if (!relogio_)
+        relogio_ = [] { return QDateTime::currentDateTime(); };
+    setObjectName(QStringLiteral("FrmPrincipal"));
+    ui->setupUi(this);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(973, 483);
+    QFont fonte(QStringLiteral("Verdana"));
+    fonte.setPixelSize(13);
+    setFont(fonte);
+    setAutoFillBackground(true);
+    QPalette paleta = palette();
+    paleta.setColor(QPalette::Window, Qt::white);
+    setPalette(paleta);
+    setStyleSheet(folhaEstiloPrincipal());
+    ui->pgcPrincipal->tabBar()->hide();
+
+    ui->btnExcucaoManual->setIcon(Desenhos::execucaoManual());
+    ui->btnExcucaoAutomatica->setIcon(Desenhos::execucaoAutomatica());
+    ui->btnConsultarLog->setIcon(Desenhos::consultarLog());
+    connect(ui->btnExcucaoManual, &QToolButton::clicked, this,
+            &TFrmPrincipal::_irParaExecuaoManual);
+    connect(ui->btnExcucaoAutomatica, &QToolButton::clicked, this,
+            &TFrmPrincipal::_irParaExecucaoAutomatica);
+    connect(ui->btnConsultarLog, &QToolButton::clicked, this, &TFrmPrincipal::_irParaLog);
+    for (QLabel* titulo : {ui->lblExecucaoManual, ui->lblExecucaoAutomatica, ui->lblConsultarLog}) {
+        titulo->setCursor(Qt::PointingHandCursor);
+        titulo->installEventFilter(this);
+    }
+
+    connect(ui->tabExecucaoManual, &TTelaExecucaoManual::voltarParaMenu, this,
+            &TFrmPrincipal::_irParaMenu);
+    connect(ui->tabExecucaoAutomatica, &TTelaExecucaoAutomatica::voltarParaMenu, this,
+            &TFrmPrincipal::_irParaMenu);
+    connect(ui->tabLog, &TTelaLog::voltarParaMenu, this, &TFrmPrincipal::_irParaMenu);
+    connect(ui->pgcPrincipal, &QTabWidget::currentChanged, this, &TFrmPrincipal::paginaMostrada);
+    ui->tabExecucaoAutomatica->definirRelogio(relogio_);
+
+    FrmPrincipal = this;
+    TelaExecucao = this;
+}
+
+TFrmPrincipal::~TFrmPrincipal() {
+    if (TelaExecucao == this)
+        TelaExecucao = nullptr;
+    if (FrmPrincipal == this)
+        FrmPrincipal = nullptr;
+}
+
+TTelaExecucaoManual* TFrmPrincipal::telaExecucaoManual() const {
+    return ui->tabExecucaoManual;
+}
+
+TTelaExecucaoAutomatica* TFrmPrincipal::telaExecucaoAutomatica() const {
+    return ui->tabExecucaoAutomatica;
+}
+
+TTelaLog* TFrmPrincipal::telaLog() const {
+    return ui->tabLog;
+}
+
+void TFrmPrincipal::showEvent(QShowEvent* evento) {
+    QWidget::showEvent(evento);
+    if (mostrada_)
+        return;
+    mostrada_ = true;
+    if (const QScreen* tela = screen())
+        move(tela->availableGeometry().center() - frameGeometry().center() + pos());
+    FormShow();
+}
+
+void TFrmPrincipal::FormShow() {
+    ui->pgcPrincipal->setCurrentWidget(ui->tabMenu);
+    ui->pgcPrincipal->tabBar()->hide();
+    const QDate hoje = relogio_().date();
+    ui->tabExecucaoManual->definirDatas(hoje);
+    ui->tabLog->definirDatas(hoje);
+    UsuarioLogado = TUsuario::PorLogin(Argumento(1));
+    CodigoRotina = converterCodigoRotina(Argumento(5));
+    const QString titulo = Argumento(5) + tituloPrograma;
+    setWindowTitle(titulo);
+    QApplication::setApplicationDisplayName(titulo);
+    ui->tabExecucaoAutomatica->definirUsuarioPadrao(UsuarioLogado);
+    ExecucaoAutomaticaAtiva = false;
+}
+
+bool TFrmPrincipal::eventFilter(QObject* objeto, QEvent* evento) {
+    if (evento->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(evento)->button() == Qt::LeftButton) {
+        if (objeto == ui->lblExecucaoManual)
+            _irParaExecuaoManual();
+        else if (objeto == ui->lblExecucaoAutomatica)
+            _irParaExecucaoAutomatica();
+        else if (objeto == ui->lblConsultarLog)
+            _irParaLog();
+    }
+    return QWidget::eventFilter(objeto, evento);
+}
+
+void TFrmPrincipal::irPara(QWidget* pagina) {
+    ui->pgcPrincipal->setCurrentWidget(pagina);
+}
+
+void TFrmPrincipal::_irParaExecuaoManual() {
+    irPara(ui->tabExecucaoManual);
+}
+
+void TFrmPrincipal::_irParaExecucaoAutomatica() {
+    irPara(ui->tabExecucaoAutomatica);
+}
+
+void TFrmPrincipal::_irParaMenu() {
+    irPara(ui->tabMenu);
+}
+
+void TFrmPrincipal::_irParaLog() {
+    irPara(ui->tabLog);
+}
+
+void TFrmPrincipal::paginaMostrada(int indice) {
+    if (ui->pgcPrincipal->widget(indice) == ui->tabExecucaoManual)
+        ui->tabExecucaoManual->tabExecucaoManualShow();
+}
+
+void TFrmPrincipal::adicionarLinhaLog(const QString& linha) {
+    ui->tabExecucaoAutomatica->memoLog()->appendPlainText(linha);
+}
+
+void TFrmPrincipal::iniciarProgresso(int maximo) {
+    QProgressBar* barra = ui->tabExecucaoManual->prgBar();
+    barra->setMaximum(maximo);
+    barra->setValue(0);
+    barra->setVisible(true);
+}
+
+void TFrmPrincipal::avancarProgresso() {
+    QProgressBar* barra = ui->tabExecucaoManual->prgBar();
+    barra->setValue(barra->value() + 1);
+}
+
+void TFrmPrincipal::processarEventos() {
+    QApplication::processEvents();
+}
+
+void TFrmPrincipal::mostrarErro(const QString& texto, const QString& titulo) {
+    TMsg::Erro(texto, titulo);
+}
+
+void TFrmPrincipal::mostrarLogItens() {
+    if (!frmLogItens_)
+        frmLogItens_ = new TFrmLogItens(this);
+    frmLogItens_->mostrar();
+}

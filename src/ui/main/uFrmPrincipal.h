@@ -1,0 +1,82 @@
+#pragma once
+
+#include "engine/uInterfaceTela.h"
+#include "operator/uUsuario.h"
+
+#include <QDateTime>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class TFrmLogItens;
+class TTelaExecucaoAutomatica;
+class TTelaExecucaoManual;
+class TTelaLog;
+namespace Ui {
+class TFrmPrincipal;
+}
+
+// The main window: a menu and three working pages (manual release, automatic mode, release
+// log) on a page control without tabs. It is the engine's screen: execution-log lines,
+// progress, error dialog and item-log window all come through it.
+//
+// Start-up creates the data module DmdBD (bound to BDWinthor) first, then this window, and
+// shows it; the first show reads the command line (login, routine code) and fills the pages.
+class TFrmPrincipal : public QWidget, public ITelaExecucao {
+    Q_OBJECT
+
+public:
+    using Relogio = std::function<QDateTime()>;
+
+    // `relogio` gives "now" to the automatic mode and "today" to the date fields; the system
+    // clock when empty.
+    explicit TFrmPrincipal(QWidget* pai = nullptr, Relogio relogio = {});
+    ~TFrmPrincipal() override;
+
+    TTelaExecucaoManual* telaExecucaoManual() const;
+    TTelaExecucaoAutomatica* telaExecucaoAutomatica() const;
+    TTelaLog* telaLog() const;
+    // The item-log window, once it has been opened.
+    TFrmLogItens* frmLogItens() const { return frmLogItens_; }
+
+    // Handlers.
+    void FormShow();
+    void _irParaExecuaoManual();
+    void _irParaExecucaoAutomatica();
+    void _irParaMenu();
+    void _irParaLog();
+
+    // The engine's screen.
+    void adicionarLinhaLog(const QString& linha) override;
+    void iniciarProgresso(int maximo) override;
+    void avancarProgresso() override;
+    void processarEventos() override;
+    void mostrarErro(const QString& texto, const QString& titulo) override;
+    void mostrarLogItens() override;
+
+protected:
+    void showEvent(QShowEvent* evento) override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+private:
+    void irPara(QWidget* pagina);
+    void paginaMostrada(int indice);
+
+    std::unique_ptr<Ui::TFrmPrincipal> ui;
+    Relogio relogio_;
+    bool mostrada_ = false;
+    TFrmLogItens* frmLogItens_ = nullptr;
+};
+
+extern TFrmPrincipal* FrmPrincipal;
+
+// Start-up values, set when the main window is first shown: the operator of the command line
+// (blank when his login matches nobody) and the routine code.
+extern TUsuario UsuarioLogado;
+extern double CodigoRotina;
+
+// The automatic mode: armed (the timer may start a run), when the next run is due, and the
+// operator its releases are recorded under.
+extern bool ExecucaoAutomaticaAtiva;
+extern QDateTime DataProximaExecucao;
+extern TUsuario UsuarioAutomatico;

@@ -1,0 +1,160 @@
+#include "ui/main/uTelaExecucaoAutomatica.h"
+
+#include "db/ErroBD.h"
+#include "engine/uDmdBD.h"
+#include "engine/uExecucaoAutomatica.h"
+#include "operator/uUsuario.h"
+#include "ui/lookup/TButtonEdit.h"
+#include "ui/lookup/UConsultasWinthor.h"
+#include "ui/main/uCamposPrincipal.h"
+#include "ui/main/uDesenhosPrincipal.h"
+#include "ui/main/uFrmPrincipal.h"
+#include "ui/messages/UMensagem.h"
+#include "ui_uTelaExecucaoAutomatica.h"
+
+#include <QTextBlock>
+#include <QTimer>
+
+TTelaExecucaoAutomatica::TTelaExecucaoAutomatica(QWidget* pai)
+    : QWidget(pai), ui(std::make_unique<Ui::TTelaExecucaoAutomatica>()),
+      relogio_([] { return QDateTime::currentDateTime(); }) {
+    ui->setupUi(this);
+    Campos::aplicarAparencia(this);
+    connect(ui->btnEdtUsuarioAuto, &TButtonEdit::botaoClicado, this,
+            &TTelaExecucaoAutomatica::btnEdtUsuarioAutoPropertiesButtonClick);
+    connect(ui->btnEdtUsuarioAuto, &TButtonEdit::saiu, this,
+            &TTelaExecucaoAutomatica::btnEdtUsuarioAutoExit);
+
+    ui->btnPlayAuto->setIcon(Desenhos::iniciar());
+    ui->btnPararAuto->setIcon(Desenhos::parar());
+    ui->btnVoltarMenu2->setIcon(Desenhos::voltar());
+
+    connect(ui->btnPlayAuto, &QPushButton::clicked, this,
+            &TTelaExecucaoAutomatica::btnPlayAutoClick);
+    connect(ui->btnPararAuto, &QPushButton::clicked, this,
+            &TTelaExecucaoAutomatica::btnPararAutoClick);
+    connect(ui->btnVoltarMenu2, &QPushButton::clicked, this,
+            &TTelaExecucaoAutomatica::voltarParaMenu);
+
+    // The window's timer ticks from its creation to the end of the program; each tick only
+    // looks whether a run is due.
+    timer_ = new QTimer(this);
+    timer_->setObjectName(QStringLiteral("timer"));
+    timer_->setInterval(10000);
+    connect(timer_, &QTimer::timeout, this, &TTelaExecucaoAutomatica::timerTimer);
+    timer_->start();
+}
+
+TTelaExecucaoAutomatica::~TTelaExecucaoAutomatica() = default;
+
+void TTelaExecucaoAutomatica::definirRelogio(Relogio relogio) {
+    relogio_ = std::move(relogio);
+}
+
+void TTelaExecucaoAutomatica::definirUsuarioPadrao(const TUsuario& usuario) {
+    ui->btnEdtUsuarioAuto->setText(QString::number(usuario.Matricula(), 'f', 0));
+    ui->edtDescricaoUsuarioAuto->setText(usuario.Nome());
+}
+
+QPlainTextEdit* TTelaExecucaoAutomatica::memoLog() const {
+    return ui->memoLog;
+}
+
+int TTelaExecucaoAutomatica::linhasLog() const {
+    return ui->memoLog->document()->isEmpty() ? 0 : ui->memoLog->document()->blockCount();
+}
+
+void TTelaExecucaoAutomatica::btnPlayAutoClick() {
+    if (ui->btnEdtUsuarioAuto->text().isEmpty()) {
+        TMsg::Alerta(QStringLiteral("Informe o usuário"), QStringLiteral("Atenção"));
+        ui->btnEdtUsuarioAuto->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // Releases recorded under nobody would be untraceable: an unknown registration is refused
+    // before anything changes.
+    TUsuario usuario = TUsuario::PorMatricula(Campos::valor(ui->btnEdtUsuarioAuto));
+    if (usuario.vazio()) {
+        TMsg::Alerta(QStringLiteral("Usuário não encontrado"), QStringLiteral("Atenção"));
+        ui->btnEdtUsuarioAuto->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    UsuarioAutomatico = std::move(usuario);
+    agendarProximaExecucao();
+    ExecucaoAutomaticaAtiva = true;
+    mostrarArmado();
+}
+
+void TTelaExecucaoAutomatica::btnPararAutoClick() {
+    ui->edtProximaExecucao->clear();
+    ExecucaoAutomaticaAtiva = false;
+    if (emExecucao_) {
+        // The run in progress finishes; the settings come back when it has, so no second run
+        // (automatic or manual) can start inside this one.
+        paradaDuranteExecucao_ = true;
+        ui->btnPararAuto->setEnabled(false);
+        return;
+    }
+    mostrarParado();
+}
+
+void TTelaExecucaoAutomatica::timerTimer() {
+    if (!ExecucaoAutomaticaAtiva || emExecucao_)
+        return;
+    if (agora() < DataProximaExecucao)
+        return;
+    ExecucaoAutomaticaAtiva = false;
+    emExecucao_ = true;
+    paradaDuranteExecucao_ = false;
+    if (linhasLog() >= ui->spnQtdLinhas->value())
+        ui->memoLog->clear();
+    executarProcessamento();
+    emExecucao_ = false;
+    if (paradaDuranteExecucao_) {
+        mostrarParado();
+        return;
+    }
+    agendarProximaExecucao();
+    ExecucaoAutomaticaAtiva = true;
+}
+
+// Whatever goes wrong inside a run is written to the log; the schedule goes on.
+void TTelaExecucaoAutomatica::executarProcessamento() {
+    try {
+        ExecutarProcessamentoAutomatico(UsuarioAutomatico, Campos::valorOuUm(ui->spnQtdDias),
+                                        CodigoRotina, agora().date());
+    } catch (const ErroBD& erro) {
+        RegistrarLogExecucao(QStringLiteral("ERRO: ") + erro.mensagem());
+    } catch (const std::exception& erro) {
+        RegistrarLogExecucao(QStringLiteral("ERRO: ") + QString::fromUtf8(erro.what()));
+    }
+}
+
+void TTelaExecucaoAutomatica::agendarProximaExecucao() {
+    DataProximaExecucao = agora().addSecs(qint64(Campos::valorOuUm(ui->spnIntervaloMinutos)) * 60);
+    ui->edtProximaExecucao->setText(FormatarMomentoLog(DataProximaExecucao));
+}
+
+void TTelaExecucaoAutomatica::btnEdtUsuarioAutoPropertiesButtonClick() {
+    SelecionarCodigo(TTipoConsulta::usuario, ui->btnEdtUsuarioAuto, this);
+}
+
+void TTelaExecucaoAutomatica::btnEdtUsuarioAutoExit() {
+    ValidarCodigo(TTipoConsulta::usuario, ui->btnEdtUsuarioAuto, ui->edtDescricaoUsuarioAuto,
+                  QStringLiteral("Usuário não encontrado"));
+}
+
+void TTelaExecucaoAutomatica::mostrarParado() {
+    for (QWidget* configuracao : std::initializer_list<QWidget*>{
+             ui->btnEdtUsuarioAuto, ui->spnQtdDias, ui->spnQtdLinhas, ui->spnIntervaloMinutos,
+             ui->btnPlayAuto, ui->btnVoltarMenu2})
+        configuracao->setEnabled(true);
+    ui->btnPararAuto->setEnabled(false);
+}
+
+void TTelaExecucaoAutomatica::mostrarArmado() {
+    for (QWidget* configuracao : std::initializer_list<QWidget*>{
+             ui->btnEdtUsuarioAuto, ui->spnQtdDias, ui->spnQtdLinhas, ui->spnIntervaloMinutos,
+             ui->btnPlayAuto, ui->btnVoltarMenu2})
+        configuracao->setEnabled(false);
+    ui->btnPararAuto->setEnabled(true);
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QDateTime>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class QPlainTextEdit;
+class QTimer;
+class TUsuario;
+namespace Ui {
+class TTelaExecucaoAutomatica;
+}
+
+// The automatic screen (page tabExecucaoAutomatica of the main window): while armed, its timer
+// releases everything approved in the last days once every interval, under the chosen operator,
+// and the execution log shows what each run did.
+class TTelaExecucaoAutomatica : public QWidget {
+    Q_OBJECT
+
+public:
+    using Relogio = std::function<QDateTime()>;
+
+    explicit TTelaExecucaoAutomatica(QWidget* pai = nullptr);
+    ~TTelaExecucaoAutomatica() override;
+
+    // The clock the schedule reads; the system clock unless a test gives another.
+    void definirRelogio(Relogio relogio);
+    QDateTime agora() const { return relogio_(); }
+
+    // The operator proposed by default (the command line's): registration and name.
+    void definirUsuarioPadrao(const TUsuario& usuario);
+
+    QPlainTextEdit* memoLog() const;
+    QTimer* timer() const { return timer_; }
+    bool emExecucao() const { return emExecucao_; }
+
+    // Handlers.
+    void btnPlayAutoClick();
+    void btnPararAutoClick();
+    void timerTimer();
+    void btnEdtUsuarioAutoPropertiesButtonClick();
+    void btnEdtUsuarioAutoExit();
+
+signals:
+    void voltarParaMenu();
+
+private:
+    int linhasLog() const;
+    void agendarProximaExecucao();
+    void executarProcessamento();
+    void mostrarParado();
+    void mostrarArmado();
+
+    std::unique_ptr<Ui::TTelaExecucaoAutomatica> ui;
+    QTimer* timer_ = nullptr;
+    Relogio relogio_;
+    bool emExecucao_ = false;
+    // "Parar" pressed while a run was going on: that run must not arm the mode again.
+    bool paradaDuranteExecucao_ = false;
+};

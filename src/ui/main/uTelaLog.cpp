@@ -1,0 +1,157 @@
+#include "ui/main/uTelaLog.h"
+
+#include "db/DataSource.h"
+#include "db/Query.h"
+#include "engine/uDmdBD.h"
+#include "ui/TGrade.h"
+#include "ui/lookup/TButtonEdit.h"
+#include "ui/lookup/UConsultasWinthor.h"
+#include "ui/main/uCamposPrincipal.h"
+#include "ui/main/uColunasGrade.h"
+#include "ui/main/uDesenhosPrincipal.h"
+#include "ui/main/uEstilosPrincipal.h"
+#include "ui/messages/UMensagem.h"
+#include "ui_uTelaLog.h"
+
+#include <QTableView>
+
+namespace {
+
+const QString prefixo = QStringLiteral("grdLogPedidos");
+
+QList<TColunaGrade> colunasLog() {
+    using F = TFormatoColuna;
+    auto coluna = [](const char* campo, F formato, const char* titulo = "", int largura = 0) {
+        const QString nome = QString::fromLatin1(campo);
+        return TColunaGrade{prefixo + nome, nome, formato, QString::fromUtf8(titulo), largura};
+    };
+    QList<TColunaGrade> colunas = {
+        coluna("NUMPED", F::codigo, "", 104),     coluna("DATA", F::dataHora, "", 150),
+        coluna("CODUSUARIO", F::codigo, "", 100), coluna("USUARIO", F::texto, "", 180),
+        coluna("CODCLI", F::codigo, "", 98),      coluna("CLIENTE", F::texto, "", 200),
+        coluna("CORTE", F::texto, "", 90),
+    };
+    // Totals before and after, side by side, all of them money but the item count and weight.
+    const struct {
+        const char* campo;
+        F formato;
+        const char* tituloAntes;
+        const char* tituloDepois;
+    } pares[] = {
+        {"VLTOTAL", F::moeda, "", ""},
+        {"VLTABELA", F::moeda, "", ""},
+        {"VLATEND", F::moeda, "", "VL. ATEND. DEPOIS"},
+        {"VLCUSTOREP", F::moeda, "VL. CUSTO REP. ANTES", ""},
+        {"VLCUSTOCONT", F::moeda, "", ""},
+        {"VLCUSTOREAL", F::moeda, "", ""},
+        {"VLCUSTOFIN", F::moeda, "", ""},
+        {"NUMITENS", F::quantidade, "", ""},
+        {"TOTPESO", F::quantidade, "", ""},
+    };
+    for (const auto& par : pares) {
+        const QString campo = QString::fromLatin1(par.campo);
+        colunas << coluna(qPrintable(campo + QStringLiteral("ANTES")), par.formato, par.tituloAntes,
+                          150)
+                << coluna(qPrintable(campo + QStringLiteral("DEPOIS")), par.formato,
+                          par.tituloDepois, 150);
+    }
+    return colunas;
+}
+
+} // namespace
+
+TTelaLog::TTelaLog(QWidget* pai) : QWidget(pai), ui(std::make_unique<Ui::TTelaLog>()) {
+    ui->setupUi(this);
+    Campos::aplicarAparencia(this);
+    Campos::aceitarSoDigitos(ui->mskNumeroLog);
+    connect(ui->btnEdtCodClienteLog, &TButtonEdit::botaoClicado, this,
+            &TTelaLog::btnEdtCodClienteLogPropertiesButtonClick);
+    connect(ui->btnEdtCodClienteLog, &TButtonEdit::saiu, this, &TTelaLog::btnEdtCodClienteLogExit);
+    connect(ui->btnEdtCodRCALog, &TButtonEdit::botaoClicado, this,
+            &TTelaLog::btnEdtCodRCALogPropertiesButtonClick);
+    connect(ui->btnEdtCodRCALog, &TButtonEdit::saiu, this, &TTelaLog::btnEdtCodRCALogExit);
+
+    ui->btnPesquisarLog->setIcon(Desenhos::pesquisar());
+    ui->btnVerItensLog->setIcon(Desenhos::verItens());
+    ui->btnVoltarMenu3->setIcon(Desenhos::voltar());
+    pintarQuadradoLegenda(ui->quadradoCorteVermelho, Qt::red);
+    pintarQuadradoLegenda(ui->quadradoCorteAzul, Qt::blue);
+
+    connect(ui->btnPesquisarLog, &QPushButton::clicked, this, &TTelaLog::btnPesquisarLogClick);
+    connect(ui->btnVerItensLog, &QPushButton::clicked, this, &TTelaLog::_VerLogItens);
+    connect(ui->btnVoltarMenu3, &QPushButton::clicked, this, &TTelaLog::voltarParaMenu);
+    connect(ui->cxGrid1, &TGrade::duploClique, this, &TTelaLog::_VerLogItens);
+
+    if (DmdBD) {
+        DmdBD->dsrConsultaLogCabecalho->definirEstilo([this](int linha, int papel) {
+            return grdLogPedidosStylesGetContentStyle(linha, papel);
+        });
+        colunas_ = new TColunasGrade(DmdBD->dsrConsultaLogCabecalho, colunasLog(), this);
+        colunas_->aplicarEm(ui->cxGrid1);
+        ui->cxGrid1->visao()->setObjectName(prefixo);
+        ui->cxGrid1->definirResumo(colunas_->coluna(QStringLiteral("NUMPED")),
+                                   TGrade::Resumo::contagem);
+    }
+}
+
+TTelaLog::~TTelaLog() {
+    if (DmdBD)
+        DmdBD->dsrConsultaLogCabecalho->definirEstilo({});
+}
+
+void TTelaLog::definirDatas(const QDate& hoje) {
+    ui->dtLogInicial->definirData(hoje);
+    ui->dtLogFinal->definirData(hoje);
+}
+
+void TTelaLog::btnEdtCodClienteLogExit() {
+    ValidarCodigo(TTipoConsulta::cliente, ui->btnEdtCodClienteLog, ui->edtDescricaoLog,
+                  QStringLiteral("Cliente não encontrado"));
+}
+
+void TTelaLog::btnEdtCodClienteLogPropertiesButtonClick() {
+    SelecionarCodigo(TTipoConsulta::cliente, ui->btnEdtCodClienteLog, this);
+}
+
+void TTelaLog::btnEdtCodRCALogPropertiesButtonClick() {
+    SelecionarCodigo(TTipoConsulta::rca, ui->btnEdtCodRCALog, this);
+}
+
+void TTelaLog::btnEdtCodRCALogExit() {
+    ValidarCodigo(TTipoConsulta::rca, ui->btnEdtCodRCALog, ui->edtDescricaoRCALog,
+                  QStringLiteral("RCA não encontrado"));
+}
+
+QVariant TTelaLog::grdLogPedidosStylesGetContentStyle(int linha, int papel) const {
+    const TQuery* log = DmdBD->qryConsultaLogCabecalho;
+    const QString corte =
+        TQuery::comoTexto(log->valor(linha, log->indiceColuna(QStringLiteral("CORTE"))));
+    return (corte == QLatin1String("S") ? styRepo.styComCorte : styRepo.stySemCorte).papel(papel);
+}
+
+void TTelaLog::btnPesquisarLogClick() {
+    if (ui->dtLogInicial->vazio()) {
+        TMsg::Alerta(QStringLiteral("Informe a data inicial"), QStringLiteral("Atenção"));
+        ui->dtLogInicial->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (ui->dtLogFinal->vazio()) {
+        TMsg::Alerta(QStringLiteral("Informe a data final"), QStringLiteral("Atenção"));
+        ui->dtLogFinal->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    const int quantidade = ConsultarLogPedidos(
+        ui->dtLogInicial->data(), ui->dtLogFinal->data(), Campos::valor(ui->mskNumeroLog),
+        Campos::valor(ui->btnEdtCodClienteLog), Campos::valor(ui->btnEdtCodRCALog));
+    if (quantidade == 0)
+        TMsg::Alerta(QStringLiteral("Nenhum registro encontrado"), QStringLiteral("Atenção"));
+}
+
+// The order of the grid's current row: the one the operator picked, the first one otherwise.
+void TTelaLog::_VerLogItens() {
+    TQuery* log = DmdBD->qryConsultaLogCabecalho;
+    if (!log->aberta() || log->quantidadeLinhas() == 0)
+        return;
+    log->irParaLinha(std::max(ui->cxGrid1->linhaAtual(), 0));
+    ConsultarLogItens(log->campoDouble(QStringLiteral("NUMPED")));
+}

@@ -1,0 +1,226 @@
+// The log screen and the item-log window.
+#include "support/MensagensTeste.h"
+#include "support/PrincipalTeste.h"
+#include "ui/TGrade.h"
+#include "ui/main/uCampoData.h"
+#include "ui/main/uColunasGrade.h"
+#include "ui/main/uFaixasGrade.h"
+#include "ui/main/uFrmLogItens.h"
+#include "ui/main/uFrmPrincipal.h"
+
+#include <QHeaderView>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString registroLog(int pedido, const char* data, const char* corte, double totalAntes,
+                    double totalDepois) {
+    return QStringLiteral("INSERT INTO KZINTEGRACAOORVALOGC (NUMPED, DATA, CODUSUARIO, "
+                          "VLTOTALANTES, VLTOTALDEPOIS, VLCUSTOREPANTES, VLCUSTOREPDEPOIS, "
+                          "NUMITENSANTES, NUMITENSDEPOIS, CORTE) "
+                          "VALUES (%1, '%2', 7, %3, %4, 10, 8, 3, 3, '%5');\n")
+        .arg(pedido)
+        .arg(QString::fromLatin1(data))
+        .arg(totalAntes)
+        .arg(totalDepois)
+        .arg(QString::fromLatin1(corte));
+}
+
+QString itemLog(int pedido, int produto, const char* antes, const char* depois) {
+    return QStringLiteral("INSERT INTO KZINTEGRACAOORVALOGI (NUMPED, CODPROD, QTPEDANTES, "
+                          "QTPEDDEPOIS, PVENDAPED, QTESTGER, QTDISPONIVEL) "
+                          "VALUES (%1, %2, %3, %4, 12.5, 1500, 4);\n")
+        .arg(pedido)
+        .arg(produto)
+        .arg(QString::fromLatin1(antes), QString::fromLatin1(depois));
+}
+
+// Order 401 was cut (products 1 cut to 4 and 3 left without an after quantity), order 402
+// was not, order 403 has no item rows. Products sort by description in reverse code order.
+QString tresLiberacoes() {
+    return Fixtura::cadastros() + Fixtura::pedido(401, "2026-03-10 07:00:00", "L") +
+           Fixtura::pedido(402, "2026-03-10 07:00:00", "L") +
+           Fixtura::pedido(403, "2026-03-09 07:00:00", "L") +
+           registroLog(401, "2026-03-10 08:15:00", "S", 1000, 640) +
+           registroLog(402, "2026-03-10 09:30:00", "N", 50, 50) +
+           registroLog(403, "2026-03-09 17:00:00", "N", 0, 0) + itemLog(401, 1, "10", "4") +
+           itemLog(401, 2, "10", "10") + itemLog(401, 3, "5", "NULL") + itemLog(402, 4, "3", "3");
+}
+
+TGrade* gradeLog(const PrincipalTeste& t) {
+    return t.achar<TGrade>(QStringLiteral("cxGrid1"));
+}
+
+QColor corDoTexto(const QAbstractItemModel* modelo, int linha, int coluna = 0) {
+    return modelo->index(linha, coluna).data(Qt::ForegroundRole).value<QBrush>().color();
+}
+
+void pesquisarLog(const PrincipalTeste& t) {
+    t.janela->_irParaLog();
+    t.clicar(QStringLiteral("btnPesquisarLog"));
+}
+
+void duploCliqueNaLinha(TGrade* grade, int linha) {
+    QTableView* visao = grade->visao();
+    const QRect area = visao->visualRect(visao->model()->index(linha, 0));
+    QTest::mouseDClick(visao->viewport(), Qt::LeftButton, {}, area.center());
+}
+
+} // namespace
+
+TEST(PrincipalLog, PesquisaListaAsLiberacoesDoDiaComCoresTitulosERodape) {
+    PrincipalTeste t(tresLiberacoes());
+    MensagensTeste mensagens;
+    pesquisarLog(t);
+    EXPECT_TRUE(mensagens.mostradas.isEmpty());
+
+    TGrade* grade = gradeLog(t);
+    const QStringList linhas = PrincipalTeste::linhas(grade);
+    ASSERT_EQ(linhas.size(), 2);
+    EXPECT_TRUE(linhas[0].startsWith("401|10/03/2026 08:15:00|7|OPERADOR TESTE|1|CLIENTE UM|S|"))
+        << linhas[0].toStdString();
+    EXPECT_TRUE(linhas[1].startsWith("402|10/03/2026 09:30:00|")) << linhas[1].toStdString();
+
+    const QAbstractItemModel* modelo = grade->visao()->model();
+    for (int coluna = 0; coluna < modelo->columnCount(); ++coluna) {
+        EXPECT_EQ(corDoTexto(modelo, 0, coluna), QColor(Qt::red));
+        EXPECT_EQ(corDoTexto(modelo, 1, coluna), QColor(Qt::blue));
+    }
+    const auto* colunas = static_cast<const TColunasGrade*>(modelo);
+    EXPECT_EQ(grade->textoResumo(colunas->coluna(QStringLiteral("NUMPED"))), "2");
+    const QModelIndex total = modelo->index(0, colunas->coluna(QStringLiteral("VLTOTALANTES")));
+    EXPECT_EQ(total.data().toString().replace(QChar(0x00A0), QLatin1Char(' ')), "R$ 1.000,00");
+
+    const struct {
+        const char* campo;
+        const char* titulo;
+    } titulos[] = {
+        {"DATA", "DATA LIBERAÇÃO"},
+        {"CLIENTE", "CLIENTE"},
+        {"CORTE", "TEVE CORTE"},
+        {"VLATENDDEPOIS", "VL. ATEND. DEPOIS"},
+        {"VLCUSTOREPANTES", "VL. CUSTO REP. ANTES"},
+        {"VLCUSTOREPDEPOIS", "VL. CUSTO REP, DEPOIS"},
+        {"TOTPESODEPOIS", "TOT. PESO DEPOIS"},
+    };
+    for (const auto& titulo : titulos)
+        EXPECT_EQ(
+            modelo->headerData(colunas->coluna(QString::fromLatin1(titulo.campo)), Qt::Horizontal),
+            QString::fromUtf8(titulo.titulo));
+    EXPECT_EQ(modelo->columnCount(), 25);
+}
+
+TEST(PrincipalLog, PesquisaSemResultadoAvisaUmaVezEAGradeFicaVazia) {
+    PrincipalTeste t(tresLiberacoes());
+    const struct {
+        const char* campo;
+        const char* valor;
+    } casos[] = {
+        {"mskNumeroLog", "999"}, {"dtLogInicial", "11/03/2026"}, // after the final date
+    };
+    t.janela->_irParaLog();
+    for (const auto& caso : casos) {
+        t.campo(QString::fromLatin1(caso.campo))->setText(QString::fromLatin1(caso.valor));
+        MensagensTeste mensagens;
+        t.clicar(QStringLiteral("btnPesquisarLog"));
+        ASSERT_EQ(mensagens.mostradas.size(), 1) << caso.campo;
+        EXPECT_EQ(mensagens.mostradas[0].texto, "Nenhum registro encontrado");
+        EXPECT_EQ(mensagens.mostradas[0].titulo, "Atenção");
+        EXPECT_EQ(gradeLog(t)->visao()->model()->rowCount(), 0);
+        t.campo(QString::fromLatin1(caso.campo))->clear();
+    }
+}
+
+TEST(PrincipalLog, VerItensSemPesquisaOuSemLinhasNaoFazNada) {
+    PrincipalTeste t(tresLiberacoes());
+    t.janela->_irParaLog();
+    t.clicar(QStringLiteral("btnVerItensLog"));
+    duploCliqueNaLinha(gradeLog(t), 0);
+    EXPECT_EQ(t.janela->frmLogItens(), nullptr);
+
+    t.campo(QStringLiteral("mskNumeroLog"))->setText(QStringLiteral("999"));
+    MensagensTeste mensagens;
+    t.clicar(QStringLiteral("btnPesquisarLog"));
+    t.clicar(QStringLiteral("btnVerItensLog"));
+    EXPECT_EQ(t.janela->frmLogItens(), nullptr);
+}
+
+TEST(PrincipalLog, JanelaDeItensMostraCortesEmVermelhoEEReusadaParaOutroPedido) {
+    PrincipalTeste t(tresLiberacoes());
+    pesquisarLog(t);
+    TGrade* grade = gradeLog(t);
+
+    QStringList primeira;
+    t.aoAbrirLogItens([&](TFrmLogItens* itens) {
+        EXPECT_TRUE(itens->isModal());
+        EXPECT_TRUE(itens->windowState().testFlag(Qt::WindowMaximized));
+        EXPECT_EQ(itens->windowTitle(), "Log");
+        TGrade* gradeItens = itens->grdLog();
+        primeira = PrincipalTeste::linhas(gradeItens);
+        const QAbstractItemModel* modelo = gradeItens->visao()->model();
+        EXPECT_EQ(corDoTexto(modelo, 0), QColor(Qt::red)) << "one quantity empty";
+        EXPECT_FALSE(modelo->index(1, 5).data(Qt::ForegroundRole).isValid()) << "not cut";
+        for (int coluna = 0; coluna < modelo->columnCount(); ++coluna)
+            EXPECT_EQ(corDoTexto(modelo, 2, coluna), QColor(Qt::red)) << "cut from 10 to 4";
+        const auto* colunas = static_cast<const TColunasGrade*>(modelo);
+        EXPECT_TRUE(gradeItens->visao()->isColumnHidden(colunas->coluna("NUMPED")));
+        EXPECT_EQ(gradeItens->textoResumo(colunas->coluna("CODPROD")), "3");
+        EXPECT_EQ(modelo->headerData(colunas->coluna("QTDISPONIVEL"), Qt::Horizontal).toString(),
+                  "QTD. ESTOQUE DISPONÍVEL");
+        const auto* faixas = itens->findChild<TFaixasGrade*>();
+        ASSERT_NE(faixas, nullptr);
+        QStringList titulos;
+        for (const auto& faixa : faixas->faixas())
+            titulos << faixa.titulo;
+        EXPECT_EQ(titulos, QStringList({"Dados básicos", "Informações do item no pedido",
+                                        "Informações do estoque do item no momento da "
+                                        "avaliação"}));
+    });
+    t.clicar(QStringLiteral("btnVerItensLog"));
+    ASSERT_EQ(primeira.size(), 3);
+    EXPECT_TRUE(primeira[0].startsWith("3|PRODUTO G|5||"));
+    EXPECT_TRUE(primeira[2].startsWith("1|PRODUTO I|10|4|"));
+    TFrmLogItens* janelaItens = t.janela->frmLogItens();
+    ASSERT_NE(janelaItens, nullptr);
+    EXPECT_FALSE(janelaItens->isVisible());
+
+    QStringList segunda;
+    t.aoAbrirLogItens([&](TFrmLogItens* itens) {
+        EXPECT_EQ(itens, janelaItens);
+        segunda = PrincipalTeste::linhas(itens->grdLog());
+        EXPECT_FALSE(
+            itens->grdLog()->visao()->model()->index(0, 1).data(Qt::ForegroundRole).isValid());
+    });
+    duploCliqueNaLinha(grade, 1);
+    ASSERT_EQ(segunda.size(), 1);
+    EXPECT_TRUE(segunda[0].startsWith("4|PRODUTO F|3|3|"));
+    EXPECT_EQ(PrincipalTeste::linhas(grade).size(), 2) << "the same list after closing";
+}
+
+TEST(PrincipalLog, PedidoSemItensMostraAGradeVaziaComContagemZero) {
+    PrincipalTeste t(tresLiberacoes());
+    t.janela->_irParaLog();
+    t.campo(QStringLiteral("mskNumeroLog"))->setText(QStringLiteral("403"));
+    t.achar<TCampoData>(QStringLiteral("dtLogInicial"))->definirData({2026, 3, 9});
+    t.clicar(QStringLiteral("btnPesquisarLog"));
+    int linhas = -1;
+    QString contagem;
+    t.aoAbrirLogItens([&](TFrmLogItens* itens) {
+        linhas = itens->grdLog()->visao()->model()->rowCount();
+        contagem = itens->grdLog()->textoResumo(1);
+        EXPECT_EQ(itens->grdLog()->textoVazio(), "Sem dados a serem exibidos");
+    });
+    t.clicar(QStringLiteral("btnVerItensLog"));
+    EXPECT_EQ(linhas, 0);
+    EXPECT_EQ(contagem, "0");
+}
+
+TEST(PrincipalLog, OResultadoContinuaAoSairEVoltar) {
+    PrincipalTeste t(tresLiberacoes());
+    pesquisarLog(t);
+    t.clicar(QStringLiteral("btnVoltarMenu3"));
+    t.janela->_irParaLog();
+    EXPECT_EQ(PrincipalTeste::linhas(gradeLog(t)).size(), 2);
+}

@@ -1,0 +1,324 @@
+// The main window's start, menu, navigation and manual screen.
+#include "support/MensagensTeste.h"
+#include "support/PrincipalTeste.h"
+#include "ui/TGrade.h"
+#include "ui/main/uCampoData.h"
+#include "ui/main/uColunasGrade.h"
+#include "ui/main/uFrmPrincipal.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Order 101 has stock for everything (blue); order 102 lacks stock for its item (red).
+QString doisPedidos() {
+    return Fixtura::cadastros() + Fixtura::pedido(101, QStringLiteral("2026-03-10 09:00:00")) +
+           Fixtura::item(101, 1, 10, 100.5) + Fixtura::estoque(1, 50) +
+           Fixtura::pedido(102, QStringLiteral("2026-03-10 10:30:15")) +
+           Fixtura::item(102, 2, 10, 113.4) + Fixtura::estoque(2, 4) + Fixtura::totaisCabecalho() +
+           QStringLiteral("UPDATE PCPEDC SET CODCLI = 2, CODUSUR = 2 WHERE NUMPED = 102;\n");
+}
+
+// The money text with ordinary blanks, as the eye reads it.
+QString semEspacoFixo(QString texto) {
+    return texto.replace(QChar(0x00A0), QLatin1Char(' '));
+}
+
+TGrade* gradePedidos(const PrincipalTeste& t) {
+    return t.achar<TGrade>(QStringLiteral("grdPedidos"));
+}
+
+QStringList numerosListados(const PrincipalTeste& t) {
+    const QAbstractItemModel* modelo = gradePedidos(t)->visao()->model();
+    const int coluna = static_cast<const TColunasGrade*>(modelo)->coluna(QStringLiteral("NUMPED"));
+    QStringList numeros;
+    for (int linha = 0; linha < modelo->rowCount(); ++linha)
+        numeros << modelo->index(linha, coluna).data().toString();
+    return numeros;
+}
+
+void pesquisarManual(const PrincipalTeste& t) {
+    t.janela->_irParaExecuaoManual();
+    t.clicar(QStringLiteral("btnPesquisar"));
+}
+
+} // namespace
+
+TEST(PrincipalInicio, AbreNoMenuComAsDatasDeHojeEORotuloDaRotina) {
+    PrincipalTeste t(Fixtura::cadastros());
+    EXPECT_EQ(t.paginaAtual(), "tabMenu");
+    EXPECT_FALSE(t.achar<QTabWidget>(QStringLiteral("pgcPrincipal"))->tabBar()->isVisible());
+    for (const char* nome :
+         {"dtLiberaPedidoInicial", "dtLiberaPedidoFinal", "dtLogInicial", "dtLogFinal"})
+        EXPECT_EQ(t.achar<TCampoData>(QString::fromLatin1(nome))->data(), QDate(2026, 3, 10))
+            << nome;
+    const QString titulo = QStringLiteral("1234 - Integração WinThor x ORVA - versão: 2.0.0.0");
+    EXPECT_EQ(t.janela->windowTitle(), titulo);
+    EXPECT_EQ(QApplication::applicationDisplayName(), titulo);
+    EXPECT_EQ(CodigoRotina, 1234);
+    EXPECT_EQ(UsuarioLogado.Matricula(), 7);
+    EXPECT_EQ(t.campo(QStringLiteral("btnEdtUsuarioAuto"))->text(), "7");
+    EXPECT_EQ(t.campo(QStringLiteral("edtDescricaoUsuarioAuto"))->text(), "OPERADOR TESTE");
+    EXPECT_FALSE(ExecucaoAutomaticaAtiva);
+    EXPECT_EQ(t.janela->size(), QSize(973, 483));
+    EXPECT_EQ(t.janela->minimumSize(), t.janela->maximumSize());
+    EXPECT_EQ(t.janela->font().pixelSize(), 13);
+}
+
+TEST(PrincipalInicio, LoginQueNaoEFuncionarioPropoeOperadorZero) {
+    PrincipalTeste t(Fixtura::cadastros(), {QStringLiteral("NINGUEM"), {}, {}, {}, "1234"});
+    EXPECT_EQ(t.campo(QStringLiteral("btnEdtUsuarioAuto"))->text(), "0");
+    EXPECT_EQ(t.campo(QStringLiteral("edtDescricaoUsuarioAuto"))->text(), "");
+}
+
+TEST(PrincipalNavegacao, BotoesETitulosDoMenuAbremAPaginaEVoltarRetornaAoMenu) {
+    PrincipalTeste t(Fixtura::cadastros());
+    const struct {
+        const char* origem;
+        const char* pagina;
+        const char* voltar;
+    } casos[] = {
+        {"btnExcucaoManual", "tabExecucaoManual", "btnVoltarMenu1"},
+        {"lblExecucaoManual", "tabExecucaoManual", "btnVoltarMenu1"},
+        {"btnExcucaoAutomatica", "tabExecucaoAutomatica", "btnVoltarMenu2"},
+        {"lblExecucaoAutomatica", "tabExecucaoAutomatica", "btnVoltarMenu2"},
+        {"btnConsultarLog", "tabLog", "btnVoltarMenu3"},
+        {"lblConsultarLog", "tabLog", "btnVoltarMenu3"},
+    };
+    for (const auto& caso : casos) {
+        QTest::mouseClick(t.achar(QString::fromLatin1(caso.origem)), Qt::LeftButton);
+        EXPECT_EQ(t.paginaAtual(), caso.pagina) << caso.origem;
+        t.clicar(QString::fromLatin1(caso.voltar));
+        EXPECT_EQ(t.paginaAtual(), "tabMenu") << caso.voltar;
+    }
+}
+
+// The same checks guard the manual search and the log search.
+TEST(PrincipalPesquisa, DatasVaziasAvisamNaOrdemInicialFinalEFocamOCampo) {
+    PrincipalTeste t(doisPedidos());
+    const struct {
+        void (TFrmPrincipal::*irPara)();
+        const char* inicial;
+        const char* final_;
+        const char* botao;
+    } telas[] = {
+        {&TFrmPrincipal::_irParaExecuaoManual, "dtLiberaPedidoInicial", "dtLiberaPedidoFinal",
+         "btnPesquisar"},
+        {&TFrmPrincipal::_irParaLog, "dtLogInicial", "dtLogFinal", "btnPesquisarLog"},
+    };
+    for (const auto& tela : telas) {
+        (t.janela.get()->*tela.irPara)();
+        auto* inicial = t.achar<TCampoData>(QString::fromLatin1(tela.inicial));
+        auto* final_ = t.achar<TCampoData>(QString::fromLatin1(tela.final_));
+        const struct {
+            bool inicialVazia;
+            const char* aviso;
+            TCampoData* focado;
+        } casos[] = {
+            {true, "Informe a data inicial", inicial},
+            {false, "Informe a data final", final_},
+        };
+        for (const auto& caso : casos) {
+            inicial->definirData(caso.inicialVazia ? QDate() : QDate(2026, 3, 10));
+            final_->limpar();
+            MensagensTeste mensagens;
+            t.clicar(QString::fromLatin1(tela.botao));
+            ASSERT_EQ(mensagens.mostradas.size(), 1) << tela.botao;
+            EXPECT_EQ(mensagens.mostradas[0].tipo, "Alerta");
+            EXPECT_EQ(mensagens.mostradas[0].texto, caso.aviso);
+            EXPECT_EQ(mensagens.mostradas[0].titulo, "Atenção");
+            EXPECT_EQ(t.janela->focusWidget(), caso.focado) << caso.aviso;
+        }
+        EXPECT_FALSE(DmdBD->qryPesquisaPedidos->aberta());
+        EXPECT_FALSE(DmdBD->qryConsultaLogCabecalho->aberta());
+    }
+}
+
+TEST(PrincipalCodigos, CodigoInexistenteEApagadoNaSaidaEOExistenteTrazADescricao) {
+    PrincipalTeste t(doisPedidos());
+    const struct {
+        void (TFrmPrincipal::*irPara)();
+        const char* campo;
+        const char* descricao;
+        const char* valido;
+        const char* nome;
+        const char* aviso;
+    } casos[] = {
+        {&TFrmPrincipal::_irParaExecuaoManual, "btnEdtCodCliente", "edtDescricaoCliente", "2",
+         "CLIENTE DOIS", "Cliente não encontrado"},
+        {&TFrmPrincipal::_irParaExecuaoManual, "btnEdtCodRCA", "edtDescricaoRCA", "1", "RCA UM",
+         "RCA não encontrado"},
+        {&TFrmPrincipal::_irParaLog, "btnEdtCodClienteLog", "edtDescricaoLog", "1", "CLIENTE UM",
+         "Cliente não encontrado"},
+        {&TFrmPrincipal::_irParaLog, "btnEdtCodRCALog", "edtDescricaoRCALog", "2", "RCA DOIS",
+         "RCA não encontrado"},
+        {&TFrmPrincipal::_irParaExecucaoAutomatica, "btnEdtUsuarioAuto", "edtDescricaoUsuarioAuto",
+         "7", "OPERADOR TESTE", "Usuário não encontrado"},
+    };
+    for (const auto& caso : casos) {
+        (t.janela.get()->*caso.irPara)();
+        const QString campo = QString::fromLatin1(caso.campo);
+        const QString descricao = QString::fromLatin1(caso.descricao);
+        MensagensTeste mensagens;
+        t.digitarESair(campo, QString::fromLatin1(caso.valido));
+        EXPECT_TRUE(mensagens.mostradas.isEmpty()) << caso.campo;
+        EXPECT_EQ(t.campo(descricao)->text(), caso.nome);
+
+        t.digitarESair(campo, QStringLiteral("999"));
+        ASSERT_EQ(mensagens.mostradas.size(), 1) << caso.campo;
+        EXPECT_EQ(mensagens.mostradas[0].texto, caso.aviso);
+        EXPECT_EQ(t.campo(campo)->text(), "");
+        EXPECT_EQ(t.campo(descricao)->text(), "");
+        EXPECT_EQ(t.janela->focusWidget(), t.campo(campo));
+
+        t.digitarESair(campo, QString());
+        EXPECT_EQ(mensagens.mostradas.size(), 1) << "um campo vazio não é conferido";
+    }
+}
+
+TEST(PrincipalManual, PesquisaListaComCoresColunasERodape) {
+    PrincipalTeste t(doisPedidos());
+    MensagensTeste mensagens;
+    pesquisarManual(t);
+    EXPECT_TRUE(mensagens.mostradas.isEmpty());
+
+    TGrade* grade = gradePedidos(t);
+    EXPECT_EQ(semEspacoFixo(PrincipalTeste::linhas(grade).join(QLatin1Char('\n'))),
+              "1|09/03/2026|10/03/2026 09:00:00|101|R$ 1.005,00|1|CLIENTE UM|1|RCA UM\n"
+              "1|09/03/2026|10/03/2026 10:30:15|102|R$ 1.134,00|2|CLIENTE DOIS|2|RCA DOIS");
+
+    const QAbstractItemModel* modelo = grade->visao()->model();
+    QStringList titulos;
+    for (int coluna = 0; coluna < modelo->columnCount(); ++coluna)
+        if (!grade->visao()->isColumnHidden(coluna))
+            titulos << modelo->headerData(coluna, Qt::Horizontal).toString();
+    EXPECT_EQ(titulos.join(QLatin1Char('|')),
+              "CÓD. FILIAL|DT. PEDIDO|DT. LIBERA ORVA|NÚM. PEDIDO|VALOR TOTAL|CÓD. CLIENTE|"
+              "CLIENTE|CÓD. RCA|RCA");
+    const auto* colunas = static_cast<const TColunasGrade*>(modelo);
+    EXPECT_TRUE(grade->visao()->isColumnHidden(colunas->coluna(QStringLiteral("SEM_ESTOQUE"))));
+
+    // Every cell of a row takes the row's style.
+    for (int coluna = 0; coluna < modelo->columnCount(); ++coluna) {
+        const QModelIndex comEstoque = modelo->index(0, coluna);
+        const QModelIndex semEstoque = modelo->index(1, coluna);
+        EXPECT_EQ(comEstoque.data(Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::blue));
+        EXPECT_FALSE(comEstoque.data(Qt::BackgroundRole).isValid());
+        EXPECT_EQ(semEstoque.data(Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::yellow));
+        EXPECT_EQ(semEstoque.data(Qt::BackgroundRole).value<QBrush>().color(), QColor(Qt::red));
+    }
+
+    EXPECT_EQ(grade->textoResumo(colunas->coluna(QStringLiteral("NUMPED"))), "2");
+    EXPECT_EQ(semEspacoFixo(grade->textoResumo(colunas->coluna(QStringLiteral("VLTOTAL")))),
+              "R$ 2.139,00");
+    EXPECT_TRUE(grade->visao()->editTriggers() == QAbstractItemView::NoEditTriggers);
+}
+
+TEST(PrincipalManual, FiltrosVaziosNaoFiltramEPreenchidosRestringem) {
+    PrincipalTeste t(doisPedidos());
+    const struct {
+        const char* campo;
+        const char* valor;
+        const char* esperados;
+    } casos[] = {
+        {"mskNumeroPedido", "", "101 102"},
+        {"mskNumeroPedido", "102", "102"},
+        {"btnEdtCodCliente", "1", "101"},
+        {"btnEdtCodRCA", "2", "102"},
+        {"dtLiberaPedidoInicial", "11/03/2026", ""}, // final before initial: nothing, no warning
+    };
+    t.janela->_irParaExecuaoManual();
+    for (const auto& caso : casos) {
+        for (const char* campo : {"mskNumeroPedido", "btnEdtCodCliente", "btnEdtCodRCA"})
+            t.campo(QString::fromLatin1(campo))->clear();
+        t.achar<TCampoData>(QStringLiteral("dtLiberaPedidoInicial"))->definirData({2026, 3, 10});
+        t.campo(QString::fromLatin1(caso.campo))->setText(QString::fromLatin1(caso.valor));
+        MensagensTeste mensagens;
+        t.clicar(QStringLiteral("btnPesquisar"));
+        EXPECT_TRUE(mensagens.mostradas.isEmpty()) << caso.campo;
+        EXPECT_EQ(numerosListados(t).join(QLatin1Char(' ')), caso.esperados) << caso.campo;
+    }
+    EXPECT_EQ(gradePedidos(t)->textoVazio(), "Sem dados a serem exibidos");
+}
+
+TEST(PrincipalManual, LiberarTodosOsListadosMostraSucessoEListaDeNovo) {
+    PrincipalTeste t(doisPedidos());
+    pesquisarManual(t);
+    gradePedidos(t)->irParaLinha(1); // the selected row does not limit the run
+
+    MensagensTeste mensagens;
+    QStringList desabilitados;
+    mensagens.aoMostrar = [&](const MensagensTeste::Mensagem&) {
+        for (const char* botao : {"btnPesquisar", "btnVoltarMenu1", "btnLiberarPedidosManual"})
+            if (!t.achar(QString::fromLatin1(botao))->isEnabled())
+                desabilitados << QString::fromLatin1(botao);
+    };
+    t.clicar(QStringLiteral("btnLiberarPedidosManual"));
+
+    ASSERT_EQ(mensagens.mostradas.size(), 1);
+    EXPECT_EQ(mensagens.mostradas[0].tipo, "Sucesso");
+    EXPECT_EQ(mensagens.mostradas[0].texto, "Pedidos liberados com sucesso");
+    EXPECT_EQ(mensagens.mostradas[0].titulo, "Sucesso");
+    EXPECT_EQ(desabilitados.size(), 3);
+    EXPECT_EQ(t.motor.banco.linhas("SELECT NUMPED, POSICAO FROM PCPEDC ORDER BY NUMPED"),
+              QStringList({"101|L", "102|L"}));
+    EXPECT_TRUE(numerosListados(t).isEmpty());
+    EXPECT_FALSE(t.achar<QProgressBar>(QStringLiteral("prgBar"))->isVisible());
+    for (const char* botao : {"btnPesquisar", "btnVoltarMenu1", "btnLiberarPedidosManual"})
+        EXPECT_TRUE(t.achar(QString::fromLatin1(botao))->isEnabled()) << botao;
+    EXPECT_TRUE(t.linhasLog().contains("Pedido: 102. Cortando produto 2"));
+}
+
+TEST(PrincipalManual, LiberacaoQueFalhaMostraOErroEListaDeNovo) {
+    PrincipalTeste t(doisPedidos() +
+                     QStringLiteral("CREATE TRIGGER falha BEFORE UPDATE OF POSICAO ON PCPEDC "
+                                    "BEGIN SELECT RAISE(ABORT, 'falha simulada'); END;\n"));
+    pesquisarManual(t);
+    MensagensTeste mensagens;
+    t.clicar(QStringLiteral("btnLiberarPedidosManual"));
+
+    ASSERT_EQ(mensagens.mostradas.size(), 1);
+    EXPECT_EQ(mensagens.mostradas[0].tipo, "Erro");
+    EXPECT_EQ(mensagens.mostradas[0].titulo, "Erro");
+    EXPECT_TRUE(mensagens.mostradas[0].texto.startsWith("Erro ao liberar pedidos\r\r"));
+    EXPECT_TRUE(mensagens.mostradas[0].texto.contains("falha simulada"));
+    EXPECT_EQ(numerosListados(t), QStringList({"101", "102"}));
+    EXPECT_EQ(t.motor.banco.valor("SELECT COUNT(*) FROM KZINTEGRACAOORVALOGC").toInt(), 0);
+    EXPECT_TRUE(t.achar(QStringLiteral("btnLiberarPedidosManual"))->isEnabled());
+}
+
+TEST(PrincipalManual, LiberarAntesDePesquisarNaoAvisaEListaOsPendentes) {
+    PrincipalTeste t(doisPedidos());
+    t.janela->_irParaExecuaoManual();
+    MensagensTeste mensagens;
+    t.clicar(QStringLiteral("btnLiberarPedidosManual"));
+    EXPECT_TRUE(mensagens.mostradas.isEmpty());
+    EXPECT_EQ(numerosListados(t), QStringList({"101", "102"}));
+    EXPECT_EQ(t.motor.banco.valor("SELECT COUNT(*) FROM PCPEDC WHERE POSICAO = 'B'").toInt(), 2);
+}
+
+TEST(PrincipalManual, SairEVoltarEsvaziaAGradeEMantemOsFiltros) {
+    PrincipalTeste t(doisPedidos());
+    pesquisarManual(t);
+    t.campo(QStringLiteral("mskNumeroPedido"))->setText(QStringLiteral("101"));
+    t.achar<TCampoData>(QStringLiteral("dtLiberaPedidoInicial"))->definirData({2026, 3, 1});
+    ASSERT_EQ(numerosListados(t).size(), 2);
+
+    t.clicar(QStringLiteral("btnVoltarMenu1"));
+    t.janela->_irParaExecuaoManual();
+    EXPECT_TRUE(numerosListados(t).isEmpty());
+    EXPECT_FALSE(DmdBD->qryPesquisaPedidos->aberta());
+    EXPECT_EQ(t.campo(QStringLiteral("mskNumeroPedido"))->text(), "101");
+    EXPECT_EQ(t.achar<TCampoData>(QStringLiteral("dtLiberaPedidoInicial"))->data(),
+              QDate(2026, 3, 1));
+    EXPECT_FALSE(t.achar<QProgressBar>(QStringLiteral("prgBar"))->isVisible());
+}

@@ -1,0 +1,95 @@
+#include "support/PrincipalTeste.h"
+
+#include "engine/uArgumentos.h"
+#include "ui/TGrade.h"
+#include "ui/main/uFrmLogItens.h"
+#include "ui/main/uTelaExecucaoAutomatica.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QHeaderView>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+PrincipalTeste::PrincipalTeste(const QString& fixtura, const QStringList& argumentos)
+    : motor(fixtura) {
+    DefinirArgumentos(argumentos);
+    janela = std::make_unique<TFrmPrincipal>(nullptr, [this] { return agora; });
+    janela->show();
+    QApplication::setActiveWindow(janela.get());
+    if (!QTest::qWaitForWindowActive(janela.get()))
+        ADD_FAILURE() << "a janela principal não ficou ativa";
+}
+
+PrincipalTeste::~PrincipalTeste() {
+    janela.reset();
+    DefinirArgumentos({});
+}
+
+void PrincipalTeste::falharSemWidget(const QString& nome) {
+    throw std::runtime_error("widget não encontrado: " + nome.toStdString());
+}
+
+void PrincipalTeste::clicar(const QString& botao) const {
+    auto* alvo = achar<QAbstractButton>(botao);
+    if (!alvo->isEnabled())
+        throw std::runtime_error("botão desabilitado: " + botao.toStdString());
+    QTest::mouseClick(alvo, Qt::LeftButton);
+}
+
+QString PrincipalTeste::paginaAtual() const {
+    return achar<QTabWidget>(QStringLiteral("pgcPrincipal"))->currentWidget()->objectName();
+}
+
+void PrincipalTeste::digitarESair(const QString& nome, const QString& texto) const {
+    QLineEdit* alvo = campo(nome);
+    // A dialog that has just closed may have left the window inactive.
+    QApplication::setActiveWindow(janela.get());
+    alvo->setFocus(Qt::OtherFocusReason);
+    alvo->clear();
+    QTest::keyClicks(alvo, texto);
+    QTest::keyClick(alvo, Qt::Key_Tab);
+}
+
+QStringList PrincipalTeste::linhas(const TGrade* grade) {
+    const QTableView* visao = grade->visao();
+    const QAbstractItemModel* modelo = visao->model();
+    QStringList resultado;
+    for (int linha = 0; linha < modelo->rowCount(); ++linha) {
+        QStringList colunas;
+        for (int coluna = 0; coluna < modelo->columnCount(); ++coluna)
+            if (!visao->isColumnHidden(coluna))
+                colunas << modelo->index(linha, coluna).data().toString();
+        resultado << colunas.join(QLatin1Char('|'));
+    }
+    return resultado;
+}
+
+QStringList PrincipalTeste::linhasLog() const {
+    const QString texto = achar<QPlainTextEdit>(QStringLiteral("memoLog"))->toPlainText();
+    QStringList resultado;
+    for (const QString& linha : texto.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        resultado << linha.section(QStringLiteral(": "), 1);
+    return resultado;
+}
+
+void PrincipalTeste::tique() const {
+    janela->telaExecucaoAutomatica()->timerTimer();
+}
+
+void PrincipalTeste::aoAbrirLogItens(std::function<void(TFrmLogItens*)> acao) const {
+    QTimer::singleShot(0, janela.get(), [this, acao = std::move(acao)] {
+        TFrmLogItens* itens = janela->frmLogItens();
+        if (!itens || !itens->isVisible()) {
+            ADD_FAILURE() << "a janela de itens não está aberta";
+            return;
+        }
+        acao(itens);
+        itens->close();
+    });
+}
