@@ -613,27 +613,73 @@ void AbrirItensPedido(double numeroPedido) {
     itens.abrir();
 }
 
+namespace {
+
+// Positions of the item read's columns in its result, resolved once per opening.
+struct TColunasItem {
+    explicit TColunasItem(const TQuery& itens)
+        : produto(itens.indiceColuna(QStringLiteral("CODPROD"))),
+          quantidade(itens.indiceColuna(QStringLiteral("QT"))),
+          precoVenda(itens.indiceColuna(QStringLiteral("PVENDA"))),
+          precoTabela(itens.indiceColuna(QStringLiteral("PTABELA"))),
+          custoReposicao(itens.indiceColuna(QStringLiteral("VLCUSTOREP"))),
+          custoContabil(itens.indiceColuna(QStringLiteral("VLCUSTOCONT"))),
+          custoReal(itens.indiceColuna(QStringLiteral("VLCUSTOREAL"))),
+          custoFinanceiro(itens.indiceColuna(QStringLiteral("VLCUSTOFIN"))),
+          estoqueGerencial(itens.indiceColuna(QStringLiteral("QTESTGER"))),
+          estoqueReservado(itens.indiceColuna(QStringLiteral("QTRESERV"))),
+          estoqueBloqueado(itens.indiceColuna(QStringLiteral("QTBLOQUEADA"))),
+          estoquePendente(itens.indiceColuna(QStringLiteral("QTPENDENTE"))),
+          estoqueAvariado(itens.indiceColuna(QStringLiteral("QTINDENIZ"))),
+          disponivel(itens.indiceColuna(QStringLiteral("ESTDISP"))),
+          sequencia(itens.indiceColuna(QStringLiteral("NUMSEQ"))) {}
+
+    TItemPedido ler(const TQuery& itens, int linha) const {
+        const auto valor = [&](int coluna) {
+            return TQuery::comoDouble(itens.valor(linha, coluna));
+        };
+        TItemPedido item;
+        item.produto = valor(produto);
+        item.quantidade = valor(quantidade);
+        item.precoVenda = valor(precoVenda);
+        item.precoTabela = valor(precoTabela);
+        item.custoReposicao = valor(custoReposicao);
+        item.custoContabil = valor(custoContabil);
+        item.custoReal = valor(custoReal);
+        item.custoFinanceiro = valor(custoFinanceiro);
+        item.estoqueGerencial = valor(estoqueGerencial);
+        item.estoqueReservado = valor(estoqueReservado);
+        item.estoqueBloqueado = valor(estoqueBloqueado);
+        item.estoquePendente = valor(estoquePendente);
+        item.estoqueAvariado = valor(estoqueAvariado);
+        item.disponivel = valor(disponivel);
+        item.sequencia = valor(sequencia);
+        return item;
+    }
+
+    int produto, quantidade, precoVenda, precoTabela, custoReposicao, custoContabil, custoReal,
+        custoFinanceiro, estoqueGerencial, estoqueReservado, estoqueBloqueado, estoquePendente,
+        estoqueAvariado, disponivel, sequencia;
+};
+
+} // namespace
+
 TItemPedido LerItemAtual(const TQuery& itens) {
-    const auto ler = [&itens](const char* campo) {
-        return itens.campoDouble(QString::fromLatin1(campo));
-    };
-    TItemPedido item;
-    item.produto = ler("CODPROD");
-    item.quantidade = ler("QT");
-    item.precoVenda = ler("PVENDA");
-    item.precoTabela = ler("PTABELA");
-    item.custoReposicao = ler("VLCUSTOREP");
-    item.custoContabil = ler("VLCUSTOCONT");
-    item.custoReal = ler("VLCUSTOREAL");
-    item.custoFinanceiro = ler("VLCUSTOFIN");
-    item.estoqueGerencial = ler("QTESTGER");
-    item.estoqueReservado = ler("QTRESERV");
-    item.estoqueBloqueado = ler("QTBLOQUEADA");
-    item.estoquePendente = ler("QTPENDENTE");
-    item.estoqueAvariado = ler("QTINDENIZ");
-    item.disponivel = ler("ESTDISP");
-    item.sequencia = ler("NUMSEQ");
-    return item;
+    return TColunasItem(itens).ler(itens, itens.linhaAtual());
+}
+
+std::vector<TItemPedido> LerItensPedido(double numeroPedido, bool porQuantidade) {
+    TQuery& itens = *modulo().qryItensPedido;
+    AbrirItensPedido(numeroPedido);
+    if (porQuantidade)
+        itens.ordenarPor(QStringLiteral("QT"));
+    const TColunasItem colunas(itens);
+    std::vector<TItemPedido> resultado;
+    resultado.reserve(size_t(itens.quantidadeLinhas()));
+    for (int linha = 0; linha < itens.quantidadeLinhas(); ++linha)
+        resultado.push_back(colunas.ler(itens, linha));
+    itens.irParaLinha(itens.quantidadeLinhas());
+    return resultado;
 }
 
 // --- Release log -------------------------------------------------------------------------
@@ -658,39 +704,32 @@ void AtualizarLogPedido(bool corte, double numeroPedido) {
     atualiza.executar();
     if (corte)
         return;
-    TQuery& itens = *modulo().qryItensPedido;
-    AbrirItensPedido(numeroPedido);
-    itens.ordenarPor(QStringLiteral("QT"));
-    for (itens.primeiro(); !itens.fim(); itens.proximo())
-        RegistrarLogItem(numeroPedido, itens.campoDouble(QStringLiteral("QT")));
+    for (const TItemPedido& item : LerItensPedido(numeroPedido, true))
+        GravarLogItem(numeroPedido, item, item.quantidade);
 }
 
 void GravarLogItem(double numeroPedido, const TItemPedido& item, double quantidadeDepois) {
+    static const QString parametros[] = {
+        QStringLiteral("NUMPED"),         QStringLiteral("CODPROD"),
+        QStringLiteral("QTPEDANTES"),     QStringLiteral("QTPEDDEPOIS"),
+        QStringLiteral("PVENDAPED"),      QStringLiteral("PTABELAPED"),
+        QStringLiteral("VLCUSTOREPPED"),  QStringLiteral("VLCUSTOCONTPED"),
+        QStringLiteral("VLCUSTOREALPED"), QStringLiteral("VLCUSTOFINPED"),
+        QStringLiteral("QTESTGER"),       QStringLiteral("QTRESERV"),
+        QStringLiteral("QTBLOQUEADA"),    QStringLiteral("QTPENDENTE"),
+        QStringLiteral("QTINDENIZ"),      QStringLiteral("QTDISPONIVEL"),
+    };
+    const double valores[] = {
+        numeroPedido,          item.produto,         item.quantidade,       quantidadeDepois,
+        item.precoVenda,       item.precoTabela,     item.custoReposicao,   item.custoContabil,
+        item.custoReal,        item.custoFinanceiro, item.estoqueGerencial, item.estoqueReservado,
+        item.estoqueBloqueado, item.estoquePendente, item.estoqueAvariado,  item.disponivel,
+    };
+    static_assert(std::size(parametros) == std::size(valores));
     TQuery& insere = *modulo().qryRegistraLogItem;
     insere.fechar();
-    const struct {
-        const char* parametro;
-        double valor;
-    } valores[] = {
-        {"NUMPED", numeroPedido},
-        {"CODPROD", item.produto},
-        {"QTPEDANTES", item.quantidade},
-        {"QTPEDDEPOIS", quantidadeDepois},
-        {"PVENDAPED", item.precoVenda},
-        {"PTABELAPED", item.precoTabela},
-        {"VLCUSTOREPPED", item.custoReposicao},
-        {"VLCUSTOCONTPED", item.custoContabil},
-        {"VLCUSTOREALPED", item.custoReal},
-        {"VLCUSTOFINPED", item.custoFinanceiro},
-        {"QTESTGER", item.estoqueGerencial},
-        {"QTRESERV", item.estoqueReservado},
-        {"QTBLOQUEADA", item.estoqueBloqueado},
-        {"QTPENDENTE", item.estoquePendente},
-        {"QTINDENIZ", item.estoqueAvariado},
-        {"QTDISPONIVEL", item.disponivel},
-    };
-    for (const auto& valor : valores)
-        insere.paramDouble(QString::fromLatin1(valor.parametro), valor.valor);
+    for (size_t i = 0; i < std::size(valores); ++i)
+        insere.paramDouble(parametros[i], valores[i]);
     insere.executar();
 }
 
@@ -726,20 +765,37 @@ void ConsultarLogItens(double numeroPedido) {
         TelaExecucao->mostrarLogItens();
 }
 
+namespace {
+
+// The regional short date and long time of day as one format. Qt's long time adds the time zone
+// ("t"), which the desktop's regional long time of day does not show.
+QString formatoMomentoLog(const QLocale& local) {
+    static const QRegularExpression zona(QStringLiteral("\\s*\\bt+\\b"));
+    return local.dateFormat(QLocale::ShortFormat) + QLatin1Char(' ') +
+           local.timeFormat(QLocale::LongFormat).remove(zona).trimmed();
+}
+
+} // namespace
+
 QString FormatarMomentoLog(const QDateTime& momento) {
     const QLocale local;
-    // Qt's long time adds the time zone ("t"), which the desktop's regional long time of day
-    // does not show.
-    static const QRegularExpression zona(QStringLiteral("\\s*\\bt+\\b"));
-    const QString formatoHora = local.timeFormat(QLocale::LongFormat).remove(zona).trimmed();
-    return local.toString(momento.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
-           local.toString(momento.time(), formatoHora);
+    return local.toString(momento, formatoMomentoLog(local));
 }
 
 void RegistrarLogExecucao(const QString& texto) {
     if (!TelaExecucao)
         return;
-    TelaExecucao->adicionarLinhaLog(FormatarMomentoLog(QDateTime::currentDateTime()) +
-                                    QStringLiteral(": ") + texto);
+    // A run writes thousands of lines a second: the stamp is formatted once per second.
+    static qint64 segundoAnterior = -1;
+    static QString localAnterior;
+    static QString carimbo;
+    const QDateTime agora = QDateTime::currentDateTime();
+    const QString local = QLocale().name();
+    if (agora.toSecsSinceEpoch() != segundoAnterior || local != localAnterior) {
+        carimbo = FormatarMomentoLog(agora) + QStringLiteral(": ");
+        segundoAnterior = agora.toSecsSinceEpoch();
+        localAnterior = local;
+    }
+    TelaExecucao->adicionarLinhaLog(carimbo + texto);
     TelaExecucao->processarEventos();
 }

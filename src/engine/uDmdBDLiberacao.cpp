@@ -15,6 +15,29 @@ namespace {
 
 const QString motivoCorte = QStringLiteral("FALTA DE MERCADORIA");
 
+namespace parametro {
+const QString CODCLI = QStringLiteral("CODCLI");
+const QString CODEMITENTEPED = QStringLiteral("CODEMITENTEPED");
+const QString CODFILIAL = QStringLiteral("CODFILIAL");
+const QString CODFUNC = QStringLiteral("CODFUNC");
+const QString CODPROD = QStringLiteral("CODPROD");
+const QString CODROTINA = QStringLiteral("CODROTINA");
+const QString CODUSUARIO = QStringLiteral("CODUSUARIO");
+const QString CODUSUR = QStringLiteral("CODUSUR");
+const QString MOTIVO = QStringLiteral("MOTIVO");
+const QString NUMCAR = QStringLiteral("NUMCAR");
+const QString NUMPED = QStringLiteral("NUMPED");
+const QString NUMSEQ = QStringLiteral("NUMSEQ");
+const QString PVENDA = QStringLiteral("PVENDA");
+const QString QT = QStringLiteral("QT");
+const QString QT_CORTE = QStringLiteral("QT_CORTE");
+const QString QTCORTADA = QStringLiteral("QTCORTADA");
+const QString QTFALTA = QStringLiteral("QTFALTA");
+const QString QTORIG = QStringLiteral("QTORIG");
+const QString QTSEPARADA = QStringLiteral("QTSEPARADA");
+const QString VLCORTE = QStringLiteral("VLCORTE");
+} // namespace parametro
+
 // Order numbers and products in log lines: whole numbers, no separators.
 QString numero(double valor) {
     return QString::number(valor, 'g', 15);
@@ -60,14 +83,10 @@ double quantidadeServida(double quantidade, double disponivel) {
 // Goes through the items in ascending quantity, cutting what stock cannot cover. Rows of one
 // product share its availability: a later row sees what the earlier ones were served.
 void liberarComCorte(const TPedidoPesquisado& pedido, const TContextoExecucao& contexto) {
-    TQuery& itens = *DmdBD->qryItensPedido;
-    AbrirItensPedido(pedido.numero);
-    itens.ordenarPor(QStringLiteral("QT"));
     double valorCorte = 0;
     bool houveCorte = false;
     QHash<double, double> servidoPorProduto;
-    for (itens.primeiro(); !itens.fim(); itens.proximo()) {
-        TItemPedido item = LerItemAtual(itens);
+    for (TItemPedido item : LerItensPedido(pedido.numero, true)) {
         double& jaServido = servidoPorProduto[item.produto];
         item.disponivel -= jaServido;
         const double servida = quantidadeServida(item.quantidade, item.disponivel);
@@ -141,11 +160,16 @@ void informarFalha(const QString& mensagem, bool automatico) {
                                   QStringLiteral("Erro"));
 }
 
-void executarVinculando(TQuery& query,
-                        std::initializer_list<std::pair<const char*, double>> valores) {
+// A parameter's name and value, for statements bound with doubles only.
+struct TValor {
+    const QString& parametro;
+    double valor;
+};
+
+void executarVinculando(TQuery& query, std::initializer_list<TValor> valores) {
     query.fechar();
-    for (const auto& [parametro, valor] : valores)
-        query.paramDouble(QString::fromLatin1(parametro), valor);
+    for (const TValor& valor : valores)
+        query.paramDouble(valor.parametro, valor.valor);
     query.executar();
 }
 
@@ -191,48 +215,48 @@ void CortarItemPedido(const QString& codigoFilial, double codigoProduto, double 
                       double codigoRotina, double codigoEmitente, double numeroSequencia) {
     TQuery& corte = *DmdBD->qryInserePCCORTEI;
     corte.fechar();
-    corte.paramTexto(QStringLiteral("CODFILIAL"), codigoFilial);
-    corte.paramTexto(QStringLiteral("MOTIVO"), motivoCorte);
-    executarVinculando(corte, {{"CODPROD", codigoProduto},
-                               {"QTSEPARADA", quantidadeSeparada},
-                               {"QTCORTADA", quantidadeCortada},
-                               {"NUMCAR", numeroCarregamento},
-                               {"CODFUNC", matriculaFuncionario},
-                               {"NUMPED", numeroPedido},
-                               {"PVENDA", precoVenda},
-                               {"QTORIG", quantidadeOriginal},
-                               {"QTFALTA", quantidadeFalta},
-                               {"CODCLI", codigoCliente},
-                               {"CODUSUR", codigoRca},
-                               {"CODROTINA", codigoRotina},
-                               {"CODEMITENTEPED", codigoEmitente},
-                               {"NUMSEQ", numeroSequencia}});
-    executarVinculando(*DmdBD->qryCorteItemPedido, {{"QT_CORTE", quantidadeCortada},
-                                                    {"NUMPED", numeroPedido},
-                                                    {"CODPROD", codigoProduto},
-                                                    {"NUMSEQ", numeroSequencia}});
+    corte.paramTexto(parametro::CODFILIAL, codigoFilial);
+    corte.paramTexto(parametro::MOTIVO, motivoCorte);
+    executarVinculando(corte, {{parametro::CODPROD, codigoProduto},
+                               {parametro::QTSEPARADA, quantidadeSeparada},
+                               {parametro::QTCORTADA, quantidadeCortada},
+                               {parametro::NUMCAR, numeroCarregamento},
+                               {parametro::CODFUNC, matriculaFuncionario},
+                               {parametro::NUMPED, numeroPedido},
+                               {parametro::PVENDA, precoVenda},
+                               {parametro::QTORIG, quantidadeOriginal},
+                               {parametro::QTFALTA, quantidadeFalta},
+                               {parametro::CODCLI, codigoCliente},
+                               {parametro::CODUSUR, codigoRca},
+                               {parametro::CODROTINA, codigoRotina},
+                               {parametro::CODEMITENTEPED, codigoEmitente},
+                               {parametro::NUMSEQ, numeroSequencia}});
+    executarVinculando(*DmdBD->qryCorteItemPedido, {{parametro::QT_CORTE, quantidadeCortada},
+                                                    {parametro::NUMPED, numeroPedido},
+                                                    {parametro::CODPROD, codigoProduto},
+                                                    {parametro::NUMSEQ, numeroSequencia}});
 }
 
 void AtualizarCabecalhoPedido(double numeroPedido, double valorCorte, double matriculaOperador) {
-    executarVinculando(*DmdBD->qryDeletarItensSemQuantidade, {{"NUMPED", numeroPedido}});
+    executarVinculando(*DmdBD->qryDeletarItensSemQuantidade, {{parametro::NUMPED, numeroPedido}});
+    executarVinculando(*DmdBD->qryAtualizarCabecalhoPedido,
+                       {{parametro::VLCORTE, valorCorte},
+                        {parametro::NUMPED, numeroPedido},
+                        {parametro::CODUSUARIO, matriculaOperador}});
     executarVinculando(
-        *DmdBD->qryAtualizarCabecalhoPedido,
-        {{"VLCORTE", valorCorte}, {"NUMPED", numeroPedido}, {"CODUSUARIO", matriculaOperador}});
-    executarVinculando(*DmdBD->qryCancelarPedidoSemItens,
-                       {{"NUMPED", numeroPedido}, {"CODUSUARIO", matriculaOperador}});
+        *DmdBD->qryCancelarPedidoSemItens,
+        {{parametro::NUMPED, numeroPedido}, {parametro::CODUSUARIO, matriculaOperador}});
 }
 
 void LiberarPedido(const QString& codigoFilial, double numeroPedido) {
-    TQuery& itens = *DmdBD->qryItensPedido;
     TQuery& reserva = *DmdBD->qryReservarEstoqueItem;
-    AbrirItensPedido(numeroPedido);
-    for (itens.primeiro(); !itens.fim(); itens.proximo()) {
+    for (const TItemPedido& item : LerItensPedido(numeroPedido, false)) {
         reserva.fechar();
-        reserva.paramTexto(QStringLiteral("CODFILIAL"), codigoFilial);
-        executarVinculando(reserva, {{"QT", itens.campoDouble(QStringLiteral("QT"))},
-                                     {"CODPROD", itens.campoDouble(QStringLiteral("CODPROD"))}});
+        reserva.paramTexto(parametro::CODFILIAL, codigoFilial);
+        executarVinculando(reserva,
+                           {{parametro::QT, item.quantidade}, {parametro::CODPROD, item.produto}});
     }
-    executarVinculando(*DmdBD->qryLiberarPedido, {{"NUMPED", numeroPedido}});
-    executarVinculando(*DmdBD->qryLiberarItens, {{"NUMPED", numeroPedido}});
-    executarVinculando(*DmdBD->qryMarcarComoLiberado, {{"NUMPED", numeroPedido}});
+    executarVinculando(*DmdBD->qryLiberarPedido, {{parametro::NUMPED, numeroPedido}});
+    executarVinculando(*DmdBD->qryLiberarItens, {{parametro::NUMPED, numeroPedido}});
+    executarVinculando(*DmdBD->qryMarcarComoLiberado, {{parametro::NUMPED, numeroPedido}});
 }

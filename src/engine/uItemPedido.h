@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 class TQuery;
 
 // One row of an order's item read, as the release decides on it and the item log records it.
@@ -23,6 +25,10 @@ struct TItemPedido {
 
 // The current row of an open item read.
 TItemPedido LerItemAtual(const TQuery& itens);
+
+// Opens the item read of an order and returns its rows; in ascending quantity when asked, the
+// open result then being ordered that way too.
+std::vector<TItemPedido> LerItensPedido(double numeroPedido, bool porQuantidade);
 
 // Writes one item-log row from the item's figures.
 void GravarLogItem(double numeroPedido, const TItemPedido& item, double quantidadeDepois);
