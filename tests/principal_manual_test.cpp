@@ -1,16 +1,20 @@
 // The main window's start, menu, navigation and manual screen.
 #include "support/MensagensTeste.h"
+#include "support/ModaisTeste.h"
 #include "support/PrincipalTeste.h"
 #include "ui/TGrade.h"
+#include "ui/lookup/TButtonEdit.h"
 #include "ui/main/uCampoData.h"
 #include "ui/main/uColunasGrade.h"
 #include "ui/main/uFrmPrincipal.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -321,4 +325,48 @@ TEST(PrincipalManual, SairEVoltarEsvaziaAGradeEMantemOsFiltros) {
     EXPECT_EQ(t.achar<TCampoData>(QStringLiteral("dtLiberaPedidoInicial"))->data(),
               QDate(2026, 3, 1));
     EXPECT_FALSE(t.achar<QProgressBar>(QStringLiteral("prgBar"))->isVisible());
+}
+
+TEST(PrincipalCodigos, EscolherNaPesquisaPreencheOCodigoAvancaOFocoETrazONome) {
+    PrincipalTeste t(doisPedidos());
+    t.janela->_irParaExecuaoManual();
+    ModaisTeste modais([](QWidget* dialogo) {
+        dialogo->findChild<QLineEdit*>(QStringLiteral("edtBusca"))->setText("DOIS");
+        dialogo->findChild<QPushButton*>(QStringLiteral("btnBuscar"))->click();
+        dialogo->findChild<QPushButton*>(QStringLiteral("btnSelecionar"))->click();
+    });
+    auto* cliente = t.achar<TButtonEdit>(QStringLiteral("btnEdtCodCliente"));
+    cliente->botao()->trigger();
+    QTRY_COMPARE(t.campo(QStringLiteral("edtDescricaoCliente"))->text(), "CLIENTE DOIS");
+    ASSERT_EQ(modais.vistas.size(), 1);
+    EXPECT_EQ(modais.vistas[0].titulo, "PESQUISA DE CLIENTES");
+    EXPECT_EQ(cliente->text(), "2");
+    EXPECT_EQ(t.janela->focusWidget(), t.campo(QStringLiteral("btnEdtCodRCA")));
+}
+
+// A date field holds a real date or nothing: what does not exist is undone on leaving it.
+TEST(PrincipalCampoData, AceitaVazioEDesfazDataInexistente) {
+    PrincipalTeste t;
+    t.janela->_irParaExecuaoManual();
+    auto* data = t.achar<TCampoData>(QStringLiteral("dtLiberaPedidoInicial"));
+    const struct {
+        const char* digitado;
+        QDate esperada;
+        bool vazio;
+    } casos[] = {
+        {"01042026", QDate(2026, 4, 1), false},
+        {"31022026", QDate(2026, 4, 1), false}, // 31 February: back to the last good date
+        {"", QDate(), true},
+        {"0702", QDate(), true}, // half a date: back to empty
+    };
+    for (const auto& caso : casos) {
+        QApplication::setActiveWindow(t.janela.get());
+        data->setFocus(Qt::OtherFocusReason);
+        data->selectAll();
+        QTest::keyClick(data, Qt::Key_Delete);
+        QTest::keyClicks(data, QString::fromLatin1(caso.digitado));
+        QTest::keyClick(data, Qt::Key_Tab);
+        EXPECT_EQ(data->data(), caso.esperada) << caso.digitado;
+        EXPECT_EQ(data->vazio(), caso.vazio) << caso.digitado;
+    }
 }
