@@ -84,6 +84,19 @@ TEST(PrincipalInicio, LoginQueNaoEFuncionarioPropoeOperadorZero) {
     EXPECT_EQ(t.campo(QStringLiteral("edtDescricaoUsuarioAuto"))->text(), "");
 }
 
+// A routine code that is not a number stops the show handler at the conversion: the error
+// goes to the standard error box and the window stays open with its first caption.
+TEST(PrincipalInicio, CodigoDeRotinaQueNaoENumeroMostraOErroEAJanelaFica) {
+    ModaisTeste modais;
+    PrincipalTeste t(Fixtura::cadastros(), {QStringLiteral("OPERADOR"), {}, {}, {}, "12a"});
+    QTRY_COMPARE(modais.vistas.size(), 1);
+    EXPECT_EQ(modais.vistas[0].icone, QMessageBox::Critical);
+    EXPECT_TRUE(modais.vistas[0].texto.contains("12a"));
+    EXPECT_TRUE(t.janela->isVisible());
+    EXPECT_EQ(t.janela->windowTitle(), "Integração WinThor x ORVA");
+    EXPECT_EQ(t.paginaAtual(), "tabMenu");
+}
+
 TEST(PrincipalNavegacao, BotoesETitulosDoMenuAbremAPaginaEVoltarRetornaAoMenu) {
     PrincipalTeste t(Fixtura::cadastros());
     const struct {

@@ -26,16 +26,9 @@ QIcon calendario();
 
 } // namespace Desenhos
 
-// The colours the screens share.
-namespace Cores {
-inline const QColor laranjaFoco{255, 128, 0};
-inline const QColor azulMarinho{0, 0, 128};
-inline const QColor cinzaDescricao{128, 128, 128};
-} // namespace Cores
-
 // Turns a label into a 10 × 10 square of the colour, for the legends under the grids.
 void pintarQuadradoLegenda(QLabel* quadrado, const QColor& cor);
 
-// The look shared by the whole main window: white, Verdana 13 px, orange border on the field
-// that has the focus, bold field labels, disabled description fields in black on white.
+// The style sheet of the main window beyond its text fields: white pages, bold field labels
+// and the orange border of the focused memo.
 QString folhaEstiloPrincipal();
