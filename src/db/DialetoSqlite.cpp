@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QRegularExpression>
 #include <cmath>
+#include <cstdio>
 #include <sqlite3.h>
 
 namespace DialetoSqlite {
@@ -31,12 +32,92 @@ bool ehNumero(sqlite3_value* valor) {
     return tipo == SQLITE_INTEGER || tipo == SQLITE_FLOAT;
 }
 
-QDateTime lerData(sqlite3_value* valor) {
+// The fields of a date-time, as its text in the layer's format spells them.
+struct Momento {
+    int ano = 0, mes = 0, dia = 0, hora = 0, minuto = 0, segundo = 0;
+};
+
+// Read over UTF-8 bytes (function arguments) and over a QString (result values) alike.
+char16_t unidade(char c) {
+    return char16_t(static_cast<unsigned char>(c));
+}
+
+char16_t unidade(QChar c) {
+    return c.unicode();
+}
+
+// The number written by `tamanho` digits from `inicio`, or -1 when one of them is no digit.
+template <typename Caractere> int numero(const Caractere* texto, int inicio, int tamanho) {
+    int valor = 0;
+    for (int i = inicio; i < inicio + tamanho; ++i) {
+        const char16_t c = unidade(texto[i]);
+        if (c < u'0' || c > u'9')
+            return -1;
+        valor = valor * 10 + (c - u'0');
+    }
+    return valor;
+}
+
+template <typename Caractere>
+bool separador(const Caractere* texto, int posicao, char16_t esperado) {
+    return unidade(texto[posicao]) == esperado;
+}
+
+// "yyyy-MM-dd" at the start of the text, a valid date.
+template <typename Caractere> bool lerDia(const Caractere* texto, qsizetype tamanho, Momento& m) {
+    if (tamanho < 10 || !separador(texto, 4, u'-') || !separador(texto, 7, u'-'))
+        return false;
+    m.ano = numero(texto, 0, 4);
+    m.mes = numero(texto, 5, 2);
+    m.dia = numero(texto, 8, 2);
+    return m.ano >= 0 && m.mes >= 0 && m.dia >= 0 && QDate::isValid(m.ano, m.mes, m.dia);
+}
+
+// Exactly "yyyy-MM-dd HH:mm:ss", a valid date and time of day.
+template <typename Caractere>
+bool lerMomento(const Caractere* texto, qsizetype tamanho, Momento& m) {
+    if (tamanho != 19 || !lerDia(texto, tamanho, m) || !separador(texto, 10, u' ') ||
+        !separador(texto, 13, u':') || !separador(texto, 16, u':'))
+        return false;
+    m.hora = numero(texto, 11, 2);
+    m.minuto = numero(texto, 14, 2);
+    m.segundo = numero(texto, 17, 2);
+    return m.hora >= 0 && m.minuto >= 0 && m.segundo >= 0 &&
+           QTime::isValid(m.hora, m.minuto, m.segundo);
+}
+
+Momento momentoDe(const QDateTime& data) {
+    const QDate dia = data.date();
+    const QTime hora = data.time();
+    return {dia.year(), dia.month(), dia.day(), hora.hour(), hora.minute(), hora.second()};
+}
+
+// A date-time argument: the layer's format, else its day alone at midnight, else whatever Qt's
+// parser makes of it; false when nothing reads.
+bool lerData(sqlite3_value* valor, Momento& m) {
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(valor));
+    const qsizetype tamanho = bytes ? sqlite3_value_bytes(valor) : 0;
+    if (lerMomento(bytes, tamanho, m))
+        return true;
+    if (lerDia(bytes, tamanho, m)) {
+        m.hora = m.minuto = m.segundo = 0;
+        return true;
+    }
     const QString t = texto(valor);
     QDateTime data = QDateTime::fromString(t, QString::fromLatin1(formatoData));
     if (!data.isValid())
         data = QDateTime(QDate::fromString(t.left(10), Qt::ISODate), QTime(0, 0));
-    return data;
+    if (!data.isValid())
+        return false;
+    m = momentoDe(data);
+    return true;
+}
+
+void resultadoMomento(sqlite3_context* ctx, const Momento& m) {
+    char escrito[32];
+    const int tamanho = std::snprintf(escrito, sizeof escrito, "%04d-%02d-%02d %02d:%02d:%02d",
+                                      m.ano, m.mes, m.dia, m.hora, m.minuto, m.segundo);
+    sqlite3_result_text(ctx, escrito, tamanho, SQLITE_TRANSIENT);
 }
 
 QString textoNumero(double valor) {
@@ -48,7 +129,7 @@ void nvl(sqlite3_context* ctx, int, sqlite3_value** args) {
 }
 
 void sysdate(sqlite3_context* ctx, int, sqlite3_value**) {
-    resultadoTexto(ctx, QDateTime::currentDateTime().toString(QString::fromLatin1(formatoData)));
+    resultadoMomento(ctx, momentoDe(QDateTime::currentDateTime()));
 }
 
 void trunc(sqlite3_context* ctx, int, sqlite3_value** args) {
@@ -56,24 +137,31 @@ void trunc(sqlite3_context* ctx, int, sqlite3_value** args) {
         return sqlite3_result_null(ctx);
     if (ehNumero(args[0]))
         return resultadoNumero(ctx, std::trunc(sqlite3_value_double(args[0])));
-    const QDateTime data = lerData(args[0]);
-    if (!data.isValid())
+    Momento m;
+    if (!lerData(args[0], m))
         return sqlite3_result_error(ctx, "TRUNC: data inválida", -1);
-    resultadoTexto(ctx,
-                   QDateTime(data.date(), QTime(0, 0)).toString(QString::fromLatin1(formatoData)));
+    m.hora = m.minuto = m.segundo = 0;
+    resultadoMomento(ctx, m);
 }
 
-QString formatarData(const QDateTime& data, QString formato) {
-    static const std::pair<const char*, const char*> trocas[] = {
-        {"YYYY", "yyyy"}, {"HH24", "HH"}, {"MI", "mm"}, {"SS", "ss"}, {"DD", "dd"}, {"MM", "MM"}};
+QString formatarData(const Momento& data, const QString& formato) {
+    static const struct {
+        const char* oracle;
+        int Momento::*campo;
+        int digitos;
+    } trocas[] = {{"YYYY", &Momento::ano, 4},  {"HH24", &Momento::hora, 2},
+                  {"MI", &Momento::minuto, 2}, {"SS", &Momento::segundo, 2},
+                  {"DD", &Momento::dia, 2},    {"MM", &Momento::mes, 2}};
     QString resultado;
-    for (int i = 0; i < formato.size();) {
+    for (qsizetype i = 0; i < formato.size();) {
         bool trocou = false;
-        for (const auto& [oracle, qt] : trocas) {
-            const QString chave = QString::fromLatin1(oracle);
-            if (formato.mid(i, chave.size()).compare(chave, Qt::CaseInsensitive) == 0) {
-                resultado += data.toString(QString::fromLatin1(qt));
-                i += int(chave.size());
+        for (const auto& troca : trocas) {
+            const auto chave = QLatin1StringView(troca.oracle);
+            if (QStringView(formato).mid(i, chave.size()).compare(chave, Qt::CaseInsensitive) ==
+                0) {
+                resultado += QStringLiteral("%1").arg(data.*troca.campo, troca.digitos, 10,
+                                                      QLatin1Char('0'));
+                i += chave.size();
                 trocou = true;
                 break;
             }
@@ -91,8 +179,8 @@ void toChar(sqlite3_context* ctx, int argc, sqlite3_value** args) {
         return resultadoTexto(ctx, textoNumero(sqlite3_value_double(args[0])));
     if (argc < 2)
         return resultadoTexto(ctx, texto(args[0]));
-    const QDateTime data = lerData(args[0]);
-    if (!data.isValid())
+    Momento data;
+    if (!lerData(args[0], data))
         return sqlite3_result_error(ctx, "TO_CHAR: data inválida", -1);
     resultadoTexto(ctx, formatarData(data, texto(args[1])));
 }
@@ -151,6 +239,13 @@ void registrarFuncoes(sqlite3* handle) {
         sqlite3_create_function_v2(handle, r.nome, r.argumentos, flags, nullptr, r.funcao, nullptr,
                                    nullptr, nullptr);
     }
+}
+
+QDateTime lerDataHora(const QString& texto) {
+    Momento m;
+    if (lerMomento(texto.constData(), texto.size(), m))
+        return QDateTime(QDate(m.ano, m.mes, m.dia), QTime(m.hora, m.minuto, m.segundo));
+    return QDateTime::fromString(texto, QString::fromLatin1(formatoData));
 }
 
 QString reescreverSysdate(const QString& sql) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 struct sqlite3;
@@ -9,6 +10,11 @@ namespace DialetoSqlite {
 
 // The one text format of a date-time on SQLite, written and compared everywhere.
 inline constexpr const char* formatoData = "yyyy-MM-dd HH:mm:ss";
+
+// The date-time of a text in that format. Read by position when it is exactly in it (Qt's
+// general parser costs tens of thousands of instructions a call, and a search reads two dates a
+// row); otherwise as Qt's parser reads it, an invalid QDateTime when that fails too.
+QDateTime lerDataHora(const QString& texto);
 
 // Registers NVL, TRUNC, SYSDATE, TO_CHAR, TO_NUMBER and REGEXP_REPLACE on the handle.
 void registrarFuncoes(sqlite3* handle);

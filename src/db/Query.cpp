@@ -217,8 +217,7 @@ void TQuery::carregarResultado() {
         for (int i = 0; i < quantidade; ++i) {
             QVariant v = preparada_.value(i);
             if (sqlite && v.typeId() == QMetaType::QString && pareceDataSqlite(v.toString()))
-                v = QDateTime::fromString(v.toString(),
-                                          QString::fromLatin1(DialetoSqlite::formatoData));
+                v = DialetoSqlite::lerDataHora(v.toString());
             linha << v;
         }
         linhas_resultado_.push_back(std::move(linha));
