@@ -83,6 +83,15 @@ public:
         return *static_cast<sqlite3* const*>(handle.data());
     }
 
+    void executar(const std::string& comando) const {
+        char* erro = nullptr;
+        if (sqlite3_exec(handle(), comando.c_str(), nullptr, nullptr, &erro) != SQLITE_OK) {
+            const QString mensagem = QString::fromUtf8(erro);
+            sqlite3_free(erro);
+            throw ErroBD(mensagem);
+        }
+    }
+
     TelaContadora tela;
 };
 
@@ -146,10 +155,14 @@ void liberarTudo(MotorAberto& motor, FigurasExecucao& figuras, std::string& deta
 
 } // namespace
 
-FigurasExecucao executarCenario(Cenario cenario, const std::string& arquivo, std::string& detalhe) {
+FigurasExecucao executarCenario(Cenario cenario, const std::string& arquivo,
+                                const std::vector<std::string>& comandosIniciais,
+                                std::string& detalhe) {
     FigurasExecucao figuras;
     try {
         MotorAberto motor(arquivo);
+        for (const std::string& comando : comandosIniciais)
+            motor.executar(comando);
         pesquisarTudo(figuras);
         if (cenario == Cenario::Liberar)
             liberarTudo(motor, figuras, detalhe);

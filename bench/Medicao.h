@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // What is measured, on a demo database.
 enum class Cenario {
@@ -25,8 +26,11 @@ struct FigurasExecucao {
 };
 
 // Runs one scenario in this process on `arquivo` (which a release changes: give it a copy).
+// `comandosIniciais` run on the connection once it is open (settings to try, e.g. a PRAGMA).
 // `detalhe` receives, for a release, the statements by total time, one a line.
-FigurasExecucao executarCenario(Cenario cenario, const std::string& arquivo, std::string& detalhe);
+FigurasExecucao executarCenario(Cenario cenario, const std::string& arquivo,
+                                const std::vector<std::string>& comandosIniciais,
+                                std::string& detalhe);
 
 // Prints the query plan of every statement of the engine on `arquivo`, as SQLite would run it
 // through the program's connection (Oracle functions registered, SYSDATE rewritten).

@@ -34,6 +34,7 @@ struct Opcoes {
     bool direto = false;
     std::vector<Tarefa> tarefas;
     std::vector<std::string> planos;
+    std::vector<std::string> comandosIniciais;
 };
 
 // One run as the driver sees it: the child's figures and what the system says of the child.
@@ -45,7 +46,7 @@ struct Execucao {
 };
 
 const char* const textoUso =
-    "Uso: liberapedidos-bench [--repeticoes N] [--detalhar] [--direto]\n"
+    "Uso: liberapedidos-bench [--repeticoes N] [--detalhar] [--direto] [--comando SQL]...\n"
     "                         [--liberar ARQUIVO]... [--pesquisar ARQUIVO]... [--planos ARQUIVO]\n"
     "\n"
     "  --liberar ARQUIVO    pesquisa todos os pedidos pendentes de uma cópia do banco de\n"
@@ -53,6 +54,7 @@ const char* const textoUso =
     "  --pesquisar ARQUIVO  pesquisa todos os pedidos pendentes do banco; mede a pesquisa\n"
     "  --planos ARQUIVO     mostra o plano de consulta de cada comando do motor\n"
     "  --repeticoes N       execuções medidas de cada cenário (padrão 5); mostra a mediana\n"
+    "  --comando SQL        executa SQL na conexão antes de medir (ex.: um PRAGMA a experimentar)\n"
     "  --detalhar           mostra, da última liberação, o tempo do SQLite por comando\n"
     "  --direto             uma execução de cada cenário neste processo, sem processo filho\n"
     "                       (para o valgrind)\n";
@@ -81,6 +83,8 @@ Opcoes lerOpcoes(int argc, char** argv) {
             opcoes.tarefas.push_back({Cenario::Pesquisar, valor()});
         } else if (opcao == "--planos") {
             opcoes.planos.push_back(valor());
+        } else if (opcao == "--comando") {
+            opcoes.comandosIniciais.push_back(valor());
         } else if (opcao == "--detalhar") {
             opcoes.detalhar = true;
         } else if (opcao == "--direto") {
@@ -171,7 +175,7 @@ rusage aguardarFilho(pid_t filho, int& estado) {
 
 // Runs the scenario in a child process and collects its figures through a pipe and its peak
 // memory from the system.
-Execucao medirEmProcessoFilho(const Tarefa& tarefa, int argc, char** argv) {
+Execucao medirEmProcessoFilho(const Tarefa& tarefa, const Opcoes& opcoes, int argc, char** argv) {
     Execucao execucao;
     execucao.carga = cargaAtual();
     const std::string arquivo = prepararArquivo(tarefa);
@@ -181,7 +185,8 @@ Execucao medirEmProcessoFilho(const Tarefa& tarefa, int argc, char** argv) {
     const pid_t filho = iniciarFilho(argc, argv, [&] {
         close(canal[0]);
         std::string detalhe;
-        const FigurasExecucao figuras = executarCenario(tarefa.cenario, arquivo, detalhe);
+        const FigurasExecucao figuras =
+            executarCenario(tarefa.cenario, arquivo, opcoes.comandosIniciais, detalhe);
         escreverTudo(canal[1], &figuras, sizeof figuras);
         escreverTudo(canal[1], detalhe.data(), detalhe.size());
         close(canal[1]);
@@ -203,11 +208,12 @@ Execucao medirEmProcessoFilho(const Tarefa& tarefa, int argc, char** argv) {
     return execucao;
 }
 
-Execucao medirDireto(const Tarefa& tarefa) {
+Execucao medirDireto(const Tarefa& tarefa, const Opcoes& opcoes) {
     Execucao execucao;
     execucao.carga = cargaAtual();
     const std::string arquivo = prepararArquivo(tarefa);
-    execucao.figuras = executarCenario(tarefa.cenario, arquivo, execucao.detalhe);
+    execucao.figuras =
+        executarCenario(tarefa.cenario, arquivo, opcoes.comandosIniciais, execucao.detalhe);
     descartarArquivo(tarefa, arquivo);
     rusage uso{};
     getrusage(RUSAGE_SELF, &uso);
@@ -298,7 +304,8 @@ bool medir(const Tarefa& tarefa, const Opcoes& opcoes, int argc, char** argv) {
     std::vector<Execucao> execucoes;
     const int repeticoes = opcoes.direto ? 1 : opcoes.repeticoes;
     for (int i = 1; i <= repeticoes; ++i) {
-        Execucao e = opcoes.direto ? medirDireto(tarefa) : medirEmProcessoFilho(tarefa, argc, argv);
+        Execucao e = opcoes.direto ? medirDireto(tarefa, opcoes)
+                                   : medirEmProcessoFilho(tarefa, opcoes, argc, argv);
         if (!e.figuras.sucesso) {
             std::printf("execução %d falhou: %s\n", i, e.figuras.erro);
             return false;
