@@ -45,6 +45,12 @@ TEST(Grade, RodapeSomaEContaPelasRegrasRegionais) {
     EXPECT_EQ(grade.textoResumo(0), "3");
     EXPECT_EQ(grade.textoResumo(1), "Total: 1.002,75");
     EXPECT_EQ(grade.textoResumo(5), "");
+
+    // The currency format of the order grid: a negative sum takes its own form.
+    grade.definirResumo(1, TGrade::Resumo::soma, QStringLiteral("R$ %1;-R$ %1"), 2);
+    EXPECT_EQ(grade.textoResumo(1), "R$ 1.002,75");
+    modelo.trocar({-1234.5, 0.0});
+    EXPECT_EQ(grade.textoResumo(1), "-R$ 1.234,50");
 }
 
 TEST(Grade, LargurasELinhaAtualSobrevivemANovosResultados) {

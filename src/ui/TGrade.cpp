@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyleOptionHeader>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -145,6 +146,8 @@ TGrade::TGrade(QWidget* dono)
     connect(cabecalho, &QHeaderView::sectionResized, rodape_, qOverload<>(&QWidget::update));
     connect(cabecalho, &QHeaderView::sectionMoved, rodape_, qOverload<>(&QWidget::update));
     connect(cabecalho, &QHeaderView::geometriesChanged, rodape_, qOverload<>(&QWidget::update));
+    connect(visao_->horizontalScrollBar(), &QScrollBar::valueChanged, rodape_,
+            qOverload<>(&QWidget::update));
 }
 
 TGrade::~TGrade() = default;
@@ -210,7 +213,11 @@ QString TGrade::textoResumo(int coluna) const {
     double soma = 0;
     for (int linha = 0; linha < linhas; ++linha)
         soma += modelo_->index(linha, coluna).data(Qt::EditRole).toDouble();
-    return it->formato.arg(local.toString(soma, 'f', it->casasDecimais));
+    // "positive;negative": a negative sum takes the second form with its absolute value.
+    const QStringList formas = it->formato.split(QLatin1Char(';'));
+    const bool negativa = soma < 0 && formas.size() > 1;
+    return formas.value(negativa ? 1 : 0)
+        .arg(local.toString(negativa ? -soma : soma, 'f', it->casasDecimais));
 }
 
 void TGrade::definirTextoVazio(const QString& texto) {

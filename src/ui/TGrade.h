@@ -30,6 +30,8 @@ public:
 
     // A summary in the footer under a column: the number of rows, or the sum of the column's
     // values, written into formato's %1 by the regional settings with the given decimals.
+    // A formato of two forms, "positive;negative", writes a negative sum's absolute value
+    // into the second.
     // The footer shows as soon as one summary is set.
     void definirResumo(int coluna, Resumo resumo, const QString& formato = QStringLiteral("%1"),
                        int casasDecimais = 0);

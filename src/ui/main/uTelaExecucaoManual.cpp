@@ -80,7 +80,7 @@ TTelaExecucaoManual::TTelaExecucaoManual(QWidget* pai)
         ui->grdPedidos->definirResumo(colunas_->coluna(QStringLiteral("NUMPED")),
                                       TGrade::Resumo::contagem);
         ui->grdPedidos->definirResumo(colunas_->coluna(QStringLiteral("VLTOTAL")),
-                                      TGrade::Resumo::soma, QStringLiteral("R$ %1"), 2);
+                                      TGrade::Resumo::soma, QStringLiteral("R$ %1;-R$ %1"), 2);
     }
 }
 
