@@ -142,7 +142,9 @@ void liberarTudo(MotorAberto& motor, FigurasExecucao& figuras, std::string& deta
     figuras.linhasLog = motor.tela.linhasLog;
     detalhe = detalharComandos(contador, figuras.pedidos);
     if (!liberou)
-        return copiarErro(figuras, motor.tela.ultimaLinha);
+        return copiarErro(figuras, motor.tela.ultimaLinha.isEmpty()
+                                       ? QStringLiteral("LiberarPedidos devolveu falso")
+                                       : motor.tela.ultimaLinha);
     // A run that "succeeds" but leaves orders pending measured less work than it claims.
     const double pendentes = contar(QStringLiteral(
         "SELECT COUNT(*) FROM KZINTEGRACAOORVALIBERAPEDIDO WHERE DTLIBERAWINTHOR IS NULL"));
@@ -164,7 +166,9 @@ FigurasExecucao executarCenario(Cenario cenario, const std::string& arquivo,
         for (const std::string& comando : comandosIniciais)
             motor.executar(comando);
         pesquisarTudo(figuras);
-        if (cenario == Cenario::Liberar)
+        if (figuras.pedidos == 0)
+            copiarErro(figuras, QStringLiteral("nenhum pedido pendente no banco"));
+        else if (cenario == Cenario::Liberar)
             liberarTudo(motor, figuras, detalhe);
         else
             figuras.sucesso = true;
