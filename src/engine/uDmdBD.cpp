@@ -501,10 +501,7 @@ void adicionarFiltroData(TQuery& query, QDate data, const char* linha, const cha
 }
 
 void abrirTotaisPedido(double numeroPedido) {
-    TQuery& totais = *modulo().qryTotaisPedido;
-    totais.fechar();
-    totais.paramDouble(QStringLiteral("NUMPED"), numeroPedido);
-    totais.abrir();
+    AbrirPorPedido(*modulo().qryTotaisPedido, numeroPedido);
 }
 
 // The nine header totals, read into the parameters NAME + suffix ("ANTES", "DEPOIS").
@@ -590,27 +587,24 @@ int PesquisarPedidos(QDate dataInicial, QDate dataFinal, double numeroPedido, do
     return pesquisa.quantidadeLinhas();
 }
 
-bool PedidoPrecisaCorte(double numeroPedido) {
-    TQuery& query = *modulo().qryPedidoPrecisaCorte;
+void AbrirPorPedido(TQuery& query, double numeroPedido) {
     query.fechar();
     query.paramDouble(QStringLiteral("NUMPED"), numeroPedido);
     query.abrir();
-    return !query.fim();
+}
+
+bool PedidoPrecisaCorte(double numeroPedido) {
+    AbrirPorPedido(*modulo().qryPedidoPrecisaCorte, numeroPedido);
+    return !modulo().qryPedidoPrecisaCorte->fim();
 }
 
 bool PedidoAindaPendente(double numeroPedido) {
-    TQuery& query = *modulo().qryConferePedidoPendente;
-    query.fechar();
-    query.paramDouble(QStringLiteral("NUMPED"), numeroPedido);
-    query.abrir();
-    return !query.fim();
+    AbrirPorPedido(*modulo().qryConferePedidoPendente, numeroPedido);
+    return !modulo().qryConferePedidoPendente->fim();
 }
 
 void AbrirItensPedido(double numeroPedido) {
-    TQuery& itens = *modulo().qryItensPedido;
-    itens.fechar();
-    itens.paramDouble(QStringLiteral("NUMPED"), numeroPedido);
-    itens.abrir();
+    AbrirPorPedido(*modulo().qryItensPedido, numeroPedido);
 }
 
 namespace {
@@ -757,9 +751,7 @@ int ConsultarLogPedidos(QDate dataInicial, QDate dataFinal, double numeroPedido,
 
 void ConsultarLogItens(double numeroPedido) {
     TQuery& consulta = *modulo().qryConsultaLogItem;
-    consulta.fechar();
-    consulta.paramDouble(QStringLiteral("NUMPED"), numeroPedido);
-    consulta.abrir();
+    AbrirPorPedido(consulta, numeroPedido);
     consulta.primeiro();
     if (TelaExecucao)
         TelaExecucao->mostrarLogItens();

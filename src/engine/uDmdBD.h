@@ -72,6 +72,9 @@ bool PedidoPrecisaCorte(double numeroPedido);
 // transaction (on Oracle it also locks the header until the run ends).
 bool PedidoAindaPendente(double numeroPedido);
 
+// Closes a statement of one order, binds its NUMPED and opens it again.
+void AbrirPorPedido(TQuery& query, double numeroPedido);
+
 // Opens the item read of an order (qryItensPedido): items with a stock row for the order's
 // branch, with prices, costs and stock figures.
 void AbrirItensPedido(double numeroPedido);
