@@ -4,8 +4,10 @@
 
 #include <QAbstractSpinBox>
 #include <QEvent>
+#include <QFont>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPalette>
 #include <QRegularExpressionValidator>
 #include <QSpinBox>
 
@@ -79,6 +81,16 @@ double valor(const QLineEdit* campo) {
 
 int valorOuUm(const QSpinBox* campo) {
     return campo->cleanText().trimmed().isEmpty() ? 1 : campo->value();
+}
+
+void aplicarAparenciaJanela(QWidget* janela) {
+    QFont fonte(QStringLiteral("Verdana"));
+    fonte.setPixelSize(13);
+    janela->setFont(fonte);
+    janela->setAutoFillBackground(true);
+    QPalette paleta = janela->palette();
+    paleta.setColor(QPalette::Window, Qt::white);
+    janela->setPalette(paleta);
 }
 
 } // namespace Campos

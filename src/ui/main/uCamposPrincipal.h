@@ -15,6 +15,9 @@ void aplicarAparencia(QWidget* pagina);
 // would spoil (the spin edits keep their native arrows).
 void aplicarMolduraFoco(QWidget* campo);
 
+// The look of the program's windows: Verdana 13 px on white.
+void aplicarAparenciaJanela(QWidget* janela);
+
 // Digits only, as the `\d+` masks of the number and code fields.
 void aceitarSoDigitos(QLineEdit* campo);
 

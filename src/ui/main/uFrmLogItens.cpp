@@ -4,6 +4,7 @@
 #include "db/Query.h"
 #include "engine/uDmdBD.h"
 #include "ui/TGrade.h"
+#include "ui/main/uCamposPrincipal.h"
 #include "ui/main/uColunasGrade.h"
 #include "ui/main/uEstilosPrincipal.h"
 #include "ui/main/uFaixasGrade.h"
@@ -49,13 +50,7 @@ TFrmLogItens::TFrmLogItens(QWidget* pai) : QDialog(pai), ui(std::make_unique<Ui:
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    QFont fonte(QStringLiteral("Verdana"));
-    fonte.setPixelSize(13);
-    setFont(fonte);
-    setAutoFillBackground(true);
-    QPalette paleta = palette();
-    paleta.setColor(QPalette::Window, Qt::white);
-    setPalette(paleta);
+    Campos::aplicarAparenciaJanela(this);
 
     ui->grdLog->visao()->setObjectName(prefixo);
     if (DmdBD) {

@@ -3,6 +3,8 @@
 #include "engine/uArgumentos.h"
 #include "ui/main/uDesenhosPrincipal.h"
 #include "ui/main/uFrmLogItens.h"
+
+#include "ui/main/uCamposPrincipal.h"
 #include "ui/main/uTelaExecucaoAutomatica.h"
 #include "ui/main/uTelaExecucaoManual.h"
 #include "ui/main/uTelaLog.h"
@@ -51,13 +53,7 @@ TFrmPrincipal::TFrmPrincipal(QWidget* pai, Relogio relogio)
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(973, 483);
-    QFont fonte(QStringLiteral("Verdana"));
-    fonte.setPixelSize(13);
-    setFont(fonte);
-    setAutoFillBackground(true);
-    QPalette paleta = palette();
-    paleta.setColor(QPalette::Window, Qt::white);
-    setPalette(paleta);
+    Campos::aplicarAparenciaJanela(this);
     setStyleSheet(folhaEstiloPrincipal());
     ui->pgcPrincipal->tabBar()->hide();
 
