@@ -191,16 +191,32 @@ TEST(Servico, LiberacaoQueFalhaEDesfeitaESaiComUm) {
     EXPECT_EQ(banco.valor("SELECT COUNT(*) FROM KZINTEGRACAOORVALOGC").toInt(), 0);
 }
 
+namespace {
+
+struct RecusaEsperada {
+    QStringList argumentos;
+    const char* mensagem;
+};
+
+// The service refuses to start: exit code 2, the message on standard error, no run.
+void conferirRecusa(const RecusaEsperada& caso) {
+    SCOPED_TRACE(caso.argumentos.join(' ').toStdString());
+    const Saida saida = executarServico(caso.argumentos);
+    ASSERT_TRUE(saida.terminou);
+    EXPECT_EQ(saida.codigo, 2);
+    EXPECT_TRUE(saida.erros.contains(QString::fromUtf8(caso.mensagem)))
+        << saida.erros.toStdString();
+    EXPECT_TRUE(saida.linhas.isEmpty());
+}
+
+} // namespace
+
 // Nothing is searched or released when the command line is wrong; the message names what
 // is wrong.
 TEST(Servico, LinhaDeComandoInvalidaSaiComDoisENomeiaAOpcao) {
     BancoTeste banco(operadores() + pedido(1, dataTexto(0)) + item(1, 1, 1, 10) + estoque(1, 5));
     const QString nomeBanco = banco.nomeBanco();
-    struct Caso {
-        QStringList argumentos;
-        const char* mensagem;
-    };
-    const Caso casos[] = {
+    const RecusaEsperada casos[] = {
         {argumentos(banco, {"--uma-vez", "--dias", "0"}), "--dias"},
         {argumentos(banco, {"--uma-vez", "--dias", "dois"}), "--dias"},
         {argumentos(banco, {"--uma-vez", "--dias"}), "--dias"},
@@ -214,15 +230,8 @@ TEST(Servico, LinhaDeComandoInvalidaSaiComDoisENomeiaAOpcao) {
         {{"OPERADOR", "", nomeBanco, "--uma-vez"}, "Faltam argumentos"},
         {{"OPERADOR", "", nomeBanco, "", "12x", "--uma-vez"}, "Código da rotina inválido"},
     };
-    for (const Caso& caso : casos) {
-        SCOPED_TRACE(caso.argumentos.join(' ').toStdString());
-        const Saida saida = executarServico(caso.argumentos);
-        ASSERT_TRUE(saida.terminou);
-        EXPECT_EQ(saida.codigo, 2);
-        EXPECT_TRUE(saida.erros.contains(QString::fromUtf8(caso.mensagem)))
-            << saida.erros.toStdString();
-        EXPECT_TRUE(saida.linhas.isEmpty());
-    }
+    for (const RecusaEsperada& caso : casos)
+        conferirRecusa(caso);
     EXPECT_EQ(posicoes(banco), "1B");
 }
 
@@ -231,26 +240,15 @@ TEST(Servico, ConexaoOuOperadorRecusadoSaiComDois) {
     BancoTeste banco(operadores() + pedido(1, dataTexto(0)) + item(1, 1, 1, 10) + estoque(1, 5));
     QTemporaryDir pasta;
     const QString ausente = QStringLiteral("sqlite:") + pasta.filePath("nao-existe.db");
-    struct Caso {
-        QStringList argumentos;
-        const char* mensagem;
-    };
-    const Caso casos[] = {
+    const RecusaEsperada casos[] = {
         {{"OPERADOR", "", ausente, "", rotina, "--uma-vez"}, "Falha ao conectar ao banco de dados"},
         {argumentos(banco, {"--uma-vez"}, "NINGUEM"), "não está cadastrado"},
         {argumentos(banco, {"--uma-vez"}, "operador"), "não está cadastrado"},
         {argumentos(banco, {"--uma-vez"}, "SUPERVISOR"), "não tem permissão de acesso"},
         {argumentos(banco, {"--uma-vez"}, ""), "Nenhum usuário"},
     };
-    for (const Caso& caso : casos) {
-        SCOPED_TRACE(caso.argumentos.join(' ').toStdString());
-        const Saida saida = executarServico(caso.argumentos);
-        ASSERT_TRUE(saida.terminou);
-        EXPECT_EQ(saida.codigo, 2);
-        EXPECT_TRUE(saida.erros.contains(QString::fromUtf8(caso.mensagem)))
-            << saida.erros.toStdString();
-        EXPECT_TRUE(saida.linhas.isEmpty());
-    }
+    for (const RecusaEsperada& caso : casos)
+        conferirRecusa(caso);
     EXPECT_EQ(posicoes(banco), "1B");
 }
 
