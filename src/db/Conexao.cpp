@@ -1,5 +1,6 @@
 #include "db/Conexao.h"
 
+#include "db/Comando.h"
 #include "db/DialetoSqlite.h"
 #include "db/ErroBD.h"
 
@@ -8,6 +9,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <sqlite3.h>
+#include <utility>
 
 TConexao* BDWinthor = nullptr;
 
@@ -70,20 +72,40 @@ void TConexao::conectar() {
         throw ErroBD(mensagem);
     }
     if (sqlite_) {
-        // Opening is lazy on SQLite: read the header now, so a file that is no database
-        // fails here and not on the first statement.
-        executarComando(QStringLiteral("PRAGMA case_sensitive_like = ON"));
-        executarComando(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-        const QVariant handle = banco_.driver()->handle();
-        if (auto* sqlite = *static_cast<sqlite3* const*>(handle.data()))
-            DialetoSqlite::registrarFuncoes(sqlite);
+        try {
+            prepararSqlite();
+        } catch (const ErroBD&) {
+            desconectar(); // a file that is no database must not look connected
+            throw;
+        }
     }
 }
 
+void TConexao::prepararSqlite() {
+    // Opening is lazy on SQLite: read the header now, so a file that is no database fails here
+    // and not on the first statement.
+    executarComando(QStringLiteral("PRAGMA case_sensitive_like = ON"));
+    executarComando(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    const QVariant handle = banco_.driver()->handle();
+    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        throw ErroBD(QStringLiteral("O driver SQLite do Qt não oferece o acesso direto ao banco "
+                                    "de que o programa precisa"));
+    handleSqlite_ = *static_cast<sqlite3* const*>(handle.constData());
+    DialetoSqlite::registrarFuncoes(handleSqlite_);
+}
+
 void TConexao::desconectar() {
+    descartarComandos();
+    handleSqlite_ = nullptr;
     emTransacao_ = false;
     if (banco_.isOpen())
         banco_.close();
+}
+
+void TConexao::descartarComandos() {
+    // SQLite will not close a handle with a statement still open: the file would stay open.
+    for (ComandoBD* comando : std::exchange(comandos_, {}))
+        comando->descartar();
 }
 
 bool TConexao::conectado() const {

@@ -3,6 +3,10 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <vector>
+
+class ComandoBD;
+struct sqlite3;
 
 // The program's one database connection. The backend is chosen by the database name:
 // "sqlite:PATH" is the embedded database, "odbc:DSN" goes through ODBC, anything else is an
@@ -27,6 +31,8 @@ public:
 
     bool sqlite() const { return sqlite_; }
     QSqlDatabase& banco() { return banco_; }
+    // SQLite's own handle while the embedded database is open, else nullptr.
+    sqlite3* handleSqlite() const { return handleSqlite_; }
 
     // A release transaction: on SQLite it takes the write lock at once (BEGIN IMMEDIATE),
     // waiting up to the busy timeout, so two programs never interleave their runs.
@@ -39,7 +45,11 @@ public:
     static constexpr int tempoEsperaTravaMs = 10000;
 
 private:
+    friend class ComandoBD;
+
+    void prepararSqlite();
     void executarComando(const QString& comando);
+    void descartarComandos();
 
     QString nome_;
     QStringList parametros_;
@@ -49,6 +59,9 @@ private:
     bool sqlite_ = false;
     bool emTransacao_ = false;
     QSqlDatabase banco_;
+    sqlite3* handleSqlite_ = nullptr;
+    // Every statement prepared on the open connection, released before it closes.
+    std::vector<ComandoBD*> comandos_;
 };
 
 // The shared connection, created by the first call of ConectarBD and alive until the end.

@@ -1,12 +1,11 @@
 #include "db/Query.h"
 
+#include "db/Comando.h"
 #include "db/Conexao.h"
 #include "db/DialetoSqlite.h"
 #include "db/ErroBD.h"
 
 #include <QDateTime>
-#include <QSqlError>
-#include <QSqlRecord>
 #include <algorithm>
 #include <cmath>
 
@@ -60,10 +59,32 @@ TextoPosicional paraPosicional(const QString& sql) {
     return resultado;
 }
 
-bool pareceDataSqlite(const QString& texto) {
-    return texto.size() == 19 && texto[4] == QLatin1Char('-') && texto[7] == QLatin1Char('-') &&
-           texto[10] == QLatin1Char(' ') && texto[13] == QLatin1Char(':');
+// A name in upper case. Names already in it (the engine builds its names once, in upper case)
+// are kept as they are, without a copy: they are looked up by the thousand.
+QString maiusculas(const QString& nome) {
+    for (const QChar c : nome) {
+        if (c.unicode() >= 0x80 || (c >= u'a' && c <= u'z'))
+            return nome.toUpper();
+    }
+    return nome;
 }
+
+// A parameter's key: its name in upper case, without the colon.
+QString chaveParametro(const QString& nome) {
+    return maiusculas(nome.startsWith(QLatin1Char(':')) ? nome.mid(1) : nome);
+}
+
+// Ends a run whatever happens in it: no lock or value outlives the run.
+class FimDaExecucao {
+public:
+    explicit FimDaExecucao(ComandoBD& comando) : comando_(comando) {}
+    ~FimDaExecucao() { comando_.encerrar(); }
+    FimDaExecucao(const FimDaExecucao&) = delete;
+    FimDaExecucao& operator=(const FimDaExecucao&) = delete;
+
+private:
+    ComandoBD& comando_;
+};
 
 bool ehNumerico(const QVariant& v) {
     switch (v.typeId()) {
@@ -97,19 +118,18 @@ void TQuery::setConexao(TConexao* conexao) {
     if (conexao == conexao_)
         return;
     fechar();
+    comando_.reset();
     conexao_ = conexao;
-    preparada_ = QSqlQuery();
-    precisaPreparar_ = true;
 }
 
 void TQuery::limparSQL() {
     linhas_.clear();
-    precisaPreparar_ = true;
+    comando_.reset();
 }
 
 void TQuery::adicionarLinha(const QString& linha) {
     linhas_ << linha;
-    precisaPreparar_ = true;
+    comando_.reset();
 }
 
 void TQuery::definirSQL(const QString& texto) {
@@ -120,14 +140,24 @@ void TQuery::definirSQL(const QStringList& linhas) {
     if (linhas == linhas_)
         return;
     linhas_ = linhas;
-    precisaPreparar_ = true;
+    comando_.reset();
 }
 
 void TQuery::definirParametro(const QString& nome, const QVariant& valor) {
-    QString chave = nome.toUpper();
-    if (chave.startsWith(QLatin1Char(':')))
-        chave.remove(0, 1);
-    parametros_.insert(chave, valor);
+    const QString chave = chaveParametro(nome);
+    for (Parametro& parametro : parametros_) {
+        if (parametro.nome == chave) {
+            parametro.valor = valor;
+            return;
+        }
+    }
+    parametros_.push_back({chave, valor});
+    parametroDaPosicao_.clear();
+}
+
+void TQuery::limparParametros() {
+    parametros_.clear();
+    parametroDaPosicao_.clear();
 }
 
 void TQuery::paramTexto(const QString& nome, const QString& valor) {
@@ -155,91 +185,86 @@ void TQuery::conferirConexao() const {
             QStringLiteral("Conexão com o banco de dados não está aberta (%1)").arg(objectName()));
 }
 
-void TQuery::falhar(const QString& mensagem) {
-    preparada_.finish();
-    throw ErroBD(mensagem);
-}
-
-void TQuery::preparar() {
+ComandoBD& TQuery::preparar() {
     conferirConexao();
-    if (!precisaPreparar_)
-        return;
+    if (comando_ && comando_->valido())
+        return *comando_;
+    comando_.reset();
     TextoPosicional texto = paraPosicional(sql());
-    if (conexao_->sqlite())
-        texto.sql = DialetoSqlite::reescreverSysdate(texto.sql);
-    preparada_ = QSqlQuery(conexao_->banco());
-    preparada_.setForwardOnly(true);
-    if (!preparada_.prepare(texto.sql)) {
-        const QString mensagem = mensagemErroBD(preparada_.lastError());
-        preparada_ = QSqlQuery();
-        throw ErroBD(mensagem);
-    }
-    nomesPosicoes_ = texto.nomes;
-    precisaPreparar_ = false;
+    comando_ = ComandoBD::preparar(*conexao_, texto.sql);
+    nomesPosicoes_ = std::move(texto.nomes);
+    parametroDaPosicao_.clear();
+    colunasDoComando_.reset();
+    return *comando_;
 }
 
-void TQuery::vincularParametros() {
-    const bool sqlite = conexao_->sqlite();
-    for (int i = 0; i < nomesPosicoes_.size(); ++i) {
-        const auto valor = parametros_.constFind(nomesPosicoes_[i]);
-        if (valor == parametros_.constEnd())
-            falhar(QStringLiteral("O parâmetro :%1 não recebeu valor").arg(nomesPosicoes_[i]));
-        if (sqlite && valor->typeId() == QMetaType::QDateTime)
-            preparada_.bindValue(
-                i, valor->toDateTime().toString(QString::fromLatin1(DialetoSqlite::formatoData)));
-        else
-            preparada_.bindValue(i, *valor);
+void TQuery::localizarParametros() {
+    parametroDaPosicao_.clear();
+    std::vector<int> indices;
+    for (const QString& nome : nomesPosicoes_) {
+        const auto valor = std::find_if(parametros_.begin(), parametros_.end(),
+                                        [&](const Parametro& p) { return p.nome == nome; });
+        if (valor == parametros_.end())
+            throw ErroBD(QStringLiteral("O parâmetro :%1 não recebeu valor").arg(nome));
+        indices.push_back(int(valor - parametros_.begin()));
     }
+    parametroDaPosicao_ = std::move(indices);
+}
+
+void TQuery::vincularParametros(ComandoBD& comando) {
+    if (parametroDaPosicao_.size() != size_t(nomesPosicoes_.size()))
+        localizarParametros();
+    for (int i = 0; i < nomesPosicoes_.size(); ++i)
+        comando.vincular(i, parametros_[size_t(parametroDaPosicao_[size_t(i)])].valor);
 }
 
 void TQuery::abrir() {
     fechar();
-    preparar();
-    vincularParametros();
-    if (!preparada_.exec())
-        falhar(mensagemErroBD(preparada_.lastError()));
-    alterarResultado([this] { carregarResultado(); });
+    ComandoBD& comando = preparar();
+    const FimDaExecucao fim(comando);
+    vincularParametros(comando);
+    comando.executar();
+    alterarResultado([&] { carregarResultado(comando); });
 }
 
-void TQuery::carregarResultado() {
-    const QSqlRecord registro = preparada_.record();
-    colunas_.clear();
-    indices_.clear();
-    for (int i = 0; i < registro.count(); ++i) {
-        colunas_ << registro.fieldName(i).toUpper();
-        indices_.insert(colunas_.last(), i);
+void TQuery::carregarResultado(ComandoBD& comando) {
+    // The names are the statement's: read at its first run, shared by the next ones.
+    if (!colunasDoComando_) {
+        Colunas lidas;
+        for (const QString& nome : comando.colunas()) {
+            lidas.indices.insert(nome.toUpper(), int(lidas.nomes.size()));
+            lidas.nomes << nome.toUpper();
+        }
+        colunasDoComando_ = std::move(lidas);
     }
-    const int quantidade = int(colunas_.size());
-    const bool sqlite = conexao_->sqlite();
-    while (preparada_.next()) {
+    colunas_ = colunasDoComando_->nomes;
+    indices_ = colunasDoComando_->indices;
+    const qsizetype quantidade = colunas_.size();
+    try {
         QVariantList linha;
         linha.reserve(quantidade);
-        for (int i = 0; i < quantidade; ++i) {
-            QVariant v = preparada_.value(i);
-            if (sqlite && v.typeId() == QMetaType::QString && pareceDataSqlite(v.toString()))
-                v = DialetoSqlite::lerDataHora(v.toString());
-            linha << v;
+        while (comando.lerLinha(linha)) {
+            linhas_resultado_.push_back(std::move(linha));
+            linha = QVariantList();
+            linha.reserve(quantidade);
         }
-        linhas_resultado_.push_back(std::move(linha));
-    }
-    if (preparada_.lastError().isValid()) {
-        const QString mensagem = mensagemErroBD(preparada_.lastError());
+    } catch (...) {
         linhas_resultado_.clear();
-        falhar(mensagem);
+        colunas_.clear();
+        indices_.clear();
+        throw;
     }
-    preparada_.finish();
     aberta_ = true;
     linhaAtual_ = 0;
 }
 
 void TQuery::executar() {
     fechar();
-    preparar();
-    vincularParametros();
-    if (!preparada_.exec())
-        falhar(mensagemErroBD(preparada_.lastError()));
-    linhasAfetadas_ = preparada_.numRowsAffected();
-    preparada_.finish();
+    ComandoBD& comando = preparar();
+    const FimDaExecucao fim(comando);
+    vincularParametros(comando);
+    comando.executar();
+    linhasAfetadas_ = comando.linhasAfetadas();
 }
 
 void TQuery::fechar() {
@@ -283,7 +308,7 @@ void TQuery::irParaLinha(int linha) {
 }
 
 int TQuery::indiceColuna(const QString& campo) const {
-    return indices_.value(campo.toUpper(), -1);
+    return indices_.value(maiusculas(campo), -1);
 }
 
 QVariant TQuery::valor(int linha, int coluna) const {
@@ -320,6 +345,11 @@ QString TQuery::comoTexto(const QVariant& valor) {
 }
 
 double TQuery::comoDouble(const QVariant& valor) {
+    // The two forms a result holds numbers in, read without Qt's general conversion.
+    if (valor.typeId() == QMetaType::Double && !valor.isNull())
+        return *static_cast<const double*>(valor.constData());
+    if (valor.typeId() == QMetaType::LongLong && !valor.isNull())
+        return double(*static_cast<const qlonglong*>(valor.constData()));
     if (valor.isNull())
         return 0;
     bool ok = false;

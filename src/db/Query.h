@@ -3,12 +3,14 @@
 #include <QDate>
 #include <QHash>
 #include <QObject>
-#include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
+class ComandoBD;
 class TConexao;
 
 // A statement with named parameters and a fully fetched result set.
@@ -39,7 +41,7 @@ public:
     void paramDouble(const QString& nome, double valor);
     void paramData(const QString& nome, const QDate& valor);
     void paramValor(const QString& nome, const QVariant& valor);
-    void limparParametros() { parametros_.clear(); }
+    void limparParametros();
 
     // Running. Both throw ErroBD with the database's message; the query is left closed.
     void abrir();
@@ -79,22 +81,36 @@ signals:
     void linhaAtualAlterada(int linha);
 
 private:
-    void preparar();
-    void vincularParametros();
-    void carregarResultado();
+    ComandoBD& preparar();
+    void vincularParametros(ComandoBD& comando);
+    void localizarParametros();
+    void carregarResultado(ComandoBD& comando);
     void conferirConexao() const;
-    [[noreturn]] void falhar(const QString& mensagem);
     void definirParametro(const QString& nome, const QVariant& valor);
     void alterarResultado(const std::function<void()>& alteracao);
 
     TConexao* conexao_ = nullptr;
     QStringList linhas_;
-    QHash<QString, QVariant> parametros_;
+    // Values by name (upper case, no colon). A statement has a few, set again before each run:
+    // a short list searched in order costs less than hashing every name.
+    struct Parametro {
+        QString nome;
+        QVariant valor;
+    };
+    std::vector<Parametro> parametros_;
 
-    // Prepared form of the text: positional placeholders and the name of each position.
-    QSqlQuery preparada_;
-    bool precisaPreparar_ = true;
+    // Prepared form of the text, with the parameter name of each position; dropped when the
+    // text changes. The connection releases it when it closes; the text is then prepared again.
+    std::unique_ptr<ComandoBD> comando_;
     QStringList nomesPosicoes_;
+    // The index in parametros_ of each position's value; found again when the statement or
+    // the list of names changes.
+    std::vector<int> parametroDaPosicao_;
+    struct Colunas {
+        QStringList nomes;
+        QHash<QString, int> indices;
+    };
+    std::optional<Colunas> colunasDoComando_;
 
     bool aberta_ = false;
     QStringList colunas_;

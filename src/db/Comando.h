@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+
+class TConexao;
+
+// One statement prepared on a connection, run any number of times with values by position.
+//
+// The connection knows every statement prepared on it and releases them all before it closes
+// (a reconnection, or the connection's end, whatever else is still alive): an embedded
+// database would not close with a statement left open. The object itself stays with its
+// owner, no longer valid, until the owner prepares the text again.
+//
+// A run: vincular() each position, executar(), then colunas() and lerLinha() until it returns
+// false; encerrar() always ends it, success or failure, so no run keeps a lock or a value past
+// its end (a pending read would block the transaction's COMMIT on SQLite).
+class ComandoBD {
+public:
+    // The kind that fits the connection: SQLite's own interface on the embedded database, Qt's
+    // drivers on the others. `sql` has positional "?" placeholders. Throws ErroBD.
+    static std::unique_ptr<ComandoBD> preparar(TConexao& conexao, const QString& sql);
+
+    virtual ~ComandoBD();
+    ComandoBD(const ComandoBD&) = delete;
+    ComandoBD& operator=(const ComandoBD&) = delete;
+
+    // False once the connection has closed: the statement is gone.
+    bool valido() const { return conexao_ != nullptr; }
+
+    // Positions count from 0. Throws ErroBD, as do executar() and lerLinha().
+    virtual void vincular(int posicao, const QVariant& valor) = 0;
+    virtual void executar() = 0;
+    virtual QStringList colunas() const = 0;
+    // Appends the next row's values to `linha`; false when there is none left.
+    virtual bool lerLinha(QVariantList& linha) = 0;
+    virtual int linhasAfetadas() const = 0;
+    virtual void encerrar() noexcept = 0;
+
+protected:
+    explicit ComandoBD(TConexao& conexao);
+    TConexao& conexao() const { return *conexao_; }
+
+    // Frees the database's statement; the connection calls it once, as it closes.
+    virtual void liberar() noexcept = 0;
+
+private:
+    friend class TConexao;
+    void descartar() noexcept;
+
+    TConexao* conexao_;
+};

@@ -1,0 +1,60 @@
+#include "db/ComandoQt.h"
+
+#include "db/Conexao.h"
+#include "db/ErroBD.h"
+
+#include <QSqlError>
+#include <QSqlRecord>
+
+ComandoQt::ComandoQt(TConexao& conexao, const QString& sql) : ComandoBD(conexao) {
+    query_ = QSqlQuery(conexao.banco());
+    query_.setForwardOnly(true);
+    if (!query_.prepare(sql))
+        falhar();
+}
+
+void ComandoQt::falhar() const {
+    throw ErroBD(mensagemErroBD(query_.lastError()));
+}
+
+void ComandoQt::vincular(int posicao, const QVariant& valor) {
+    query_.bindValue(posicao, valor);
+}
+
+void ComandoQt::executar() {
+    if (!query_.exec())
+        falhar();
+    quantidadeColunas_ = query_.record().count();
+}
+
+QStringList ComandoQt::colunas() const {
+    const QSqlRecord registro = query_.record();
+    QStringList nomes;
+    for (int i = 0; i < registro.count(); ++i)
+        nomes << registro.fieldName(i);
+    return nomes;
+}
+
+bool ComandoQt::lerLinha(QVariantList& linha) {
+    if (!query_.next()) {
+        if (query_.lastError().isValid())
+            falhar();
+        return false;
+    }
+    for (int i = 0; i < quantidadeColunas_; ++i)
+        linha << query_.value(i);
+    return true;
+}
+
+int ComandoQt::linhasAfetadas() const {
+    return query_.numRowsAffected();
+}
+
+void ComandoQt::encerrar() noexcept {
+    query_.finish();
+}
+
+void ComandoQt::liberar() noexcept {
+    // Before the driver goes: a query left on a removed connection would point at nothing.
+    query_ = QSqlQuery();
+}

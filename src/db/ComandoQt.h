@@ -1,0 +1,28 @@
+#pragma once
+
+#include "db/Comando.h"
+
+#include <QSqlQuery>
+
+// A statement through Qt's drivers (Oracle, ODBC), forward only.
+class ComandoQt : public ComandoBD {
+public:
+    ComandoQt(TConexao& conexao, const QString& sql);
+    ~ComandoQt() override = default;
+
+    void vincular(int posicao, const QVariant& valor) override;
+    void executar() override;
+    QStringList colunas() const override;
+    bool lerLinha(QVariantList& linha) override;
+    int linhasAfetadas() const override;
+    void encerrar() noexcept override;
+
+protected:
+    void liberar() noexcept override;
+
+private:
+    [[noreturn]] void falhar() const;
+
+    QSqlQuery query_;
+    int quantidadeColunas_ = 0;
+};
