@@ -112,6 +112,8 @@ TEST(ComandoSqlite, ErrosTrazemOTextoDoBanco) {
          "NOT NULL constraint failed: PCUSUARI.CODUSUR"},
         {"SELECT NAO_EXISTE FROM PCUSUARI", "no such column: NAO_EXISTE"},
         {"SELECT 1; SELECT 2", "mais de um comando"},
+        {"SELECT ? FROM PCUSUARI",
+         "Número de valores (0) diferente do número de parâmetros do comando (1)"},
         {"-- nada", "vazio"},
     };
     for (const auto& caso : casos) {

@@ -145,9 +145,10 @@ int ComandoSqlite::vincularValor(int posicao, const QVariant& valor) {
 
 void ComandoSqlite::executar() {
     if (vinculados_ != sqlite3_bind_parameter_count(comando_))
-        falhar(QStringLiteral("O comando tem %1 parâmetros e recebeu %2 valores")
-                   .arg(sqlite3_bind_parameter_count(comando_))
-                   .arg(vinculados_));
+        falhar(QStringLiteral("Número de valores (%1) diferente do número de parâmetros do "
+                              "comando (%2)")
+                   .arg(vinculados_)
+                   .arg(sqlite3_bind_parameter_count(comando_)));
     passo_ = sqlite3_step(comando_);
     if (passo_ != SQLITE_ROW && passo_ != SQLITE_DONE)
         falhar();
