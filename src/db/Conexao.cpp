@@ -8,6 +8,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <sqlite3.h>
 #include <utility>
 
@@ -86,6 +87,11 @@ void TConexao::prepararSqlite() {
     // and not on the first statement.
     executarComando(QStringLiteral("PRAGMA case_sensitive_like = ON"));
     executarComando(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    // The search of every pending order is mostly SQLite sorting its grouped rows; helper
+    // threads sort parts of them at once where there is a core to spare. Short statements
+    // sort too little to use them.
+    if (QThread::idealThreadCount() > 1)
+        executarComando(QStringLiteral("PRAGMA threads = 2"));
     const QVariant handle = banco_.driver()->handle();
     if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
         throw ErroBD(QStringLiteral("O driver SQLite do Qt não oferece o acesso direto ao banco "
