@@ -106,6 +106,8 @@ private:
     // The index in parametros_ of each position's value; found again when the statement or
     // the list of names changes.
     std::vector<int> parametroDaPosicao_;
+    // The prepared statement's column names and their indexes, read at its first run and
+    // shared by the next ones (the program changes no table while it runs).
     struct Colunas {
         QStringList nomes;
         QHash<QString, int> indices;
