@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <sqlite3.h>
 
 namespace DialetoSqlite {
@@ -128,8 +129,17 @@ void nvl(sqlite3_context* ctx, int, sqlite3_value** args) {
     sqlite3_result_value(ctx, sqlite3_value_type(args[0]) == SQLITE_NULL ? args[1] : args[0]);
 }
 
+// The clock read once a second: a release asks for the time in several statements per order,
+// and the date-time type only counts whole seconds anyway.
 void sysdate(sqlite3_context* ctx, int, sqlite3_value**) {
-    resultadoMomento(ctx, momentoDe(QDateTime::currentDateTime()));
+    static std::time_t segundoLido = -1;
+    static Momento agora;
+    const std::time_t segundo = std::time(nullptr);
+    if (segundo != segundoLido) {
+        agora = momentoDe(QDateTime::currentDateTime());
+        segundoLido = segundo;
+    }
+    resultadoMomento(ctx, agora);
 }
 
 void trunc(sqlite3_context* ctx, int, sqlite3_value** args) {
