@@ -1,7 +1,7 @@
 // Saves a picture of each search dialog, with a search done over the demo database, into the
 // folder named by LP_SCREENSHOTS_DIR (tools/screenshots/consultas.sh runs it under a real X
 // server). Without that variable there is nothing to do.
-#include "db/Conexao.h"
+#include "support/BancoDemo.h"
 #include "support/ModaisTeste.h"
 #include "ui/lookup/UConsultasWinthor.h"
 #include "ui/lookup/UFrmConsultaBase.h"
@@ -10,12 +10,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
-#include <utility>
 
 TEST(ConsultaTelas, SalvaUmaImagemDeCadaDialogoDePesquisa) {
     const QString pasta = qEnvironmentVariable("LP_SCREENSHOTS_DIR");
@@ -23,15 +20,7 @@ TEST(ConsultaTelas, SalvaUmaImagemDeCadaDialogoDePesquisa) {
         GTEST_SKIP() << "LP_SCREENSHOTS_DIR not set";
     ASSERT_TRUE(QDir().mkpath(pasta));
 
-    QTemporaryDir temporaria;
-    const QString banco = temporaria.filePath(QStringLiteral("demo.db"));
-    ASSERT_EQ(QProcess::execute(QStringLiteral(LP_BIN_DIR "/liberapedidos-demo"),
-                                {QStringLiteral("--pedidos"), QStringLiteral("20"), banco}),
-              0);
-    TConexao conexao;
-    TConexao* anterior = std::exchange(BDWinthor, &conexao);
-    conexao.definirParametros(QStringLiteral("sqlite:") + banco, {}, {});
-    conexao.conectar();
+    const BancoDemo banco(20);
 
     const struct {
         TTipoConsulta tipo;
@@ -58,5 +47,4 @@ TEST(ConsultaTelas, SalvaUmaImagemDeCadaDialogoDePesquisa) {
         TConsulta::Pesquisar(dialogo.tipo);
         EXPECT_EQ(modais.vistas.size(), 1);
     }
-    BDWinthor = anterior;
 }

@@ -1,10 +1,10 @@
 // Saves a picture of each page of the main window and of the item-log window, drawn over the
 // demo database, into the folder named by LP_SCREENSHOTS_DIR (tools/screenshots/principal.sh
 // runs it under a real X server). Without that variable there is nothing to do.
-#include "db/Conexao.h"
 #include "db/Query.h"
 #include "engine/uArgumentos.h"
 #include "engine/uDmdBD.h"
+#include "support/BancoDemo.h"
 #include "support/MensagensTeste.h"
 #include "ui/TGrade.h"
 #include "ui/main/uCampoData.h"
@@ -14,10 +14,8 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -44,23 +42,11 @@ TEST(PrincipalTelas, SalvaUmaImagemDeCadaPaginaEDaJanelaDeItens) {
         GTEST_SKIP() << "LP_SCREENSHOTS_DIR not set";
     ASSERT_TRUE(QDir().mkpath(pasta));
 
-    QTemporaryDir temporaria;
-    const QString banco = temporaria.filePath(QStringLiteral("demo.db"));
-    ASSERT_EQ(QProcess::execute(QStringLiteral(LP_BIN_DIR "/liberapedidos-demo"),
-                                {QStringLiteral("--pedidos"), QStringLiteral("200"), banco}),
-              0);
-    TConexao conexao;
-    TConexao* anterior = std::exchange(BDWinthor, &conexao);
-    conexao.definirParametros(QStringLiteral("sqlite:") + banco, {}, {});
-    conexao.conectar();
+    const BancoDemo banco(200);
     TDmdBD dmd;
     VincularConexao(&dmd);
     DmdBD = &dmd;
-    DefinirArgumentos({QStringLiteral("DEMO"),
-                       {},
-                       QStringLiteral("sqlite:") + banco,
-                       {},
-                       QStringLiteral("1234")});
+    DefinirArgumentos({QStringLiteral("DEMO"), {}, banco.nomeBanco(), {}, QStringLiteral("1234")});
     MensagensTeste mensagens;
     {
         TFrmPrincipal janela;
@@ -104,6 +90,5 @@ TEST(PrincipalTelas, SalvaUmaImagemDeCadaPaginaEDaJanelaDeItens) {
         clicar(&janela, "btnVerItensLog");
     }
     DmdBD = nullptr;
-    BDWinthor = anterior;
     DefinirArgumentos({});
 }
