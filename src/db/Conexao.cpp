@@ -100,6 +100,19 @@ void TConexao::prepararSqlite() {
     DialetoSqlite::registrarFuncoes(handleSqlite_);
 }
 
+QString TConexao::clausulaTravaLinhas() const {
+    return sqlite_ ? QString() : QStringLiteral("FOR UPDATE");
+}
+
+QString TConexao::identidadeLinha() const {
+    return sqlite_ ? QStringLiteral("CAST(ROWID AS TEXT)") : QStringLiteral("ROWIDTOCHAR(ROWID)");
+}
+
+QString TConexao::filtroIdentidadeLinha(const QString& parametro) const {
+    return sqlite_ ? QStringLiteral("ROWID = CAST(%1 AS INTEGER)").arg(parametro)
+                   : QStringLiteral("ROWID = CHARTOROWID(%1)").arg(parametro);
+}
+
 void TConexao::desconectar() {
     descartarComandos();
     handleSqlite_ = nullptr;

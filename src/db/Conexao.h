@@ -30,6 +30,15 @@ public:
     bool conectado() const;
 
     bool sqlite() const { return sqlite_; }
+
+    // Dialect questions, so the engine never tests which backend it runs on.
+    // The clause that locks the rows a SELECT reads until the transaction ends ("" where the
+    // whole database is locked by the transaction instead).
+    QString clausulaTravaLinhas() const;
+    // An expression that selects a row's own identity as text, and a condition that finds the
+    // row again by that text bound to `parametro` (":NAME").
+    QString identidadeLinha() const;
+    QString filtroIdentidadeLinha(const QString& parametro) const;
     QSqlDatabase& banco() { return banco_; }
     // SQLite's own handle while the embedded database is open, else nullptr.
     sqlite3* handleSqlite() const { return handleSqlite_; }

@@ -468,10 +468,10 @@ TDataSource* novaFonte(QObject* dono, const char* nome, TQuery* query, const Cam
 
 // The SQLite file is locked whole by the run; on Oracle the header row is locked, so a second
 // program waits for the first run's end and then sees the order released.
-QStringList textoConferePedidoPendente(bool travarCabecalho) {
+QStringList textoConferePedidoPendente(const QString& clausulaTrava) {
     QStringList texto = sqlConferePedidoPendente;
-    if (travarCabecalho)
-        texto << QStringLiteral("FOR UPDATE");
+    if (!clausulaTrava.isEmpty())
+        texto << clausulaTrava;
     return texto;
 }
 
@@ -525,7 +525,7 @@ TDmdBD::TDmdBD(QObject* dono) : QObject(dono) {
     qryPedidoPrecisaCorte = novaQuery("qryPedidoPrecisaCorte", sqlPedidoPrecisaCorte);
     qryItensPedido = novaQuery("qryItensPedido", sqlItensPedido);
     qryConferePedidoPendente =
-        novaQuery("qryConferePedidoPendente", textoConferePedidoPendente(false));
+        novaQuery("qryConferePedidoPendente", textoConferePedidoPendente({}));
     qryTotaisPedido = novaQuery("qryTotaisPedido", sqlTotaisPedido);
     qryRegistraLogPedido = novaQuery("qryRegistraLogPedido", sqlRegistraLogPedido);
     qryAtualizaLogPedido = novaQuery("qryAtualizaLogPedido", sqlAtualizaLogPedido);
@@ -563,8 +563,8 @@ TQuery* TDmdBD::novaQuery(const char* nome, const QStringList& sql) {
 void VincularConexao(TDmdBD* dmd) {
     for (TQuery* query : dmd->findChildren<TQuery*>(Qt::FindDirectChildrenOnly))
         query->setConexao(BDWinthor);
-    const bool travarCabecalho = BDWinthor && !BDWinthor->sqlite();
-    dmd->qryConferePedidoPendente->definirSQL(textoConferePedidoPendente(travarCabecalho));
+    dmd->qryConferePedidoPendente->definirSQL(
+        textoConferePedidoPendente(BDWinthor ? BDWinthor->clausulaTravaLinhas() : QString()));
 }
 
 // --- Pending-order search and stock reads ------------------------------------------------

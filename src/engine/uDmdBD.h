@@ -8,6 +8,7 @@ class QDateTime;
 class TDataSource;
 class TQuery;
 class TUsuario;
+struct TResumoLiberacao;
 
 // The release engine's data module: one named statement object per statement, and the data
 // sources through which the screens show the search and the release log. The routines below
@@ -111,6 +112,15 @@ QString FormatarMomentoLog(const QDateTime& momento);
 // committed; false when there was nothing to release, or the run failed, was rolled back and
 // was reported (error dialog by hand, "ERRO: " log line when automatic).
 bool LiberarPedidos(const TUsuario& operador, bool automatico, double codigoRotina);
+
+// The same run, filling `resumo` with what happened to every order.
+bool LiberarPedidos(const TUsuario& operador, bool automatico, double codigoRotina,
+                    TResumoLiberacao& resumo);
+
+// Runs the release of the open search result exactly as LiberarPedidos would, inside its
+// transaction, and rolls it all back: nothing is written, no execution-log line, no dialog.
+// Throws ErroBD when the run cannot even start.
+TResumoLiberacao SimularLiberacao(const TUsuario& operador, double codigoRotina);
 
 // Records the cut of one item row and lowers that row's quantity.
 void CortarItemPedido(const QString& codigoFilial, double codigoProduto, double quantidadeOriginal,

@@ -7,6 +7,7 @@
 #include "engine/uDmdBD.h"
 #include "engine/uInterfaceTela.h"
 #include "engine/uItemPedido.h"
+#include "engine/uResumoLiberacao.h"
 #include "operator/uUsuario.h"
 
 #include <QHash>
@@ -176,6 +177,17 @@ void executarVinculando(TQuery& query, std::initializer_list<TValor> valores) {
 } // namespace
 
 bool LiberarPedidos(const TUsuario& operador, bool automatico, double codigoRotina) {
+    TResumoLiberacao resumo;
+    return LiberarPedidos(operador, automatico, codigoRotina, resumo);
+}
+
+TResumoLiberacao SimularLiberacao(const TUsuario&, double) {
+    throw ErroBD(QStringLiteral("Simulação ainda não disponível"));
+}
+
+bool LiberarPedidos(const TUsuario& operador, bool automatico, double codigoRotina,
+                    TResumoLiberacao& resumo) {
+    resumo = {};
     if (!DmdBD)
         return false;
     TQuery& pesquisa = *DmdBD->qryPesquisaPedidos;
@@ -197,6 +209,7 @@ bool LiberarPedidos(const TUsuario& operador, bool automatico, double codigoRoti
         }
         pesquisa.irParaLinha(quantidade);
         BDWinthor->confirmar();
+        resumo.confirmado = true;
         return true;
     } catch (const ErroBD& erro) {
         BDWinthor->desfazer();

@@ -23,6 +23,10 @@ public:
 
     // Shows the item log of one order (already open in the engine) in its window, modally.
     virtual void mostrarLogItens() = 0;
+
+    // A stop request (the window closing, the service stopping): the run ends at the next order
+    // boundary and commits the orders it finished.
+    virtual bool pararSolicitado() const { return false; }
 };
 
 // The screen the engine talks to; null means nobody listens (calls are then skipped).
