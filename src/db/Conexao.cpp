@@ -168,3 +168,17 @@ void TConexao::desfazer() {
         banco_.rollback();
     }
 }
+
+void TConexao::criarPontoSalvamento(const QString& nome) {
+    executarComando(QStringLiteral("SAVEPOINT ") + nome);
+}
+
+void TConexao::desfazerAtePonto(const QString& nome) {
+    executarComando(QStringLiteral("ROLLBACK TO SAVEPOINT ") + nome);
+}
+
+void TConexao::liberarPontoSalvamento(const QString& nome) {
+    // Oracle keeps a savepoint until the transaction ends and has no statement to release one.
+    if (sqlite_)
+        executarComando(QStringLiteral("RELEASE SAVEPOINT ") + nome);
+}

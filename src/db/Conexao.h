@@ -50,6 +50,11 @@ public:
     void desfazer();
     bool emTransacao() const { return emTransacao_; }
 
+    // Savepoints inside the open transaction, so one order of a run can be undone alone.
+    void criarPontoSalvamento(const QString& nome);
+    void desfazerAtePonto(const QString& nome);
+    void liberarPontoSalvamento(const QString& nome);
+
     // Milliseconds SQLite waits for a lock held by another program before giving up.
     static constexpr int tempoEsperaTravaMs = 10000;
 
