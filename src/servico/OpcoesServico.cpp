@@ -1,6 +1,6 @@
 #include "servico/OpcoesServico.h"
 
-#include <QLocale>
+#include "app/uArgumentos.h"
 
 namespace {
 
@@ -111,10 +111,10 @@ QString LerOpcoes(const QStringList& argumentos, TOpcoesServico& opcoes) {
     if (opcoes.ajuda)
         return {};
 
-    bool numero = false;
-    opcoes.codigoRotina = QLocale().toDouble(opcoes.rotina, &numero);
-    if (!numero)
-        return QStringLiteral("Código da rotina inválido: \"%1\".").arg(opcoes.rotina);
+    const std::optional<double> codigo = LerCodigoRotina(opcoes.rotina);
+    if (!codigo)
+        return MensagemCodigoRotinaInvalido(opcoes.rotina);
+    opcoes.codigoRotina = *codigo;
     return {};
 }
 
