@@ -8,9 +8,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -128,6 +130,25 @@ TEST(Inicio, VariavelDeTesteNaoMudaNadaNosProgramasEntregues) {
     EXPECT_FALSE(QFileInfo::exists(registro));
     programa.kill();
     programa.waitForFinished();
+}
+
+// The routine code means the same whatever the regional settings: plain digits only, since
+// "1.234" would be 1234 in Brazil and 1.234 in the United States.
+TEST(Argumentos, CodigoDaRotinaLidoIgualEmQualquerRegiao) {
+    const struct {
+        const char* texto;
+        std::optional<double> codigo;
+    } casos[] = {{"1234", 1234}, {" 1234 ", 1234}, {"0042", 42}, {"1.234", {}}, {"1,234", {}},
+                 {"1234,0", {}}, {"-5", {}},       {"12x4", {}}, {"", {}}};
+    const QLocale anterior;
+    for (const QLocale& regiao : {QLocale(QLocale::Portuguese, QLocale::Brazil),
+                                  QLocale(QLocale::English, QLocale::UnitedStates), QLocale::c()}) {
+        QLocale::setDefault(regiao);
+        for (const auto& caso : casos)
+            EXPECT_EQ(LerCodigoRotina(QString::fromLatin1(caso.texto)), caso.codigo)
+                << caso.texto << " em " << regiao.name().toStdString();
+    }
+    QLocale::setDefault(anterior);
 }
 
 TEST(ConectarBD, MensagemTemRetornoDeCarroEReusaAConexao) {

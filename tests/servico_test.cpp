@@ -12,10 +12,16 @@
 #include <QThread>
 #include <condition_variable>
 #include <csignal>
+#include <cstring>
 #include <functional>
 #include <future>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
 
 using namespace Fixtura;
 
@@ -321,6 +327,60 @@ TEST(Servico, SenhaLidaDaEntradaPadrao) {
     EXPECT_FALSE(lida.linhas.join('\n').contains("segredo"));
     EXPECT_FALSE(lida.erros.contains("segredo"));
     EXPECT_EQ(posicoes(banco), "1L");
+}
+
+// At a terminal the password is typed without echo, and the echo comes back however the prompt
+// ends: a line, the end of input, or Ctrl+C (which still ends the process as it would have).
+TEST(Servico, EcoDoTerminalVoltaEmQualquerSaidaDaSenha) {
+    const struct {
+        const char* digitado;
+        bool morto; // by the interrupt
+        int codigo;
+    } casos[] = {{"segredo\n", false, 1}, {"\x04", false, 2}, {"\x03", true, 0}};
+    QTemporaryDir pasta;
+    const QByteArray ausente =
+        (QStringLiteral("sqlite:") + pasta.filePath("nao-existe.db")).toUtf8();
+    const QByteArray caminho = programa.toUtf8();
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(QByteArray(caso.digitado).toHex().toStdString());
+        int mestre = -1;
+        const pid_t filho = ::forkpty(&mestre, nullptr, nullptr, nullptr);
+        ASSERT_GE(filho, 0);
+        if (filho == 0) {
+            ::execl(caminho.constData(), caminho.constData(), "OPERADOR", "-", ausente.constData(),
+                    "", "1234", "--uma-vez", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        QByteArray lido;
+        pollfd espera = {mestre, POLLIN, 0};
+        char bloco[256];
+        while (!lido.contains("Senha do banco: ") && ::poll(&espera, 1, 10000) > 0) {
+            const ssize_t n = ::read(mestre, bloco, sizeof bloco);
+            if (n <= 0)
+                break;
+            lido.append(bloco, n);
+        }
+        ASSERT_TRUE(lido.contains("Senha do banco: "));
+        termios durante = {};
+        ::tcgetattr(mestre, &durante);
+        EXPECT_EQ(durante.c_lflag & ECHO, 0u);
+
+        ASSERT_EQ(::write(mestre, caso.digitado, std::strlen(caso.digitado)),
+                  static_cast<ssize_t>(std::strlen(caso.digitado)));
+        // Drains the terminal so the child never blocks on it, until it ends.
+        while (::poll(&espera, 1, 10000) > 0 && ::read(mestre, bloco, sizeof bloco) > 0) {
+        }
+        int estado = 0;
+        ASSERT_EQ(::waitpid(filho, &estado, 0), filho);
+        termios depois = {};
+        ::tcgetattr(mestre, &depois);
+        ::close(mestre);
+        EXPECT_NE(depois.c_lflag & ECHO, 0u);
+        EXPECT_EQ(WIFSIGNALED(estado) && WTERMSIG(estado) == SIGINT, caso.morto);
+        if (!caso.morto) {
+            EXPECT_EQ(WEXITSTATUS(estado), caso.codigo);
+        }
+    }
 }
 
 // A stop signal while the service waits for its next run ends it at once, with no new run.
