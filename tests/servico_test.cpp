@@ -542,6 +542,8 @@ TEST(Servico, ArquivoSubstituidoELidoNaProximaExecucao) {
                               estoque(1, 5));
     const BancoTeste segundo(operadores() + pedido(2, dataTexto(0)) + item(2, 1, 1, 10) +
                              estoque(1, 5));
+    if (!primeiro.nomeBanco().startsWith(QStringLiteral("sqlite:")))
+        GTEST_SKIP() << "Só o banco embutido é um arquivo que se pode substituir.";
     QTemporaryDir pasta;
     const QString caminho = pasta.filePath(QStringLiteral("banco.db"));
     // A whole copy, whatever the journal mode of the original.
