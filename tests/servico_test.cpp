@@ -190,19 +190,18 @@ TEST(Servico, NadaPendenteEscreveTresLinhasESaiComZero) {
     EXPECT_EQ(posicoes(banco), "1B");
 }
 
-// The failing order is left as it was and the exit code says a run went wrong.
 TEST(Servico, LiberacaoQueFalhaEDesfeitaESaiComUm) {
-    BancoTeste banco(operadores() + pedido(2, dataTexto(0)) + item(2, 1, 1, 10) + estoque(1, 50) +
+    BancoTeste banco(operadores() + pedido(1, dataTexto(0)) + item(1, 1, 2, 10) + estoque(1, 50) +
+                     pedido(2, dataTexto(0)) + item(2, 1, 1, 10) +
                      "CREATE TRIGGER falha BEFORE UPDATE ON KZINTEGRACAOORVALIBERAPEDIDO "
                      "WHEN NEW.NUMPED = 2 BEGIN SELECT RAISE(ABORT, 'integração travada'); END;");
     const Saida saida = executarServico(argumentos(banco, {"--uma-vez"}));
     ASSERT_TRUE(saida.terminou);
     EXPECT_EQ(saida.codigo, 1);
-    ASSERT_EQ(saida.quantasContem("integração travada"), 1)
-        << saida.linhas.join('\n').toStdString();
-    EXPECT_TRUE(saida.linhas.filter("integração travada").first().contains("ERRO"));
+    ASSERT_EQ(saida.quantasContem(": ERRO: "), 1) << saida.linhas.join('\n').toStdString();
+    EXPECT_TRUE(saida.linhas.filter(": ERRO: ").first().contains("integração travada"));
     EXPECT_EQ(saida.textos().last(), "Finalizando processamento automático");
-    EXPECT_EQ(posicoes(banco), "2B");
+    EXPECT_EQ(posicoes(banco), "1B 2B");
     EXPECT_EQ(banco.valor("SELECT COUNT(*) FROM KZINTEGRACAOORVALOGC").toInt(), 0);
 }
 
