@@ -2,7 +2,7 @@
 // demo database, into the folder named by LP_SCREENSHOTS_DIR (tools/screenshots/principal.sh
 // runs it under a real X server). Without that variable there is nothing to do.
 #include "db/Query.h"
-#include "engine/uArgumentos.h"
+#include "app/uArgumentos.h"
 #include "engine/uDmdBD.h"
 #include "support/BancoDemo.h"
 #include "support/MensagensTeste.h"
