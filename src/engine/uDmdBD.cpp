@@ -9,8 +9,10 @@
 #include "engine/uPrecisao.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
+#include <algorithm>
 
 TDmdBD* DmdBD = nullptr;
 
@@ -156,51 +158,41 @@ const QStringList sqlTotaisPedido = {
     "WHERE  NUMPED = :NUMPED",
 };
 
-const QStringList sqlRegistraLogPedido = {
-    "INSERT INTO KZINTEGRACAOORVALOGC",
-    "(NUMPED",
-    ", DATA",
-    ", CODUSUARIO",
-    ", VLTOTALANTES",
-    ", VLTABELAANTES",
-    ", VLATENDANTES",
-    ", VLCUSTOREPANTES",
-    ", VLCUSTOCONTANTES",
-    ", VLCUSTOREALANTES",
-    ", VLCUSTOFINANTES",
-    ", NUMITENSANTES",
-    ", TOTPESOANTES)",
-    "VALUES      (:NUMPED",
-    ", SYSDATE",
-    ", :CODUSUARIO",
-    ", :VLTOTALANTES",
-    ", :VLTABELAANTES",
-    ", :VLATENDANTES",
-    ", :VLCUSTOREPANTES",
-    ", :VLCUSTOCONTANTES",
-    ", :VLCUSTOREALANTES",
-    ", :VLCUSTOFINANTES",
-    ", :NUMITENSANTES",
-    ", :TOTPESOANTES)",
-};
+// The nine header totals of the log, each read by the statement itself from the order's header
+// at the values' precision (0 where the header or the value is missing): no read of the totals
+// goes through the program.
+const char* const totaisLog[] = {"VLTOTAL",    "VLTABELA",    "VLATEND",
+                                 "VLCUSTOREP", "VLCUSTOCONT", "VLCUSTOREAL",
+                                 "VLCUSTOFIN", "NUMITENS",    "TOTPESO"};
+
+QString totalDoCabecalho(const char* coluna) {
+    return QStringLiteral("NVL((SELECT ROUND(%1, 3) FROM PCPEDC WHERE NUMPED = :NUMPED), 0)")
+        .arg(QLatin1String(coluna));
+}
+
+QStringList textoRegistraLogPedido() {
+    QStringList texto{"INSERT INTO KZINTEGRACAOORVALOGC", "(NUMPED", ", DATA", ", CODUSUARIO"};
+    for (const char* total : totaisLog)
+        texto << QStringLiteral(", %1ANTES").arg(QLatin1String(total));
+    texto << ")"
+          << "VALUES (:NUMPED"
+          << ", SYSDATE"
+          << ", :CODUSUARIO";
+    for (const char* total : totaisLog)
+        texto << ", " + totalDoCabecalho(total);
+    return texto << ")";
+}
 
 // Only the row this run inserted: rows of earlier releases of the order were committed with
 // their CORTE already set, since insert and update share one transaction.
-const QStringList sqlAtualizaLogPedido = {
-    "UPDATE KZINTEGRACAOORVALOGC",
-    "SET    VLTOTALDEPOIS = :VLTOTALDEPOIS",
-    ", VLATENDDEPOIS = :VLATENDDEPOIS",
-    ", VLTABELADEPOIS = :VLTABELADEPOIS",
-    ", VLCUSTOREPDEPOIS = :VLCUSTOREPDEPOIS",
-    ", VLCUSTOCONTDEPOIS = :VLCUSTOCONTDEPOIS",
-    ", VLCUSTOREALDEPOIS = :VLCUSTOREALDEPOIS",
-    ", VLCUSTOFINDEPOIS = :VLCUSTOFINDEPOIS",
-    ", NUMITENSDEPOIS = :NUMITENSDEPOIS",
-    ", TOTPESODEPOIS = :TOTPESODEPOIS",
-    ", CORTE = :CORTE",
-    "WHERE  NUMPED = :NUMPED",
-    "AND    CORTE IS NULL",
-};
+QStringList textoAtualizaLogPedido() {
+    QStringList texto{"UPDATE KZINTEGRACAOORVALOGC SET", "CORTE = :CORTE"};
+    for (const char* total : totaisLog)
+        texto << QStringLiteral(", %1DEPOIS = ").arg(QLatin1String(total)) +
+                     totalDoCabecalho(total);
+    return texto << "WHERE NUMPED = :NUMPED"
+                 << "AND CORTE IS NULL";
+}
 
 const QStringList sqlRegistraLogItem = {
     "INSERT INTO KZINTEGRACAOORVALOGI (NUMPED, CODPROD, QTPEDANTES, QTPEDDEPOIS, PVENDAPED, "
@@ -209,6 +201,38 @@ const QStringList sqlRegistraLogItem = {
     "VALUES (:NUMPED, :CODPROD, :QTPEDANTES, :QTPEDDEPOIS, :PVENDAPED, :PTABELAPED, "
     ":VLCUSTOREPPED, :VLCUSTOCONTPED, :VLCUSTOREALPED, :VLCUSTOFINPED, :QTESTGER, :QTRESERV, "
     ":QTBLOQUEADA, :QTPENDENTE, :QTINDENIZ, :QTDISPONIVEL)",
+};
+
+// The item rows of an order released without a cut, as they stand after its reservation, in
+// ascending quantity; every value at the log's 3 decimals (the availability first at the
+// quantities' 6, as the release reads it).
+const QStringList sqlRegistraLogItensPedido = {
+    "INSERT INTO KZINTEGRACAOORVALOGI (NUMPED, CODPROD, QTPEDANTES, QTPEDDEPOIS, PVENDAPED, "
+    "PTABELAPED, VLCUSTOREPPED, VLCUSTOCONTPED, VLCUSTOREALPED, VLCUSTOFINPED, QTESTGER, "
+    "QTRESERV, QTBLOQUEADA, QTPENDENTE, QTINDENIZ, QTDISPONIVEL)",
+    "SELECT PCPEDI.NUMPED",
+    ", ROUND(PCPEDI.CODPROD, 3)",
+    ", ROUND(ROUND(PCPEDI.QT, 6), 3)",
+    ", ROUND(ROUND(PCPEDI.QT, 6), 3)",
+    ", ROUND(PCPEDI.PVENDA, 3)",
+    ", ROUND(NVL(PCPEDI.PTABELA, 0), 3)",
+    ", ROUND(NVL(PCPEDI.VLCUSTOREP, 0), 3)",
+    ", ROUND(NVL(PCPEDI.VLCUSTOCONT, 0), 3)",
+    ", ROUND(NVL(PCPEDI.VLCUSTOREAL, 0), 3)",
+    ", ROUND(NVL(PCPEDI.VLCUSTOFIN, 0), 3)",
+    ", ROUND(NVL(PCEST.QTESTGER, 0), 3)",
+    ", ROUND(NVL(PCEST.QTRESERV, 0), 3)",
+    ", ROUND(NVL(PCEST.QTBLOQUEADA, 0), 3)",
+    ", ROUND(NVL(PCEST.QTPENDENTE, 0), 3)",
+    ", ROUND(NVL(PCEST.QTINDENIZ, 0), 3)",
+    ", ROUND(NVL(ROUND(PCEST.QTESTGER - NVL(PCEST.QTRESERV,0) - NVL(PCEST.QTBLOQUEADA,0), 6), 0), "
+    "3)",
+    "FROM PCPEDC",
+    "JOIN PCPEDI ON PCPEDI.NUMPED = PCPEDC.NUMPED",
+    "JOIN PCEST ON PCEST.CODFILIAL = PCPEDC.CODFILIAL",
+    "AND PCEST.CODPROD = PCPEDI.CODPROD",
+    "WHERE PCPEDC.NUMPED = :NUMPED",
+    "ORDER BY PCPEDI.QT",
 };
 
 const QStringList sqlConsultaLogCabecalhoInicio = {
@@ -321,11 +345,14 @@ const QStringList sqlCorteItemPedido = {
     "AND %FILTROIDENTIDADE%",
 };
 
+// The whole order's reservation in one statement: each stock row of the order's branch takes
+// what the order's rows of its product ask now, after any cut.
 const QStringList sqlReservarEstoqueItem = {
     "UPDATE PCEST SET",
-    "QTRESERV = ROUND(NVL(QTRESERV,0) + :QT, 6)",
+    "QTRESERV = ROUND(NVL(QTRESERV,0) + (SELECT SUM(PCPEDI.QT) FROM PCPEDI",
+    "WHERE PCPEDI.NUMPED = :NUMPED AND PCPEDI.CODPROD = PCEST.CODPROD), 6)",
     "WHERE CODFILIAL = :CODFILIAL",
-    "AND CODPROD = :CODPROD",
+    "AND CODPROD IN (SELECT PCPEDI.CODPROD FROM PCPEDI WHERE PCPEDI.NUMPED = :NUMPED)",
 };
 
 const QStringList sqlLiberarPedido = {
@@ -529,21 +556,6 @@ void adicionarFiltroData(TQuery& query, QDate data, const char* linha, const cha
     query.paramData(QString::fromUtf8(parametro), data);
 }
 
-void abrirTotaisPedido(double numeroPedido) {
-    AbrirPorPedido(*modulo().qryTotaisPedido, numeroPedido);
-}
-
-// The nine header totals, read into the parameters NAME + suffix ("ANTES", "DEPOIS").
-void vincularTotais(TQuery& destino, const TQuery& totais, const QString& sufixo) {
-    static const char* const nomes[] = {"VLTOTAL",    "VLTABELA",    "VLATEND",
-                                        "VLCUSTOREP", "VLCUSTOCONT", "VLCUSTOREAL",
-                                        "VLCUSTOFIN", "NUMITENS",    "TOTPESO"};
-    for (const char* nome : nomes) {
-        const QString campo = QString::fromLatin1(nome);
-        destino.paramDouble(campo + sufixo, Precisao::valor(totais.campoDouble(campo)));
-    }
-}
-
 } // namespace
 
 // --- The data module ------------------------------------------------------------------
@@ -556,9 +568,10 @@ TDmdBD::TDmdBD(QObject* dono) : QObject(dono) {
     qryConferePedidoPendente =
         novaQuery("qryConferePedidoPendente", textoConferePedidoPendente({}));
     qryTotaisPedido = novaQuery("qryTotaisPedido", sqlTotaisPedido);
-    qryRegistraLogPedido = novaQuery("qryRegistraLogPedido", sqlRegistraLogPedido);
-    qryAtualizaLogPedido = novaQuery("qryAtualizaLogPedido", sqlAtualizaLogPedido);
+    qryRegistraLogPedido = novaQuery("qryRegistraLogPedido", textoRegistraLogPedido());
+    qryAtualizaLogPedido = novaQuery("qryAtualizaLogPedido", textoAtualizaLogPedido());
     qryRegistraLogItem = novaQuery("qryRegistraLogItem", sqlRegistraLogItem);
+    qryRegistraLogItensPedido = novaQuery("qryRegistraLogItensPedido", sqlRegistraLogItensPedido);
     qryConsultaLogCabecalho = novaQuery("qryConsultaLogCabecalho");
     qryConsultaLogItem = novaQuery("qryConsultaLogItem", sqlConsultaLogItem);
     qryInserePCCORTEI = novaQuery("qryInserePCCORTEI", sqlInserePCCORTEI);
@@ -677,6 +690,7 @@ struct TColunasItem {
         item.estoquePendente = valor(estoquePendente);
         item.estoqueAvariado = valor(estoqueAvariado);
         item.disponivel = Precisao::quantidade(valor(disponivel));
+        item.estoqueDefinido = !itens.valor(linha, disponivel).isNull();
         item.sequencia = valor(sequencia);
         item.identidade = TQuery::comoTexto(itens.valor(linha, identidade));
         return item;
@@ -707,30 +721,38 @@ std::vector<TItemPedido> LerItensPedido(double numeroPedido, bool porQuantidade)
     return resultado;
 }
 
+bool ItensPrecisamCorte(const std::vector<TItemPedido>& itens) {
+    QHash<double, double> pedidoPorProduto;
+    for (const TItemPedido& item : itens)
+        pedidoPorProduto[item.produto] += item.quantidade;
+    return std::any_of(itens.begin(), itens.end(), [&](const TItemPedido& item) {
+        return item.estoqueDefinido &&
+               Precisao::quantidade(pedidoPorProduto[item.produto]) > item.disponivel;
+    });
+}
+
 // --- Release log -------------------------------------------------------------------------
 
 void RegistrarLogPedido(double numeroPedido, double matriculaOperador) {
-    abrirTotaisPedido(numeroPedido);
     TQuery& insere = *modulo().qryRegistraLogPedido;
     insere.fechar();
     insere.paramDouble(QStringLiteral("NUMPED"), numeroPedido);
     insere.paramDouble(QStringLiteral("CODUSUARIO"), matriculaOperador);
-    vincularTotais(insere, *modulo().qryTotaisPedido, QStringLiteral("ANTES"));
     insere.executar();
 }
 
 void AtualizarLogPedido(bool corte, double numeroPedido) {
-    abrirTotaisPedido(numeroPedido);
     TQuery& atualiza = *modulo().qryAtualizaLogPedido;
     atualiza.fechar();
-    vincularTotais(atualiza, *modulo().qryTotaisPedido, QStringLiteral("DEPOIS"));
     atualiza.paramTexto(QStringLiteral("CORTE"), corte ? QStringLiteral("S") : QStringLiteral("N"));
     atualiza.paramDouble(QStringLiteral("NUMPED"), numeroPedido);
     atualiza.executar();
-    if (corte)
-        return;
-    for (const TItemPedido& item : LerItensPedido(numeroPedido, true))
-        GravarLogItem(numeroPedido, item, item.quantidade);
+    if (!corte) {
+        TQuery& itens = *modulo().qryRegistraLogItensPedido;
+        itens.fechar();
+        itens.paramDouble(QStringLiteral("NUMPED"), numeroPedido);
+        itens.executar();
+    }
 }
 
 void GravarLogItem(double numeroPedido, const TItemPedido& item, double quantidadeDepois) {
