@@ -20,69 +20,49 @@ namespace {
 
 // --- Statement texts -----------------------------------------------------------------------
 
+// One row per pending approval time of an order (equal approval rows of one order counted
+// together), its items lacking stock counted by one lookup of the order's items and their stock;
+// the filters restrict the approvals before anything else is read.
 const QStringList sqlPesquisaInicio = {
-    "WITH PEDIDOS AS (",
     "SELECT",
     "PCPEDC.CODFILIAL",
-    ", PCPEDC.DATA",
-    ", NVL(PCPEDC.NUMCAR, 0) AS NUMCAR",
-    ", NVL(PCPEDC.CODEMITENTE, 0) AS CODEMITENTE",
-    ", LIBERA.DTLIBERAORVA",
     ", PCPEDC.NUMPED",
     ", PCPEDC.VLTOTAL",
     ", PCPEDC.CODCLI",
     ", PCCLIENT.CLIENTE",
     ", PCPEDC.CODUSUR",
     ", PCUSUARI.NOME",
-    ", PCPEDI.CODPROD",
-    ", PCPEDI.QT",
-    ", ROUND(PCEST.QTESTGER - NVL(PCEST.QTRESERV,0) - NVL(PCEST.QTBLOQUEADA,0) - "
-    "NVL(PCEST.QTPENDENTE,0), 6) ESTDISP",
-    "FROM KZINTEGRACAOORVALIBERAPEDIDO LIBERA",
+    ", LIBERA.VEZES * (SELECT COUNT(*) FROM PCPEDI",
+    "JOIN PCEST ON PCEST.CODFILIAL = PCPEDC.CODFILIAL AND PCEST.CODPROD = PCPEDI.CODPROD",
+    "WHERE PCPEDI.NUMPED = PCPEDC.NUMPED",
+    "AND PCPEDI.QT > ROUND(PCEST.QTESTGER - NVL(PCEST.QTRESERV,0) - NVL(PCEST.QTBLOQUEADA,0) - "
+    "NVL(PCEST.QTPENDENTE,0), 6)) AS SEM_ESTOQUE",
+    ", PCPEDC.DATA",
+    ", LIBERA.DTLIBERAORVA",
+    ", NVL(PCPEDC.NUMCAR, 0) AS NUMCAR",
+    ", NVL(PCPEDC.CODEMITENTE, 0) AS CODEMITENTE",
+    "FROM (SELECT APROVACAO.NUMPED, APROVACAO.DTLIBERAORVA, COUNT(*) AS VEZES",
+    "FROM KZINTEGRACAOORVALIBERAPEDIDO APROVACAO",
+    "WHERE TRUNC(APROVACAO.DTLIBERAORVA) BETWEEN :DTINICIAL AND :DTFINAL",
+    "AND APROVACAO.DTLIBERAWINTHOR IS NULL",
+};
+
+const QStringList sqlPesquisaFim = {
+    "GROUP BY APROVACAO.NUMPED, APROVACAO.DTLIBERAORVA) LIBERA",
     "JOIN PCPEDC ON PCPEDC.NUMPED = LIBERA.NUMPED",
     "AND PCPEDC.POSICAO = 'B'",
     "LEFT JOIN PCCLIENT ON PCCLIENT.CODCLI = PCPEDC.CODCLI",
     "LEFT JOIN PCUSUARI ON PCUSUARI.CODUSUR = PCPEDC.CODUSUR",
-    "LEFT JOIN PCPEDI ON PCPEDI.NUMPED = PCPEDC.NUMPED",
-    "LEFT JOIN PCEST ON PCEST.CODFILIAL = PCPEDC.CODFILIAL",
-    "AND PCEST.CODPROD = PCPEDI.CODPROD",
-    "WHERE TRUNC(LIBERA.DTLIBERAORVA) BETWEEN :DTINICIAL AND :DTFINAL",
-    "AND LIBERA.DTLIBERAWINTHOR IS NULL",
+    "WHERE 1 = 1",
 };
 
-const QStringList sqlPesquisaFim = {
-    ")",
-    "",
-    "SELECT",
-    "CODFILIAL",
-    ", NUMPED",
-    ", VLTOTAL",
-    ", CODCLI",
-    ", CLIENTE",
-    ", CODUSUR",
-    ", NOME",
-    ", SUM(CASE WHEN QT > ESTDISP THEN 1 ELSE 0 END) AS SEM_ESTOQUE",
-    ", DATA",
-    ", DTLIBERAORVA",
-    ", NUMCAR",
-    ", CODEMITENTE",
-    "FROM PEDIDOS",
-    "GROUP BY",
-    "CODFILIAL",
-    ", NUMPED",
-    ", VLTOTAL",
-    ", CODCLI",
-    ", CLIENTE",
-    ", CODUSUR",
-    ", NOME",
-    ", DATA",
-    ", DTLIBERAORVA",
-    ", NUMCAR",
-    ", CODEMITENTE",
+// Approval time, order date, and the order number for ties, so the same data lists and
+// releases in one order on every machine.
+const QStringList sqlPesquisaOrdem = {
     "ORDER BY",
-    "DTLIBERAORVA",
-    ", DATA",
-    ", NUMPED",
+    "LIBERA.DTLIBERAORVA",
+    ", PCPEDC.DATA",
+    ", PCPEDC.NUMPED",
 };
 
 // A product whose item rows together ask more than the available stock needs a cut; with one
@@ -620,10 +600,12 @@ int PesquisarPedidos(QDate dataInicial, QDate dataFinal, double numeroPedido, do
     adicionarLinhas(pesquisa, sqlPesquisaInicio);
     pesquisa.paramData(QStringLiteral("DTINICIAL"), dataInicial);
     pesquisa.paramData(QStringLiteral("DTFINAL"), dataFinal);
-    adicionarFiltro(pesquisa, numeroPedido, "AND LIBERA.NUMPED = :NUMPED", "NUMPED");
+    adicionarFiltro(pesquisa, numeroPedido, "AND APROVACAO.NUMPED = :NUMPED", "NUMPED");
+    adicionarLinhas(pesquisa, sqlPesquisaFim);
+    // The customer and sales representative are the header's, filtered after the approvals.
     adicionarFiltro(pesquisa, codigoCliente, "AND PCPEDC.CODCLI = :CODCLI", "CODCLI");
     adicionarFiltro(pesquisa, codigoRca, "AND PCPEDC.CODUSUR = :CODUSUR", "CODUSUR");
-    adicionarLinhas(pesquisa, sqlPesquisaFim);
+    adicionarLinhas(pesquisa, sqlPesquisaOrdem);
     pesquisa.abrir();
     pesquisa.primeiro();
     return pesquisa.quantidadeLinhas();
