@@ -133,6 +133,16 @@ QString fixturaPendentes() {
 
 } // namespace
 
+// The service runs where no display library is installed: it needs Qt's core and SQL only.
+TEST(Servico, NaoDependeDasBibliotecasDeJanela) {
+    QFile binario(programa);
+    ASSERT_TRUE(binario.open(QIODevice::ReadOnly));
+    const QByteArray conteudo = binario.readAll();
+    EXPECT_TRUE(conteudo.contains("libQt6Core"));
+    for (const char* biblioteca : {"libQt6Widgets", "libQt6Gui"})
+        EXPECT_FALSE(conteudo.contains(biblioteca)) << biblioteca;
+}
+
 // The service's run is the automatic screen's run: the same lines and the same rows written,
 // under the operator and routine of its command line.
 TEST(Servico, UmaPassadaLiberaComoAExecucaoAutomaticaDaTela) {

@@ -54,14 +54,22 @@ void WINAPI principalServico(DWORD, LPWSTR*) {
 
 // --- The console ----------------------------------------------------------------------
 
+std::atomic<bool> servicoTerminou{false};
+
 BOOL WINAPI aoControlarConsole(DWORD evento) {
     switch (evento) {
     case CTRL_C_EVENT:
     case CTRL_BREAK_EVENT:
+        paradaSolicitada = true;
+        return TRUE;
     case CTRL_CLOSE_EVENT:
     case CTRL_LOGOFF_EVENT:
     case CTRL_SHUTDOWN_EVENT:
+        // Windows ends the process as soon as this returns (and after about five seconds in
+        // any case): the order in progress gets that time to reach its boundary.
         paradaSolicitada = true;
+        for (int espera = 0; espera < 45 && !servicoTerminou; ++espera)
+            ::Sleep(100);
         return TRUE;
     default:
         return FALSE;
@@ -114,7 +122,9 @@ int ExecutarServico(const std::function<int()>& servico) {
     if (::StartServiceCtrlDispatcherW(tabela))
         return codigoSaidaServico;
     // Not started by the Service Control Manager: an ordinary console program.
-    return servico();
+    const int codigo = servico();
+    servicoTerminou = true;
+    return codigo;
 }
 
 void InstalarPedidoParada() {
