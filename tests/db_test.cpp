@@ -8,7 +8,10 @@
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSqlError>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -203,6 +206,44 @@ TEST(Conexao, ArquivoInexistenteFalhaSemCriarArquivo) {
     EXPECT_FALSE(QFileInfo::exists(caminho));
     EXPECT_EQ(conexao.parametros(), (QStringList{"DriverID=Ora", "Database=sqlite:" + caminho,
                                                  "User_Name=u", "Password=segredo"}));
+}
+
+// A name that looks like a URI is a file name like any other: the file itself is opened and
+// nothing beside it is created.
+TEST(Conexao, CaminhoNuncaLidoComoUri) {
+    BancoTeste banco("INSERT INTO PCUSUARI VALUES (1, 'ANA');");
+    QTemporaryDir pasta;
+    const QString anterior = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(pasta.path()));
+    ASSERT_TRUE(QFile::copy(banco.caminho(), "file:x.db"));
+    TConexao conexao(QStringLiteral("uri"));
+    conexao.definirParametros("sqlite:file:x.db", {}, {});
+    conexao.conectar();
+    TQuery nome(nullptr, &conexao);
+    nome.definirSQL("SELECT NOME FROM PCUSUARI");
+    nome.abrir();
+    EXPECT_EQ(nome.campoTexto("NOME"), "ANA");
+    EXPECT_FALSE(QFileInfo::exists("x.db"));
+
+    conexao.definirParametros("sqlite:file:y.db?mode=rwc", {}, {});
+    EXPECT_THROW(conexao.conectar(), ErroBD);
+    EXPECT_EQ(QDir().entryList(QDir::Files), QStringList{"file:x.db"});
+    QDir::setCurrent(anterior);
+}
+
+TEST(Conexao, MensagemDoBancoSemOPrefixoDoDriver) {
+    const struct {
+        QSqlError erro;
+        QString esperado;
+    } casos[] = {
+        {QSqlError("Unable to fetch row", "database is locked"), "database is locked"},
+        {QSqlError("Unable to execute statement", "ORA-00942: table or view does not exist"),
+         "ORA-00942: table or view does not exist"},
+        {QSqlError("could not connect", ""), "could not connect"},
+        {QSqlError(), "erro desconhecido do banco de dados"},
+    };
+    for (const auto& caso : casos)
+        EXPECT_EQ(mensagemErroBD(caso.erro), caso.esperado);
 }
 
 TEST(Conexao, OracleSemDriverFalhaComMensagem) {

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -182,8 +183,8 @@ TEST(LiberacaoFalhas, ProcessoMortoNoMeioNaoDeixaNada) {
     {
         ProcessoFilho filho(motor.banco.caminho(), "morrer", marca);
         ASSERT_TRUE(esperarArquivo(marca)) << filho.processo.readAllStandardOutput().toStdString();
-        // The run is half-written into the file: its rollback journal is there to undo it.
-        EXPECT_TRUE(QFile::exists(motor.banco.caminho() + "-journal"));
+        // The run is half-written beside the file, in the log that only a commit makes count.
+        EXPECT_TRUE(QFile::exists(motor.banco.caminho() + "-wal"));
         ::kill(pid_t(filho.processo.processId()), SIGKILL);
         ASSERT_TRUE(filho.processo.waitForFinished());
         EXPECT_EQ(filho.processo.exitStatus(), QProcess::CrashExit);
@@ -194,6 +195,51 @@ TEST(LiberacaoFalhas, ProcessoMortoNoMeioNaoDeixaNada) {
     PesquisarPedidos(dataAprovacao, dataAprovacao, 0, 0, 0);
     EXPECT_TRUE(LiberarPedidos(TUsuario::PorMatricula(7), false, rotina));
     EXPECT_EQ(motor.banco.valor("SELECT COUNT(*) FROM KZINTEGRACAOORVALOGC").toInt(), 300);
+}
+
+// A second program reads the last committed state while a run holds the write lock.
+TEST(LiberacaoFalhas, LeitorDuranteALiberacaoVeOEstadoConfirmado) {
+    MotorTeste motor(pedidosComCorte(3));
+    PesquisarPedidos(dataAprovacao, dataAprovacao, 0, 0, 0);
+    TConexao leitor(QStringLiteral("Leitor"));
+    leitor.definirParametros(motor.banco.nomeBanco(), {}, {});
+    leitor.conectar();
+    TQuery liberados(nullptr, &leitor);
+    liberados.definirSQL("SELECT COUNT(*) FROM PCPEDC WHERE POSICAO = 'L'");
+    QList<int> lidos;
+    motor.tela.aoProcessarEventos = [&] {
+        liberados.abrir();
+        lidos << liberados.valor(0, 0).toInt();
+        liberados.fechar();
+    };
+
+    EXPECT_TRUE(LiberarPedidos(TUsuario::PorMatricula(7), true, rotina));
+    ASSERT_FALSE(lidos.isEmpty());
+    EXPECT_EQ(lidos, QList<int>(lidos.size(), 0));
+    liberados.abrir();
+    EXPECT_EQ(liberados.valor(0, 0).toInt(), 3);
+}
+
+// A run that fills the disk says it rolled back only when the database file, copied alone,
+// is whole and holds what it held before.
+TEST(LiberacaoFalhas, DiscoCheioDeixaOArquivoSozinhoIntegro) {
+    MotorTeste motor(pedidosComCorte(300));
+    const QStringList antes = DespejarBanco(motor.banco.caminho());
+    const int paginas = motor.banco.valor("PRAGMA page_count").toInt();
+    TQuery limite(nullptr, BDWinthor);
+    limite.definirSQL(QString("PRAGMA max_page_count = %1").arg(paginas + 2));
+    limite.abrir();
+    PesquisarPedidos(dataAprovacao, dataAprovacao, 0, 0, 0);
+
+    EXPECT_FALSE(LiberarPedidos(TUsuario::PorMatricula(7), true, rotina));
+    ASSERT_FALSE(motor.tela.textos().isEmpty());
+    EXPECT_TRUE(motor.tela.textos().last().startsWith("ERRO: "));
+    EXPECT_FALSE(BDWinthor->emTransacao());
+
+    QTemporaryDir copia;
+    const QString arquivo = copia.filePath("sozinho.db");
+    ASSERT_TRUE(QFile::copy(motor.banco.caminho(), arquivo));
+    EXPECT_EQ(DespejarBanco(arquivo), antes);
 }
 
 // Both programs search first, then release at once: every order is released and reserved once.
