@@ -26,6 +26,7 @@ QString primeiroValor(const QString& sql) {
 } // namespace
 
 TEST(DialetoOracle, FuncoesRespondemComoNoOracle) {
+    SO_NO_SQLITE("as funções registradas no SQLite; no servidor são as do orafce");
     BancoTeste banco;
     const QString hoje = QDate::currentDate().toString(Qt::ISODate);
     const struct {
@@ -181,6 +182,7 @@ TEST(Transacao, DesfeitaNaoDeixaNada) {
 }
 
 TEST(Transacao, SegundoProgramaNaoObtemATravaDeEscrita) {
+    SO_NO_SQLITE("a trava do arquivo inteiro é do SQLite; no servidor as linhas são travadas");
     BancoTeste banco;
     TConexao outra(QStringLiteral("outra"));
     outra.definirParametros(banco.nomeBanco(), {}, {});
@@ -211,6 +213,7 @@ TEST(Conexao, ArquivoInexistenteFalhaSemCriarArquivo) {
 // A name that looks like a URI is a file name like any other: the file itself is opened and
 // nothing beside it is created.
 TEST(Conexao, CaminhoNuncaLidoComoUri) {
+    SO_NO_SQLITE("caminho de arquivo do SQLite");
     BancoTeste banco("INSERT INTO PCUSUARI VALUES (1, 'ANA');");
     QTemporaryDir pasta;
     const QString anterior = QDir::currentPath();

@@ -87,7 +87,7 @@ TEST(ProcessoFilho, DISABLED_Liberar) {
     const QString marca = qEnvironmentVariable("LP_FILHO_MARCA");
     ASSERT_FALSE(banco.isEmpty());
     TConexao conexao(QStringLiteral("Filho"));
-    conexao.definirParametros(QStringLiteral("sqlite:") + banco, {}, {});
+    conexao.definirParametros(banco, {}, {});
     conexao.conectar();
     BDWinthor = &conexao;
     TDmdBD dmd;
@@ -98,9 +98,11 @@ TEST(ProcessoFilho, DISABLED_Liberar) {
     PesquisarPedidos(dataAprovacao, dataAprovacao, 0, 0, 0);
     if (modo == "morrer") {
         // A small page cache makes the run write into the file long before its end.
-        TQuery pragma(nullptr, &conexao);
-        pragma.definirSQL("PRAGMA cache_size = 5");
-        pragma.executar();
+        if (conexao.sqlite()) {
+            TQuery pragma(nullptr, &conexao);
+            pragma.definirSQL("PRAGMA cache_size = 5");
+            pragma.executar();
+        }
         tela.aoProcessarEventos = [&] {
             if (tela.posicaoProgresso < 100)
                 return;
@@ -124,10 +126,9 @@ TEST(ProcessoFilho, DISABLED_Liberar) {
 TEST(LiberacaoFalhas, FalhaNoQuintoPedidoDesfazTudo) {
     for (const bool automatico : {false, true}) {
         SCOPED_TRACE(automatico ? "automático" : "manual");
-        MotorTeste motor(pedidosComCorte(6) +
-                         "CREATE TRIGGER falha BEFORE INSERT ON KZINTEGRACAOORVALOGC "
-                         "WHEN NEW.NUMPED = 5 BEGIN "
-                         "SELECT RAISE(ABORT, 'falha simulada no pedido 5'); END;");
+        MotorTeste motor(pedidosComCorte(6) + BackendTeste::gatilhoFalha(
+                                                  "BEFORE INSERT ON KZINTEGRACAOORVALOGC",
+                                                  "falha simulada no pedido 5", "NEW.NUMPED = 5"));
         const QStringList antes = DespejarBanco(motor.banco.caminho());
         ASSERT_EQ(PesquisarPedidos(dataAprovacao, dataAprovacao, 0, 0, 0), 6);
         EXPECT_FALSE(LiberarPedidos(TUsuario::PorMatricula(7), automatico, rotina));
@@ -152,7 +153,7 @@ TEST(LiberacaoFalhas, FalhaNoQuintoPedidoDesfazTudo) {
         }
 
         // The connection is usable again: without the fault the same orders are released.
-        motor.banco.executar("DROP TRIGGER falha");
+        motor.banco.executar(BackendTeste::semGatilhoFalha("KZINTEGRACAOORVALOGC"));
         PesquisarPedidos(dataAprovacao, dataAprovacao, 0, 0, 0);
         EXPECT_TRUE(LiberarPedidos(TUsuario::PorMatricula(7), automatico, rotina));
         EXPECT_EQ(motor.banco.valor("SELECT COUNT(*) FROM PCPEDC WHERE POSICAO = 'L'").toInt(), 6);
@@ -166,25 +167,35 @@ TEST(LiberacaoFalhas, BancoTravadoPorOutroProgramaFalhaLimpo) {
     TConexao outro(QStringLiteral("OutroPrograma"));
     outro.definirParametros(motor.banco.nomeBanco(), {}, {});
     outro.conectar();
+    // The whole file on SQLite, the stock rows on a server, held past the run's lock timeout.
     outro.iniciarTransacao();
+    TQuery trava(nullptr, &outro);
+    trava.definirSQL("UPDATE PCEST SET QTBLOQUEADA = QTBLOQUEADA");
+    trava.executar();
 
     EXPECT_FALSE(LiberarPedidos(TUsuario::PorMatricula(7), true, rotina));
     outro.desfazer();
     EXPECT_FALSE(BDWinthor->emTransacao());
-    ASSERT_EQ(motor.tela.textos().size(), 1);
-    EXPECT_TRUE(motor.tela.textos()[0].startsWith("ERRO: "));
+    // SQLite refuses the run at its start; a server waits at the first locked row.
+    const QStringList textos = motor.tela.textos();
+    ASSERT_FALSE(textos.isEmpty());
+    EXPECT_TRUE(textos.last().startsWith("ERRO: ")) << textos.last().toStdString();
+    EXPECT_TRUE(textos.last().contains(BackendTeste::postgres() ? "lock timeout" : "locked"))
+        << textos.last().toStdString();
     EXPECT_EQ(DespejarBanco(motor.banco.caminho()), antes);
 }
 
 TEST(LiberacaoFalhas, ProcessoMortoNoMeioNaoDeixaNada) {
     MotorTeste motor(pedidosComCorte(300));
-    const QString marca = motor.banco.caminho() + ".marca";
+    const QString marca = motor.banco.pasta() + "/marca";
     const QStringList antes = DespejarBanco(motor.banco.caminho());
     {
-        ProcessoFilho filho(motor.banco.caminho(), "morrer", marca);
+        ProcessoFilho filho(motor.banco.nomeBanco(), "morrer", marca);
         ASSERT_TRUE(esperarArquivo(marca)) << filho.processo.readAllStandardOutput().toStdString();
         // The run is half-written beside the file, in the log that only a commit makes count.
-        EXPECT_TRUE(QFile::exists(motor.banco.caminho() + "-wal"));
+        if (!BackendTeste::postgres()) {
+            EXPECT_TRUE(QFile::exists(motor.banco.caminho() + "-wal"));
+        }
         ::kill(pid_t(filho.processo.processId()), SIGKILL);
         ASSERT_TRUE(filho.processo.waitForFinished());
         EXPECT_EQ(filho.processo.exitStatus(), QProcess::CrashExit);
@@ -223,6 +234,7 @@ TEST(LiberacaoFalhas, LeitorDuranteALiberacaoVeOEstadoConfirmado) {
 // A run that fills the disk says it rolled back only when the database file, copied alone,
 // is whole and holds what it held before.
 TEST(LiberacaoFalhas, DiscoCheioDeixaOArquivoSozinhoIntegro) {
+    SO_NO_SQLITE("o limite de páginas e a cópia do arquivo são do SQLite");
     MotorTeste motor(pedidosComCorte(300));
     const QStringList antes = DespejarBanco(motor.banco.caminho());
     const int paginas = motor.banco.valor("PRAGMA page_count").toInt();
@@ -246,9 +258,10 @@ TEST(LiberacaoFalhas, DiscoCheioDeixaOArquivoSozinhoIntegro) {
 TEST(LiberacaoFalhas, DoisProgramasLiberandoOMesmoBanco) {
     constexpr int quantidade = 200;
     MotorTeste motor(pedidosComCorte(quantidade));
-    const QString base = motor.banco.caminho();
-    ProcessoFilho primeiro(base, "concorrer", base + ".pronto1", base + ".vai");
-    ProcessoFilho segundo(base, "concorrer", base + ".pronto2", base + ".vai");
+    const QString base = motor.banco.pasta() + "/";
+    const QString nome = motor.banco.nomeBanco();
+    ProcessoFilho primeiro(nome, "concorrer", base + ".pronto1", base + ".vai");
+    ProcessoFilho segundo(nome, "concorrer", base + ".pronto2", base + ".vai");
     ASSERT_TRUE(esperarArquivo(base + ".pronto1"));
     ASSERT_TRUE(esperarArquivo(base + ".pronto2"));
     criarArquivo(base + ".vai");
@@ -266,13 +279,13 @@ TEST(LiberacaoFalhas, DoisProgramasLiberandoOMesmoBanco) {
     const BancoTeste& banco = motor.banco;
     EXPECT_EQ(banco
                   .valor("SELECT COUNT(*) FROM (SELECT NUMPED FROM KZINTEGRACAOORVALOGC "
-                         "GROUP BY NUMPED HAVING COUNT(*) = 1)")
+                         "GROUP BY NUMPED HAVING COUNT(*) = 1) UNICOS")
                   .toInt(),
               quantidade);
     EXPECT_EQ(banco.valor("SELECT COUNT(*) FROM KZINTEGRACAOORVALOGC").toInt(), quantidade);
     EXPECT_EQ(banco
                   .valor("SELECT COUNT(*) FROM (SELECT 1 FROM PCCORTEI GROUP BY NUMPED, CODPROD "
-                         "HAVING COUNT(*) > 1)")
+                         "HAVING COUNT(*) > 1) REPETIDOS")
                   .toInt(),
               0);
     // Each product's reservation is exactly what the released orders kept of it.
