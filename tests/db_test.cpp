@@ -79,6 +79,40 @@ TEST(DialetoOracle, TextoVazioViraNuloEDatasUsamUmFormato) {
     EXPECT_EQ(consulta.campo("DTBLOQ").toDateTime(), QDateTime(QDate(2026, 5, 6), QTime(0, 0)));
 }
 
+// On PostgreSQL the tests run in São Paulo's zone against a server in UTC: a date bound, stored,
+// compared and read back is the wall-clock date of the program, and SYSDATE its clock.
+TEST(DialetoOracle, FusoDoProgramaNaoDeslocaDatas) {
+    BancoTeste banco("INSERT INTO PCCLIENT (CODCLI) VALUES (1)");
+    TQuery grava(nullptr, BDWinthor);
+    grava.definirSQL("UPDATE PCCLIENT SET DTBLOQ = :D");
+    grava.paramValor("D", QDateTime(QDate(2026, 5, 6), QTime(23, 30, 0)));
+    grava.executar();
+    EXPECT_EQ(banco.linhas("SELECT TO_CHAR(DTBLOQ, 'YYYY-MM-DD HH24:MI:SS') FROM PCCLIENT"),
+              QStringList{"2026-05-06 23:30:00"});
+
+    const struct {
+        QDate dia;
+        int linhas;
+    } casos[] = {{QDate(2026, 5, 6), 1}, {QDate(2026, 5, 7), 0}, {QDate(2026, 5, 5), 0}};
+    for (const auto& caso : casos) {
+        TQuery busca(nullptr, BDWinthor);
+        busca.definirSQL("SELECT DTBLOQ FROM PCCLIENT WHERE TRUNC(DTBLOQ) BETWEEN :A AND :B");
+        busca.paramData("A", caso.dia);
+        busca.paramData("B", caso.dia);
+        busca.abrir();
+        ASSERT_EQ(busca.quantidadeLinhas(), caso.linhas) << caso.dia.toString().toStdString();
+        if (caso.linhas) {
+            EXPECT_EQ(busca.campo("DTBLOQ").toDateTime(),
+                      QDateTime(QDate(2026, 5, 6), QTime(23, 30, 0)));
+        }
+    }
+
+    const QDateTime antes = QDateTime::currentDateTime().addSecs(-2);
+    const QDateTime servidor = banco.valor("SELECT SYSDATE FROM PCCLIENT").toDateTime();
+    EXPECT_GE(servidor, antes) << servidor.toString().toStdString();
+    EXPECT_LE(servidor, antes.addSecs(6)) << servidor.toString().toStdString();
+}
+
 TEST(Query, ParametrosValemAntesEDepoisDeNovasLinhas) {
     BancoTeste banco(
         "INSERT INTO PCUSUARI VALUES (1, 'ANA'); INSERT INTO PCUSUARI VALUES (2, 'BIA');"
