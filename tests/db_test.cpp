@@ -294,6 +294,14 @@ TEST(Conexao, OracleSemDriverFalhaComMensagem) {
     }
 }
 
+TEST(Conexao, SenhaNoTextoDoServidorNuncaAparece) {
+    EXPECT_EQ(TConexao::semSenha("pgsql:host=db password=segredo dbname=erp"),
+              "pgsql:host=db password=*** dbname=erp");
+    EXPECT_EQ(TConexao::semSenha("pgsql:host=db PASSWORD = 'se gredo'"),
+              "pgsql:host=db password=***");
+    EXPECT_EQ(TConexao::semSenha("sqlite:/tmp/a.db"), "sqlite:/tmp/a.db");
+}
+
 TEST(DataSource, SegueAQueryEAOrdenacao) {
     BancoTeste banco(
         "INSERT INTO PCUSUARI VALUES (2, 'BIA'); INSERT INTO PCUSUARI VALUES (1, 'ANA');");

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
@@ -113,7 +114,7 @@ void TConexao::abrirServidor() {
     if (!QSqlDatabase::isDriverAvailable(driver))
         throw ErroBD(QStringLiteral("Driver %1 do Qt não está instalado nesta máquina; "
                                     "não é possível abrir o banco \"%2\".")
-                         .arg(driver, bancoNome_));
+                         .arg(driver, semSenha(bancoNome_)));
     banco_ = QSqlDatabase::addDatabase(driver, nome_);
     switch (tipo_) {
     case Tipo::Postgres:
@@ -164,6 +165,12 @@ void TConexao::prepararServidor() {
     if (!fuso.exec())
         throw ErroBD(QStringLiteral("O servidor não aceita o fuso horário \"%1\": %2")
                          .arg(zona, mensagemErroBD(fuso.lastError())));
+}
+
+QString TConexao::semSenha(const QString& banco) {
+    static const QRegularExpression senha(QStringLiteral("password\\s*=\\s*('[^']*'|\\S*)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    return QString(banco).replace(senha, QStringLiteral("password=***"));
 }
 
 QString TConexao::clausulaTravaLinhas() const {

@@ -51,6 +51,10 @@ public:
     // time zone of the program, the driver or the server can shift. Other values pass as given.
     static QVariant valorParaBanco(const QVariant& valor);
 
+    // The database name as it may be shown: a password inside a server's connection text
+    // ("password=...") reads "***".
+    static QString semSenha(const QString& banco);
+
     // Qt's connection for the server backends (invalid on SQLite).
     QSqlDatabase& banco() { return banco_; }
     // SQLite's own handle while the embedded database is open, else nullptr.
