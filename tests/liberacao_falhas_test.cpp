@@ -11,8 +11,11 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
+#include <chrono>
 #include <csignal>
+#include <future>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace Fixtura;
 
@@ -206,6 +209,40 @@ TEST(LiberacaoFalhas, ProcessoMortoNoMeioNaoDeixaNada) {
     PesquisarPedidos(dataAprovacao, dataAprovacao, 0, 0, 0);
     EXPECT_TRUE(LiberarPedidos(TUsuario::PorMatricula(7), false, rotina));
     EXPECT_EQ(motor.banco.valor("SELECT COUNT(*) FROM KZINTEGRACAOORVALOGC").toInt(), 300);
+}
+
+// Another session releases order 1 and holds it for a moment: the run waits for it, then skips
+// the order with its log line instead of releasing and reserving it a second time.
+TEST(LiberacaoFalhas, PedidoTravadoPorOutraSessaoEsperaEPula) {
+    MotorTeste motor(pedidosComCorte(3));
+    ASSERT_EQ(PesquisarPedidos(dataAprovacao, dataAprovacao, 0, 0, 0), 3);
+    std::promise<void> travou;
+    std::thread outraSessao([&] {
+        TConexao conexao(QStringLiteral("OutraSessao"));
+        conexao.definirParametros(motor.banco.nomeBanco(), {}, {});
+        conexao.conectar();
+        conexao.iniciarTransacao();
+        TQuery libera(nullptr, &conexao);
+        for (const char* sql : {"UPDATE PCPEDC SET POSICAO = 'L' WHERE NUMPED = 1",
+                                "UPDATE KZINTEGRACAOORVALIBERAPEDIDO SET DTLIBERAWINTHOR = SYSDATE "
+                                "WHERE NUMPED = 1"}) {
+            libera.definirSQL(sql);
+            libera.executar();
+        }
+        travou.set_value();
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        conexao.confirmar();
+    });
+    travou.get_future().wait();
+
+    EXPECT_TRUE(LiberarPedidos(TUsuario::PorMatricula(7), true, rotina));
+    outraSessao.join();
+    EXPECT_TRUE(motor.tela.textos().contains(
+        "Pedido: 1. Pedido ignorado: já foi liberado ou não está mais bloqueado."))
+        << motor.tela.textos().join('\n').toStdString();
+    EXPECT_EQ(motor.banco.linhas("SELECT NUMPED FROM KZINTEGRACAOORVALOGC ORDER BY NUMPED"),
+              (QStringList{"2", "3"}));
+    EXPECT_EQ(motor.banco.valor("SELECT COUNT(*) FROM PCPEDC WHERE POSICAO = 'L'").toInt(), 3);
 }
 
 // A second program reads the last committed state while a run holds the write lock.
