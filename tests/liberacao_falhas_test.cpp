@@ -4,6 +4,7 @@
 #include "operator/uUsuario.h"
 #include "support/DespejoBanco.h"
 #include "support/MotorTeste.h"
+#include "support/ScriptPostgres.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -243,6 +244,35 @@ TEST(LiberacaoFalhas, PedidoTravadoPorOutraSessaoEsperaEPula) {
     EXPECT_EQ(motor.banco.linhas("SELECT NUMPED FROM KZINTEGRACAOORVALOGC ORDER BY NUMPED"),
               (QStringList{"2", "3"}));
     EXPECT_EQ(motor.banco.valor("SELECT COUNT(*) FROM PCPEDC WHERE POSICAO = 'L'").toInt(), 3);
+}
+
+// The server ends the session in the middle of a run (a restart, a dropped network): the run
+// reports the error, the server has kept nothing of it, and the connection is closed for the
+// next one to open again instead of failing on a dead session.
+TEST(LiberacaoFalhas, SessaoPerdidaNoMeioNaoDeixaNada) {
+    if (!BackendTeste::postgres())
+        GTEST_SKIP() << "só um servidor encerra a sessão do programa";
+    MotorTeste motor(pedidosComCorte(5));
+    const QStringList antes = DespejarBanco(motor.banco.caminho());
+    const QString banco = motor.banco.valor("SELECT current_database()").toString();
+    PesquisarPedidos(dataAprovacao, dataAprovacao, 0, 0, 0);
+    motor.tela.aoProcessarEventos = [&] {
+        if (motor.tela.posicaoProgresso == 2)
+            ScriptPostgres::executar("postgres", QString("SELECT pg_terminate_backend(pid) FROM "
+                                                         "pg_stat_activity WHERE datname = '%1'")
+                                                     .arg(banco));
+    };
+
+    EXPECT_FALSE(LiberarPedidos(TUsuario::PorMatricula(7), true, rotina));
+    ASSERT_FALSE(motor.tela.textos().isEmpty());
+    EXPECT_TRUE(motor.tela.textos().last().startsWith("ERRO: "));
+    EXPECT_FALSE(BDWinthor->conectado());
+    EXPECT_EQ(DespejarBanco(motor.banco.caminho()), antes);
+
+    motor.tela.aoProcessarEventos = nullptr;
+    BDWinthor->conectar();
+    PesquisarPedidos(dataAprovacao, dataAprovacao, 0, 0, 0);
+    EXPECT_TRUE(LiberarPedidos(TUsuario::PorMatricula(7), true, rotina));
 }
 
 // A second program reads the last committed state while a run holds the write lock.

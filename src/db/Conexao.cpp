@@ -289,11 +289,11 @@ void TConexao::desfazer() {
         return;
     emTransacao_ = false;
     if (!sqlite()) {
-        // A server that cannot be told to roll back (a lost connection) ends the transaction
-        // itself; the next run starts on a fresh session.
+        // A server that cannot be told to roll back (a lost connection) discards the
+        // transaction with the session; closing ours makes sure it ends and that nothing runs
+        // on it again before a new connection.
         if (!banco_.rollback())
-            throw ErroBD(QStringLiteral("Não foi possível desfazer a transação: ") +
-                         mensagemErroBD(banco_.lastError()));
+            desconectar();
         return;
     }
     if (!handleSqlite_)

@@ -65,8 +65,9 @@ public:
     void iniciarTransacao();
     void confirmar();
     // Undoes the open transaction. When the database refuses the ROLLBACK, the embedded file is
-    // closed and opened again, which plays its journal back; ErroBD when even that fails, so no
-    // caller reports a rollback that did not happen.
+    // closed and opened again, which plays its journal back (ErroBD when even that fails, so no
+    // caller reports a rollback that did not happen); a server's session is closed, which ends
+    // its transaction there.
     void desfazer();
     bool emTransacao() const { return emTransacao_; }
 
