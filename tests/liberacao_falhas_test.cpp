@@ -7,6 +7,7 @@
 #include "support/ScriptPostgres.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -53,6 +54,33 @@ bool esperarArquivo(const QString& caminho, int segundos = 120) {
 void criarArquivo(const QString& caminho) {
     QFile arquivo(caminho);
     ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+}
+
+// Every order of pedidosComCorte(quantidade) released, logged, cut and reserved exactly once.
+void conferirLiberadosUmaVez(const BancoTeste& banco, int quantidade) {
+    EXPECT_EQ(banco
+                  .valor("SELECT COUNT(*) FROM (SELECT NUMPED FROM KZINTEGRACAOORVALOGC "
+                         "GROUP BY NUMPED HAVING COUNT(*) = 1) UNICOS")
+                  .toInt(),
+              quantidade);
+    EXPECT_EQ(banco.valor("SELECT COUNT(*) FROM KZINTEGRACAOORVALOGC").toInt(), quantidade);
+    EXPECT_EQ(banco
+                  .valor("SELECT COUNT(*) FROM (SELECT 1 FROM PCCORTEI GROUP BY NUMPED, CODPROD "
+                         "HAVING COUNT(*) > 1) REPETIDOS")
+                  .toInt(),
+              0);
+    // Each product's reservation is exactly what the released orders kept of it.
+    const QString n = QString::number(quantidade);
+    const QString metade = QString::number(quantidade / 2);
+    EXPECT_EQ(banco.linhas("SELECT PCEST.CODPROD, NVL(PCEST.QTRESERV, 0), (SELECT NVL(SUM(QT), 0) "
+                           "FROM PCPEDI WHERE PCPEDI.CODPROD = PCEST.CODPROD AND POSICAO = 'L') "
+                           "FROM PCEST ORDER BY CODPROD"),
+              (QStringList{"1|" + n + "|" + n, "2|" + metade + "|" + metade, "3|0|0"}));
+    EXPECT_EQ(banco
+                  .valor("SELECT COUNT(*) FROM KZINTEGRACAOORVALIBERAPEDIDO WHERE "
+                         "DTLIBERAWINTHOR IS NULL")
+                  .toInt(),
+              0);
 }
 
 // A copy of this test program running the release of a database in a process of its own.
@@ -342,27 +370,28 @@ TEST(LiberacaoFalhas, DoisProgramasLiberandoOMesmoBanco) {
     EXPECT_EQ(liberando.size(), quantidade);
     liberando.removeDuplicates();
     EXPECT_EQ(liberando.size(), quantidade);
+    conferirLiberadosUmaVez(motor.banco, quantidade);
+}
 
-    const BancoTeste& banco = motor.banco;
-    EXPECT_EQ(banco
-                  .valor("SELECT COUNT(*) FROM (SELECT NUMPED FROM KZINTEGRACAOORVALOGC "
-                         "GROUP BY NUMPED HAVING COUNT(*) = 1) UNICOS")
-                  .toInt(),
-              quantidade);
-    EXPECT_EQ(banco.valor("SELECT COUNT(*) FROM KZINTEGRACAOORVALOGC").toInt(), quantidade);
-    EXPECT_EQ(banco
-                  .valor("SELECT COUNT(*) FROM (SELECT 1 FROM PCCORTEI GROUP BY NUMPED, CODPROD "
-                         "HAVING COUNT(*) > 1) REPETIDOS")
-                  .toInt(),
-              0);
-    // Each product's reservation is exactly what the released orders kept of it.
-    EXPECT_EQ(banco.linhas("SELECT PCEST.CODPROD, NVL(PCEST.QTRESERV, 0), (SELECT NVL(SUM(QT), 0) "
-                           "FROM PCPEDI WHERE PCPEDI.CODPROD = PCEST.CODPROD AND POSICAO = 'L') "
-                           "FROM PCEST ORDER BY CODPROD"),
-              (QStringList{"1|200|200", "2|100|100", "3|0|0"}));
-    EXPECT_EQ(banco
-                  .valor("SELECT COUNT(*) FROM KZINTEGRACAOORVALIBERAPEDIDO WHERE "
-                         "DTLIBERAWINTHOR IS NULL")
-                  .toInt(),
-              0);
+// Two services started at once on one database, each for one pass.
+TEST(LiberacaoFalhas, DoisServicosLiberandoOMesmoBanco) {
+    constexpr int quantidade = 120;
+    const QString hoje = QDate::currentDate().toString(Qt::ISODate);
+    const QString fixtura = pedidosComCorte(quantidade).replace("2026-03-10", hoje) +
+                            "INSERT INTO PCCONTRO VALUES (7, 1234, 'S');\n";
+    MotorTeste motor(fixtura);
+    const QStringList argumentos{"OPERADOR", {}, motor.banco.nomeBanco(), {}, "1234", "--uma-vez"};
+    QProcess servicos[2];
+    for (QProcess& servico : servicos)
+        servico.start(QStringLiteral(LP_BIN_DIR "/liberapedidos-servico"), argumentos);
+    QStringList liberando;
+    for (QProcess& servico : servicos) {
+        ASSERT_TRUE(servico.waitForFinished(240000));
+        const QString saida = QString::fromUtf8(servico.readAllStandardOutput());
+        EXPECT_EQ(servico.exitCode(), 0)
+            << saida.toStdString() << servico.readAllStandardError().toStdString();
+        liberando << linhasLiberando(saida.split('\n'));
+    }
+    EXPECT_EQ(liberando.size(), quantidade);
+    conferirLiberadosUmaVez(motor.banco, quantidade);
 }
