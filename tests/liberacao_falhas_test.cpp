@@ -300,6 +300,8 @@ TEST(LiberacaoFalhas, LeitorDuranteALiberacaoVeOEstadoConfirmado) {
     liberados.definirSQL("SELECT COUNT(*) FROM PCPEDC WHERE POSICAO = 'L'");
     QList<int> lidos;
     motor.tela.aoProcessarEventos = [&] {
+        if (!BDWinthor->emTransacao())
+            return;
         liberados.abrir();
         lidos << liberados.valor(0, 0).toInt();
         liberados.fechar();

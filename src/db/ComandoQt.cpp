@@ -14,7 +14,7 @@ ComandoQt::ComandoQt(TConexao& conexao, const QString& sql) : ComandoBD(conexao)
 }
 
 void ComandoQt::falhar() const {
-    throw ErroBD(mensagemErroBD(query_.lastError()));
+    throw erroDoDriver(query_.lastError());
 }
 
 void ComandoQt::vincular(int posicao, const QVariant& valor) {

@@ -130,7 +130,7 @@ void TConexao::abrirServidor() {
     banco_.setUserName(usuario_);
     banco_.setPassword(senha_);
     if (!banco_.open())
-        throw ErroBD(mensagemErroBD(banco_.lastError()));
+        throw erroDoDriver(banco_.lastError());
     prepararServidor();
 }
 
@@ -145,7 +145,7 @@ void TConexao::prepararServidor() {
         return;
     QSqlQuery orafce(banco_);
     if (!orafce.exec(QStringLiteral("SELECT 1 FROM pg_extension WHERE extname = 'orafce'")))
-        throw ErroBD(mensagemErroBD(orafce.lastError()));
+        throw erroDoDriver(orafce.lastError());
     if (!orafce.next())
         throw ErroBD(QStringLiteral("O banco PostgreSQL não tem a extensão orafce; prepare-o com "
                                     "os scripts de db/postgresql."));
@@ -263,7 +263,7 @@ void TConexao::executarComando(const QString& comando) {
     }
     QSqlQuery query(banco_);
     if (!query.exec(comando))
-        throw ErroBD(mensagemErroBD(query.lastError()));
+        throw erroDoDriver(query.lastError());
 }
 
 void TConexao::iniciarTransacao() {
@@ -272,7 +272,7 @@ void TConexao::iniciarTransacao() {
     if (sqlite())
         executarComando(QStringLiteral("BEGIN IMMEDIATE"));
     else if (!banco_.transaction())
-        throw ErroBD(mensagemErroBD(banco_.lastError()));
+        throw erroDoDriver(banco_.lastError());
     emTransacao_ = true;
 }
 
@@ -280,7 +280,7 @@ void TConexao::confirmar() {
     if (sqlite())
         executarComando(QStringLiteral("COMMIT"));
     else if (!banco_.commit())
-        throw ErroBD(mensagemErroBD(banco_.lastError()));
+        throw erroDoDriver(banco_.lastError());
     emTransacao_ = false;
 }
 

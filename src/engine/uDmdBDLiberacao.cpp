@@ -200,8 +200,8 @@ const QString pontoPedido = QStringLiteral("LIBERAPEDIDO");
 
 // One order inside a savepoint of the run's transaction: when its statements fail it is undone
 // alone and stays blocked and pending, and the run goes on with the next. When even the
-// savepoint cannot be rolled back (a lost connection, a transaction the database ended), that
-// error leaves here and the whole run is rolled back.
+// savepoint cannot be rolled back (a lost connection, a transaction the database ended), or a
+// lock wait ran out, that error leaves here and the whole run is rolled back.
 TPedidoLiberado liberarIsolado(const TPedidoPesquisado& pedido, const TContextoExecucao& contexto) {
     BDWinthor->criarPontoSalvamento(pontoPedido);
     try {
@@ -209,6 +209,10 @@ TPedidoLiberado liberarIsolado(const TPedidoPesquisado& pedido, const TContextoE
         BDWinthor->liberarPontoSalvamento(pontoPedido);
         return resultado;
     } catch (const ErroBD& erro) {
+        // A lock held past the timeout by another session is no fault of this order: the next
+        // orders would wait as long, so the whole run gives way and is rolled back.
+        if (erro.travamento())
+            throw;
         BDWinthor->desfazerAtePonto(pontoPedido);
         BDWinthor->liberarPontoSalvamento(pontoPedido);
         registrar(contexto, QStringLiteral("ERRO no pedido ") + numero(pedido.numero) +
