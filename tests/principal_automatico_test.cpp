@@ -52,7 +52,7 @@ void executarQuandoDevido(PrincipalTeste& t) {
     t.tique();
 }
 
-// Calls `acao` for each line the run writes, in the middle of the run.
+// Calls `acao` each time lines reach the memo: the first batch in the middle of a run.
 void aCadaLinha(const PrincipalTeste& t, std::function<void()> acao) {
     QObject::connect(memo(t), &QPlainTextEdit::textChanged, memo(t), std::move(acao));
 }
@@ -125,11 +125,11 @@ TEST(PrincipalAutomatico, PrimeiraExecucaoUmIntervaloDepoisEAProximaContaDoFim) 
     t.tique();
     EXPECT_TRUE(t.linhasLog().isEmpty()) << "nothing runs before the due time";
 
-    // Each log line takes 20 s, so the run ends one minute after it started.
+    // The run takes one minute: its log lines reach the memo in one batch at its end.
     QString proximaDuranteExecucao;
     bool ativaDuranteExecucao = true;
     aCadaLinha(t, [&] {
-        t.agora = t.agora.addSecs(20);
+        t.agora = meioDia.addSecs(120 + 60);
         proximaDuranteExecucao = t.campo(QStringLiteral("edtProximaExecucao"))->text();
         ativaDuranteExecucao = ExecucaoAutomaticaAtiva;
     });

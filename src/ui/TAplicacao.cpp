@@ -1,6 +1,6 @@
 #include "ui/TAplicacao.h"
 
-#include "db/ErroBD.h"
+#include "ui/TTratadorEventos.h"
 
 #include <QMessageBox>
 
@@ -9,10 +9,10 @@ TAplicacao::TAplicacao(int& argc, char** argv) : QApplication(argc, argv) {}
 bool TAplicacao::notify(QObject* destino, QEvent* evento) {
     try {
         return QApplication::notify(destino, evento);
-    } catch (const ErroBD& erro) {
-        mostrarErroPadrao(erro.mensagem());
     } catch (const std::exception& erro) {
-        mostrarErroPadrao(QString::fromUtf8(erro.what()));
+        // Last resort only: handlers are connected through conectarTratando, so nothing
+        // should get this far.
+        mostrarErroPadrao(mensagemDoErro(erro));
     }
     return false;
 }

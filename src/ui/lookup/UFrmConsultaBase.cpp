@@ -4,6 +4,7 @@
 #include "db/Query.h"
 #include "ui/CamposEdicao.h"
 #include "ui/TGrade.h"
+#include "ui/TTratadorEventos.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -120,10 +121,10 @@ void TFrmConsultaBase::ligarControles(const Controles& controles) {
     grade->definirLarguraColuna(1, 391);
     grade->definirResumo(0, TGrade::Resumo::contagem);
 
-    connect(c_.btnBuscar, &QPushButton::clicked, this, &TFrmConsultaBase::_pesquisar);
-    connect(c_.btnSelecionar, &QPushButton::clicked, this, &TFrmConsultaBase::_selecionar);
-    connect(c_.btnCancelar, &QPushButton::clicked, this, &TFrmConsultaBase::_cancelar);
-    connect(grade, &TGrade::duploClique, this, &TFrmConsultaBase::_selecionar);
+    conectarTratando(c_.btnBuscar, &QPushButton::clicked, this, &TFrmConsultaBase::_pesquisar);
+    conectarTratando(c_.btnSelecionar, &QPushButton::clicked, this, &TFrmConsultaBase::_selecionar);
+    conectarTratando(c_.btnCancelar, &QPushButton::clicked, this, &TFrmConsultaBase::_cancelar);
+    conectarTratando(grade, &TGrade::duploClique, this, &TFrmConsultaBase::_selecionar);
 
     // The dialog sees every key before its controls do.
     for (QWidget* controle : findChildren<QWidget*>())

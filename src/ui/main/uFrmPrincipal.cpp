@@ -12,12 +12,14 @@
 #include "ui_uFrmPrincipal.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScreen>
 #include <QTabBar>
+#include <QTimer>
 #include <stdexcept>
 
 TFrmPrincipal* FrmPrincipal = nullptr;
@@ -76,6 +78,10 @@ TFrmPrincipal::TFrmPrincipal(QWidget* pai, Relogio relogio)
             &TFrmPrincipal::_irParaMenu);
     connect(ui->tabLog, &TTelaLog::voltarParaMenu, this, &TFrmPrincipal::_irParaMenu);
     connect(ui->pgcPrincipal, &QTabWidget::currentChanged, this, &TFrmPrincipal::paginaMostrada);
+    connect(ui->tabExecucaoManual, &TTelaExecucaoManual::execucaoTerminada, this,
+            &TFrmPrincipal::execucaoTerminada);
+    connect(ui->tabExecucaoAutomatica, &TTelaExecucaoAutomatica::execucaoTerminada, this,
+            &TFrmPrincipal::execucaoTerminada);
     ui->tabExecucaoAutomatica->definirRelogio(relogio_);
 
     FrmPrincipal = this;
@@ -121,7 +127,9 @@ void TFrmPrincipal::FormShow() {
     CodigoRotina = converterCodigoRotina(Argumento(5));
     const QString titulo = Argumento(5) + tituloPrograma;
     setWindowTitle(titulo);
-    QApplication::setApplicationDisplayName(titulo);
+    // The application's name, not its display name: Qt appends a display name to the title
+    // of every other window.
+    QApplication::setApplicationName(titulo);
     ui->tabExecucaoAutomatica->definirUsuarioPadrao(UsuarioLogado);
     ExecucaoAutomaticaAtiva = false;
 }
@@ -164,8 +172,44 @@ void TFrmPrincipal::paginaMostrada(int indice) {
         ui->tabExecucaoManual->tabExecucaoManualShow();
 }
 
+bool TFrmPrincipal::execucaoEmAndamento() const {
+    return ui->tabExecucaoManual->emExecucao() || ui->tabExecucaoAutomatica->emExecucao();
+}
+
+void TFrmPrincipal::closeEvent(QCloseEvent* evento) {
+    if (!execucaoEmAndamento()) {
+        QWidget::closeEvent(evento);
+        return;
+    }
+    evento->ignore();
+    if (pararSolicitado_)
+        return;
+    pararSolicitado_ =
+        TMsg::Pergunta(QStringLiteral("Há uma liberação de pedidos em andamento.\r\r"
+                                      "Interromper a liberação após o pedido atual e fechar?"),
+                       QStringLiteral("Atenção"), true) == RespostaSim;
+}
+
+void TFrmPrincipal::execucaoTerminada() {
+    descarregarLog();
+    desdeEventos_.invalidate();
+    if (!pararSolicitado_)
+        return;
+    pararSolicitado_ = false;
+    QTimer::singleShot(0, this, &QWidget::close);
+}
+
 void TFrmPrincipal::adicionarLinhaLog(const QString& linha) {
-    ui->tabExecucaoAutomatica->memoLog()->appendPlainText(linha);
+    linhasPendentes_ << linha;
+    if (!execucaoEmAndamento())
+        descarregarLog();
+}
+
+void TFrmPrincipal::descarregarLog() {
+    if (linhasPendentes_.isEmpty())
+        return;
+    ui->tabExecucaoAutomatica->memoLog()->appendPlainText(linhasPendentes_.join(u'\n'));
+    linhasPendentes_.clear();
 }
 
 void TFrmPrincipal::iniciarProgresso(int maximo) {
@@ -181,7 +225,12 @@ void TFrmPrincipal::avancarProgresso() {
 }
 
 void TFrmPrincipal::processarEventos() {
+    constexpr qint64 intervaloMs = 100;
+    if (desdeEventos_.isValid() && desdeEventos_.elapsed() < intervaloMs)
+        return;
+    descarregarLog();
     QApplication::processEvents();
+    desdeEventos_.start();
 }
 
 void TFrmPrincipal::mostrarErro(const QString& texto, const QString& titulo) {
