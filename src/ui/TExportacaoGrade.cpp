@@ -11,6 +11,7 @@
 #include <QTableView>
 #include <xlsxwriter.h>
 
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -31,15 +32,17 @@ QString titulo(const QAbstractItemModel& modelo, int coluna) {
     return modelo.headerData(coluna, Qt::Horizontal, Qt::DisplayRole).toString();
 }
 
-// A number read from a raw value, or nothing when the cell is empty or not a number.
-std::optional<double> numero(const QVariant& valor) {
+// A number read from a raw value, or nothing when the cell is empty or not a number. Money goes
+// out in whole cents, so what rounds to no cents is zero, never "-0,00".
+std::optional<double> numero(const QVariant& valor, TFormatoColuna formato) {
     if (valor.isNull() || !valor.isValid() || valor.toString().isEmpty())
         return std::nullopt;
     bool valido = false;
-    const double lido = valor.toDouble(&valido);
+    double lido = valor.toDouble(&valido);
     if (!valido)
         return std::nullopt;
-    // Two-decimal money that rounds to zero would show as "-0,00".
+    if (formato == TFormatoColuna::moeda)
+        lido = std::round(lido * 100) / 100;
     return lido == 0 ? 0.0 : lido;
 }
 
@@ -59,7 +62,7 @@ QString campoCsv(QString texto) {
 
 QString valorCsv(const QVariant& valor, TFormatoColuna formato) {
     if (ehNumero(formato)) {
-        const auto lido = numero(valor);
+        const auto lido = numero(valor, formato);
         if (!lido)
             return {};
         const int casas = formato == TFormatoColuna::codigo  ? 0
@@ -150,7 +153,7 @@ lxw_error escreverCelula(lxw_worksheet* planilha, int linha, int coluna, const Q
     const auto r = lxw_row_t(linha);
     const auto c = lxw_col_t(coluna);
     if (ehNumero(formato)) {
-        if (const auto lido = numero(valor))
+        if (const auto lido = numero(valor, formato))
             return worksheet_write_number(planilha, r, c, *lido, formatos.doNumero(formato));
         return LXW_NO_ERROR;
     }
