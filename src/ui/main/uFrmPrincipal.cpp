@@ -192,6 +192,7 @@ void TFrmPrincipal::closeEvent(QCloseEvent* evento) {
 
 void TFrmPrincipal::execucaoTerminada() {
     descarregarLog();
+    ui->tabExecucaoManual->prgBar()->setUpdatesEnabled(true);
     desdeEventos_.invalidate();
     if (!pararSolicitado_)
         return;
@@ -212,11 +213,14 @@ void TFrmPrincipal::descarregarLog() {
     linhasPendentes_.clear();
 }
 
+// The bar's text ("N de M") changes at every order, and a progress bar repaints itself at once
+// for every new text: during a run it is drawn only when the window handles its events.
 void TFrmPrincipal::iniciarProgresso(int maximo) {
     QProgressBar* barra = ui->tabExecucaoManual->prgBar();
     barra->setMaximum(maximo);
     barra->setValue(0);
     barra->setVisible(true);
+    barra->setUpdatesEnabled(false);
 }
 
 void TFrmPrincipal::avancarProgresso() {
@@ -229,7 +233,10 @@ void TFrmPrincipal::processarEventos() {
     if (desdeEventos_.isValid() && desdeEventos_.elapsed() < intervaloMs)
         return;
     descarregarLog();
+    QProgressBar* barra = ui->tabExecucaoManual->prgBar();
+    barra->setUpdatesEnabled(true);
     QApplication::processEvents();
+    barra->setUpdatesEnabled(!execucaoEmAndamento());
     desdeEventos_.start();
 }
 
