@@ -33,7 +33,10 @@ TEST(ExecucaoAutomatica, PesquisaHojeEOsDiasAnterioresELibera) {
                      estoque(1, 5) + pedido(2, "2026-03-10 23:00:00") + pedido(3) +
                      pedido(4, "2026-03-08 23:59:59") + pedido(5, "2026-03-11 00:00:00"));
     EXPECT_EQ(executar(1), TResultadoExecucao::Liberado);
-    EXPECT_EQ(motor.tela.textos(),
+    QStringList textos = motor.tela.textos();
+    ASSERT_EQ(textos.size(), 8);
+    EXPECT_TRUE(textos.takeAt(5).startsWith("Resumo: 3 pedido(s) liberado(s), 0 com corte"));
+    EXPECT_EQ(textos,
               (QStringList{"Iniciando processamento automático", "3 registros encontrados",
                            "Pedido: 1. Não necessita de corte. Liberando pedido.",
                            "Pedido: 3. Não necessita de corte. Liberando pedido.",
@@ -45,16 +48,17 @@ TEST(ExecucaoAutomatica, PesquisaHojeEOsDiasAnterioresELibera) {
               QStringList{"7"});
 }
 
+// The failing order is undone alone and reported; the run still counts as failed.
 TEST(ExecucaoAutomatica, FalhaNaLiberacaoVaiParaOLog) {
     MotorTeste motor(cadastros() + pedido(1) + item(1, 1, 2, 1) + estoque(1, 5) +
                      "CREATE TRIGGER falha BEFORE UPDATE ON PCEST BEGIN "
                      "SELECT RAISE(ABORT, 'estoque travado'); END;");
     EXPECT_EQ(executar(), TResultadoExecucao::Falhou);
     const QStringList textos = motor.tela.textos();
-    ASSERT_EQ(textos.size(), 6);
-    EXPECT_TRUE(textos[3].startsWith("ERRO: ")) << textos[3].toStdString();
-    EXPECT_TRUE(textos[3].contains("estoque travado"));
-    EXPECT_EQ(textos.mid(4),
+    ASSERT_EQ(textos.size(), 7);
+    EXPECT_EQ(textos[3], "ERRO no pedido 1: estoque travado");
+    EXPECT_TRUE(textos[4].startsWith("Resumo: 0 pedido(s) liberado(s)")) << textos[4].toStdString();
+    EXPECT_EQ(textos.mid(5),
               (QStringList{"1 registros processados", "Finalizando processamento automático"}));
     EXPECT_TRUE(motor.tela.erros.isEmpty());
     EXPECT_EQ(motor.banco.linhas("SELECT POSICAO FROM PCPEDC"), QStringList{"B"});

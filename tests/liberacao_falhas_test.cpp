@@ -119,43 +119,29 @@ TEST(ProcessoFilho, DISABLED_Liberar) {
     BDWinthor = nullptr;
 }
 
-// The fifth order fails: nothing of the run stays, and the first four orders' lines do.
-TEST(LiberacaoFalhas, FalhaNoQuintoPedidoDesfazTudo) {
-    for (const bool automatico : {false, true}) {
-        SCOPED_TRACE(automatico ? "automático" : "manual");
-        MotorTeste motor(pedidosComCorte(6) +
-                         "CREATE TRIGGER falha BEFORE INSERT ON KZINTEGRACAOORVALOGC "
-                         "WHEN NEW.NUMPED = 5 BEGIN "
-                         "SELECT RAISE(ABORT, 'falha simulada no pedido 5'); END;");
-        const QStringList antes = DespejarBanco(motor.banco.caminho());
-        ASSERT_EQ(PesquisarPedidos(dataAprovacao, dataAprovacao, 0, 0, 0), 6);
-        EXPECT_FALSE(LiberarPedidos(TUsuario::PorMatricula(7), automatico, rotina));
+// The fifth order fails: it alone is undone, and the run goes on and commits the others.
+TEST(LiberacaoFalhas, FalhaNoQuintoPedidoDesfazSoEle) {
+    MotorTeste motor(pedidosComCorte(6) +
+                     "CREATE TRIGGER falha BEFORE INSERT ON KZINTEGRACAOORVALOGC "
+                     "WHEN NEW.NUMPED = 5 BEGIN "
+                     "SELECT RAISE(ABORT, 'falha simulada no pedido 5'); END;");
+    ASSERT_EQ(PesquisarPedidos(dataAprovacao, dataAprovacao, 0, 0, 0), 6);
+    EXPECT_FALSE(LiberarPedidos(TUsuario::PorMatricula(7), true, rotina));
 
-        EXPECT_EQ(DespejarBanco(motor.banco.caminho()), antes);
-        EXPECT_FALSE(BDWinthor->emTransacao());
-        const QStringList textos = motor.tela.textos();
-        EXPECT_EQ(linhasLiberando(textos),
-                  (QStringList{"Pedido: 1. Liberando pedido.", "Pedido: 2. Liberando pedido.",
-                               "Pedido: 3. Liberando pedido.", "Pedido: 4. Liberando pedido."}));
-        EXPECT_EQ(motor.tela.posicaoProgresso, 4);
-        if (automatico) {
-            EXPECT_TRUE(motor.tela.erros.isEmpty());
-            EXPECT_TRUE(textos.last().startsWith("ERRO: "));
-            EXPECT_TRUE(textos.last().contains("falha simulada no pedido 5"));
-        } else {
-            ASSERT_EQ(motor.tela.erros.size(), 1);
-            EXPECT_TRUE(motor.tela.erros[0].startsWith("Erro|Erro ao liberar pedidos\r\r"))
-                << motor.tela.erros[0].toStdString();
-            EXPECT_TRUE(motor.tela.erros[0].contains("falha simulada no pedido 5"));
-            EXPECT_FALSE(textos.last().startsWith("ERRO: "));
-        }
+    EXPECT_FALSE(BDWinthor->emTransacao());
+    EXPECT_EQ(motor.banco.linhas("SELECT NUMPED FROM PCPEDC WHERE POSICAO = 'B'"),
+              QStringList{"5"});
+    EXPECT_EQ(motor.banco.valor("SELECT COUNT(*) FROM KZINTEGRACAOORVALOGC").toInt(), 5);
+    const QStringList textos = motor.tela.textos();
+    EXPECT_EQ(linhasLiberando(textos).size(), 5);
+    EXPECT_TRUE(textos.contains("ERRO no pedido 5: falha simulada no pedido 5"));
+    EXPECT_EQ(motor.tela.posicaoProgresso, 6);
 
-        // The connection is usable again: without the fault the same orders are released.
-        motor.banco.executar("DROP TRIGGER falha");
-        PesquisarPedidos(dataAprovacao, dataAprovacao, 0, 0, 0);
-        EXPECT_TRUE(LiberarPedidos(TUsuario::PorMatricula(7), automatico, rotina));
-        EXPECT_EQ(motor.banco.valor("SELECT COUNT(*) FROM PCPEDC WHERE POSICAO = 'L'").toInt(), 6);
-    }
+    // Without the fault the order is released by the next run.
+    motor.banco.executar("DROP TRIGGER falha");
+    PesquisarPedidos(dataAprovacao, dataAprovacao, 0, 0, 0);
+    EXPECT_TRUE(LiberarPedidos(TUsuario::PorMatricula(7), true, rotina));
+    EXPECT_EQ(motor.banco.valor("SELECT COUNT(*) FROM PCPEDC WHERE POSICAO = 'L'").toInt(), 6);
 }
 
 TEST(LiberacaoFalhas, BancoTravadoPorOutroProgramaFalhaLimpo) {

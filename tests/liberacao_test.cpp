@@ -1,7 +1,9 @@
 #include "db/Conexao.h"
 #include "db/Query.h"
 #include "engine/uDmdBD.h"
+#include "engine/uResumoLiberacao.h"
 #include "operator/uUsuario.h"
+#include "support/DespejoBanco.h"
 #include "support/MotorTeste.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +22,40 @@ bool pesquisarELiberar() {
 
 QString hoje() {
     return QDate::currentDate().toString(Qt::ISODate);
+}
+
+// What a run did to every order and its totals, one line each, comparable between two runs.
+QStringList descrever(const TResumoLiberacao& resumo) {
+    QStringList linhas{QString("%1 liberados, %2 com corte, %3 cancelados, %4 ignorados, %5 com "
+                               "erro, %6 itens cortados, %7 cortado")
+                           .arg(resumo.liberados)
+                           .arg(resumo.liberadosComCorte)
+                           .arg(resumo.cancelados)
+                           .arg(resumo.ignorados)
+                           .arg(resumo.falharam)
+                           .arg(resumo.itensCortados)
+                           .arg(resumo.valorCortado)};
+    for (const TPedidoLiberado& pedido : resumo.pedidos) {
+        QString linha = QString("%1|%2|%3")
+                            .arg(pedido.numero)
+                            .arg(int(pedido.desfecho))
+                            .arg(pedido.valorCortado);
+        for (const TItemCortado& corte : pedido.cortes)
+            linha += QString("|%1:%2/%3")
+                         .arg(corte.produto)
+                         .arg(corte.quantidadeServida)
+                         .arg(corte.quantidadeCortada);
+        linhas << linha + (pedido.erro.isEmpty() ? QString() : "|" + pedido.erro);
+    }
+    return linhas;
+}
+
+// The log lines of the run, without the summary that ends it.
+QStringList passos(const TelaGravadora& tela) {
+    QStringList textos = tela.textos();
+    if (!textos.isEmpty() && textos.last().startsWith("Resumo: "))
+        textos.removeLast();
+    return textos;
 }
 
 } // namespace
@@ -126,7 +162,7 @@ TEST(Liberacao, TodosOsItensCortadosCancelaOPedido) {
     EXPECT_EQ(banco.linhas("SELECT CODPROD, QTPEDANTES, QTPEDDEPOIS FROM KZINTEGRACAOORVALOGI "
                            "ORDER BY rowid"),
               (QStringList{"2|3|0", "1|5|0"}));
-    EXPECT_EQ(motor.tela.textos(),
+    EXPECT_EQ(passos(motor.tela),
               (QStringList{"Pedido: 1. Cortando produto 2", "Pedido: 1. Cortando produto 1",
                            "Pedido: 1. Atualizando cabeçalho.", "Pedido: 1. Liberando pedido."}));
 }
@@ -165,7 +201,7 @@ TEST(Liberacao, PedidoSemItensOuSemEstoqueSegueSemCorte) {
     EXPECT_EQ(banco.valor("SELECT COUNT(*) FROM KZINTEGRACAOORVALOGI").toInt(), 0);
     EXPECT_EQ(banco.linhas("SELECT NUMPED, CORTE FROM KZINTEGRACAOORVALOGC ORDER BY NUMPED"),
               (QStringList{"1|N", "2|N"}));
-    EXPECT_EQ(motor.tela.textos(),
+    EXPECT_EQ(passos(motor.tela),
               (QStringList{"Pedido: 1. Não necessita de corte. Liberando pedido.",
                            "Pedido: 2. Não necessita de corte. Liberando pedido."}));
 }
@@ -287,14 +323,14 @@ TEST(Liberacao, LinhasDoLogEBarraDeProgresso) {
     motor.tela.aoProcessarEventos = [&] { posicoes << motor.tela.posicaoProgresso; };
     ASSERT_TRUE(pesquisarELiberar());
     EXPECT_EQ(
-        motor.tela.textos(),
+        passos(motor.tela),
         (QStringList{"Pedido: 10. Não necessita de corte. Liberando pedido.",
                      "Pedido: 123456. Cortando produto 2", "Pedido: 123456. Atualizando cabeçalho.",
                      "Pedido: 123456. Liberando pedido."}));
     EXPECT_EQ(motor.tela.maximoProgresso, 2);
     EXPECT_EQ(motor.tela.posicaoProgresso, 2);
     // Events are processed once the bar is set up, after every log line and after every order.
-    EXPECT_EQ(posicoes, (QList<int>{0, 0, 1, 1, 1, 1, 2}));
+    EXPECT_EQ(posicoes, (QList<int>{0, 0, 1, 1, 1, 1, 2, 2}));
     EXPECT_TRUE(motor.tela.erros.isEmpty());
 }
 
@@ -306,4 +342,167 @@ TEST(Liberacao, OperadorEmBrancoGravaMatriculaZero) {
     EXPECT_EQ(motor.banco.linhas("SELECT CODFUNC FROM PCCORTEI"), QStringList{"0"});
     EXPECT_EQ(motor.banco.linhas("SELECT CODFUNCLIBERA FROM PCPEDC"), QStringList{"0"});
     EXPECT_EQ(motor.banco.linhas("SELECT CODUSUARIO FROM KZINTEGRACAOORVALOGC"), QStringList{"0"});
+}
+
+// Two rows of one product under one sequence number (none, or both 1): each row is cut alone.
+TEST(Liberacao, LinhasDoMesmoProdutoComAMesmaSequencia) {
+    for (const double sequencia : {nulo, 1.0}) {
+        SCOPED_TRACE(sequencia);
+        MotorTeste motor(cadastros() + pedido(1) + item(1, 1, 3, 2, sequencia) +
+                         item(1, 1, 5, 2, sequencia) + estoque(1, 4) + totaisCabecalho());
+        ASSERT_TRUE(pesquisarELiberar());
+        const BancoTeste& banco = motor.banco;
+        EXPECT_EQ(banco.linhas("SELECT QT FROM PCPEDI ORDER BY rowid"), (QStringList{"3", "1"}));
+        EXPECT_EQ(banco.linhas("SELECT QTORIG, QTSEPARADA, QTCORTADA FROM PCCORTEI"),
+                  QStringList{"5|1|4"});
+        EXPECT_EQ(banco.linhas("SELECT QTRESERV FROM PCEST"), QStringList{"4"});
+        EXPECT_EQ(banco.valor("SELECT VLTOTAL FROM PCPEDC").toDouble(), 8);
+    }
+}
+
+// Orders 1 and 3 are sound; order 2 fails on its cut record, after its log row was written.
+TEST(Liberacao, PedidoComFalhaNaoImpedeOsOutros) {
+    for (const bool automatico : {false, true}) {
+        SCOPED_TRACE(automatico ? "automático" : "manual");
+        MotorTeste motor(cadastros() + pedido(1) + item(1, 1, 2, 1) + pedido(2) + item(2, 2, 5, 1) +
+                         pedido(3) + item(3, 3, 2, 1) + estoque(1, 9) + estoque(2, 1) +
+                         estoque(3, 9) + totaisCabecalho() +
+                         "CREATE TRIGGER falha BEFORE INSERT ON PCCORTEI WHEN NEW.NUMPED = 2 "
+                         "BEGIN SELECT RAISE(ABORT, 'falha simulada'); END;");
+        PesquisarPedidos(dataAprovacao, dataAprovacao, 0, 0, 0);
+        TResumoLiberacao resumo;
+        // Not a success: an order was left behind. The others are committed all the same.
+        EXPECT_FALSE(LiberarPedidos(TUsuario::PorMatricula(7), automatico, rotina, resumo));
+        EXPECT_TRUE(resumo.confirmado);
+
+        const BancoTeste& banco = motor.banco;
+        EXPECT_FALSE(BDWinthor->emTransacao());
+        EXPECT_EQ(banco.linhas("SELECT NUMPED, POSICAO FROM PCPEDC ORDER BY NUMPED"),
+                  (QStringList{"1|L", "2|B", "3|L"}));
+        EXPECT_EQ(banco.linhas("SELECT NUMPED FROM KZINTEGRACAOORVALIBERAPEDIDO WHERE "
+                               "DTLIBERAWINTHOR IS NULL"),
+                  QStringList{"2"});
+        EXPECT_EQ(banco.linhas("SELECT DISTINCT NUMPED FROM KZINTEGRACAOORVALOGC ORDER BY 1"),
+                  (QStringList{"1", "3"}));
+        EXPECT_EQ(banco.linhas("SELECT CODPROD, NVL(QTRESERV, 0), (SELECT QT FROM PCPEDI "
+                               "WHERE PCPEDI.CODPROD = PCEST.CODPROD) FROM PCEST ORDER BY 1"),
+                  (QStringList{"1|2|2", "2|0|5", "3|2|2"}));
+        const QStringList textos = motor.tela.textos();
+        EXPECT_TRUE(textos.contains("ERRO no pedido 2: falha simulada"))
+            << textos.join("\n").toStdString();
+        EXPECT_TRUE(textos.contains("Pedido: 3. Não necessita de corte. Liberando pedido."));
+        EXPECT_EQ(textos.last(), FormatarResumoLiberacao(resumo));
+        EXPECT_EQ(descrever(resumo),
+                  (QStringList{"2 liberados, 0 com corte, 0 cancelados, 0 ignorados, 1 com erro, "
+                               "0 itens cortados, 0 cortado",
+                               "1|0|0", "3|0|0", "2|4|0|falha simulada"}));
+        if (automatico)
+            EXPECT_TRUE(motor.tela.erros.isEmpty());
+        else
+            EXPECT_EQ(motor.tela.erros,
+                      QStringList{"Erro|Erro ao liberar pedidos\r\rPedido 2: falha simulada\r\r"
+                                  "Estes pedidos continuam bloqueados; os demais foram "
+                                  "liberados."});
+    }
+}
+
+// Binary residues of the stock, the quantities and the values decide nothing and are not stored.
+TEST(Liberacao, QuantidadesEValoresNaPrecisaoDasColunas) {
+    // 0.3 on hand, 0.1 reserved: exactly the 0.2 asked remains, and 0.3 ends reserved.
+    MotorTeste semCorte(cadastros() + pedido(1) + item(1, 1, 0.2, 10) + estoque(1, 0.3, 0.1) +
+                        totaisCabecalho());
+    PesquisarPedidos(dataAprovacao, dataAprovacao, 0, 0, 0);
+    EXPECT_EQ(semCorte.dmd.qryPesquisaPedidos->campoDouble("SEM_ESTOQUE"), 0);
+    ASSERT_TRUE(LiberarPedidos(TUsuario::PorMatricula(7), false, rotina));
+    EXPECT_EQ(passos(semCorte.tela),
+              QStringList{"Pedido: 1. Não necessita de corte. Liberando pedido."});
+    EXPECT_EQ(semCorte.banco.valor("SELECT COUNT(*) FROM PCCORTEI").toInt(), 0);
+    EXPECT_EQ(semCorte.banco.linhas("SELECT QTRESERV = 0.3 FROM PCEST"), QStringList{"1"});
+
+    // 0.1 available of 0.3 asked: 0.2 cut, 0.1 left; items of 0.1 and 0.2 cut in full cancel an
+    // order of 0.3, leaving exactly 0 in its values.
+    MotorTeste comCorte(cadastros() + pedido(1) + item(1, 1, 0.3, 1) + estoque(1, 0.1) + pedido(2) +
+                        item(2, 2, 1, 0.1) + item(2, 3, 1, 0.2) + estoque(2, 0) + estoque(3, 0) +
+                        totaisCabecalho() +
+                        "UPDATE PCPEDC SET VLTOTAL = 0.3, VLATEND = 0.3 WHERE NUMPED = 2;");
+    ASSERT_TRUE(pesquisarELiberar());
+    const BancoTeste& banco = comCorte.banco;
+    EXPECT_EQ(banco.linhas("SELECT QT = 0.1, QTORIG = 0.3 FROM PCPEDI JOIN PCCORTEI USING "
+                           "(NUMPED, CODPROD) WHERE NUMPED = 1 AND QTCORTADA = 0.2 AND "
+                           "QTSEPARADA = 0.1"),
+              QStringList{"1|1"});
+    EXPECT_EQ(banco.linhas("SELECT QTRESERV = 0.1 FROM PCEST WHERE CODPROD = 1"), QStringList{"1"});
+    EXPECT_EQ(banco.linhas("SELECT POSICAO, quote(VLTOTAL), quote(VLATEND) FROM PCPEDC WHERE "
+                           "NUMPED = 2"),
+              QStringList{"C|0|0"});
+    EXPECT_EQ(banco.linhas("SELECT quote(VLTOTALDEPOIS) FROM KZINTEGRACAOORVALOGC WHERE "
+                           "NUMPED = 2"),
+              QStringList{"0"});
+}
+
+// Equal approval time and order date: the order number decides, in the search and in the run,
+// whatever else the database would sort by (here the branch, first of the grouped columns).
+TEST(Liberacao, EmpatesPeloNumeroDoPedido) {
+    MotorTeste motor(cadastros() + pedido(2) + item(2, 1, 4, 1) + pedido(1) + item(1, 1, 4, 1) +
+                     estoque(1, 5) + totaisCabecalho() +
+                     "UPDATE PCPEDC SET CODFILIAL = '0' WHERE NUMPED = 2;"
+                     "INSERT INTO PCEST (CODFILIAL, CODPROD, QTESTGER) VALUES ('0', 1, 5);");
+    PesquisarPedidos(dataAprovacao, dataAprovacao, 0, 0, 0);
+    const TQuery& pesquisa = *motor.dmd.qryPesquisaPedidos;
+    EXPECT_EQ(pesquisa.valor(0, pesquisa.indiceColuna("NUMPED")).toDouble(), 1);
+    ASSERT_TRUE(LiberarPedidos(TUsuario::PorMatricula(7), false, rotina));
+    EXPECT_EQ(passos(motor.tela),
+              (QStringList{"Pedido: 1. Não necessita de corte. Liberando pedido.",
+                           "Pedido: 2. Não necessita de corte. Liberando pedido."}));
+}
+
+// A stop request ends the run before the next order and commits what was finished.
+TEST(Liberacao, PedidoDeParadaTerminaEntrePedidos) {
+    MotorTeste motor(cadastros() + pedido(1) + item(1, 1, 2, 1) + pedido(2) + item(2, 2, 2, 1) +
+                     estoque(1, 9) + estoque(2, 9) + totaisCabecalho());
+    motor.tela.aoProcessarEventos = [&] { motor.tela.parar = motor.tela.posicaoProgresso == 1; };
+    TResumoLiberacao resumo;
+    PesquisarPedidos(dataAprovacao, dataAprovacao, 0, 0, 0);
+    ASSERT_TRUE(LiberarPedidos(TUsuario::PorMatricula(7), true, rotina, resumo));
+    EXPECT_TRUE(resumo.confirmado);
+    EXPECT_TRUE(resumo.interrompido);
+    EXPECT_EQ(resumo.liberados, 1);
+    EXPECT_EQ(motor.banco.linhas("SELECT NUMPED, POSICAO FROM PCPEDC ORDER BY NUMPED"),
+              (QStringList{"1|L", "2|B"}));
+    EXPECT_TRUE(motor.tela.textos().contains(
+        "Execução interrompida a pedido: 1 de 2 pedidos processados; os demais continuam "
+        "pendentes."));
+    EXPECT_FALSE(BDWinthor->emTransacao());
+}
+
+// The preview decides as the release does and leaves nothing behind; the release then does
+// what it showed. Orders: released as is, cut, cancelled, failing, listed twice.
+TEST(Liberacao, SimulacaoIgualALiberacao) {
+    MotorTeste motor(cadastros() + pedido(1) + item(1, 1, 2, 1) + pedido(2) + item(2, 2, 5, 3) +
+                     item(2, 3, 1, 2) + pedido(3) + item(3, 4, 2, 7) + pedido(4) +
+                     item(4, 5, 3, 1) +
+                     "INSERT INTO KZINTEGRACAOORVALIBERAPEDIDO (NUMPED, "
+                     "DTLIBERAORVA) VALUES (1, '2026-03-10 15:00:00');" +
+                     estoque(1, 9) + estoque(2, 2) + estoque(3, 9) + estoque(4, 0) + estoque(5, 1) +
+                     totaisCabecalho() +
+                     "CREATE TRIGGER falha BEFORE INSERT ON PCCORTEI WHEN NEW.NUMPED = 4 "
+                     "BEGIN SELECT RAISE(ABORT, 'falha simulada'); END;");
+    const QStringList antes = DespejarBanco(motor.banco.caminho());
+    PesquisarPedidos(dataAprovacao, dataAprovacao, 0, 0, 0);
+    const TResumoLiberacao previa = SimularLiberacao(TUsuario::PorMatricula(7), rotina);
+    EXPECT_EQ(DespejarBanco(motor.banco.caminho()), antes);
+    EXPECT_TRUE(motor.tela.linhas.isEmpty());
+    EXPECT_TRUE(motor.tela.erros.isEmpty());
+    EXPECT_FALSE(BDWinthor->emTransacao());
+    EXPECT_FALSE(previa.confirmado);
+
+    TResumoLiberacao real;
+    EXPECT_FALSE(LiberarPedidos(TUsuario::PorMatricula(7), true, rotina, real));
+    EXPECT_TRUE(real.confirmado);
+    EXPECT_EQ(descrever(previa), descrever(real));
+    EXPECT_EQ(
+        descrever(real),
+        (QStringList{"1 liberados, 1 com corte, 1 cancelados, 1 ignorados, 1 com erro, "
+                     "2 itens cortados, 23 cortado",
+                     "1|0|0", "1|3|0", "2|1|9|2:2/3", "3|2|14|4:0/2", "4|4|0|falha simulada"}));
 }

@@ -176,7 +176,7 @@ TEST(Servico, NadaPendenteEscreveTresLinhasESaiComZero) {
     EXPECT_EQ(posicoes(banco), "1B");
 }
 
-TEST(Servico, LiberacaoQueFalhaEDesfeitaESaiComUm) {
+TEST(Servico, PedidoQueFalhaEDesfeitoSozinhoESaiComUm) {
     BancoTeste banco(operadores() + pedido(1, dataTexto(0)) + item(1, 1, 2, 10) + estoque(1, 50) +
                      pedido(2, dataTexto(0)) + item(2, 1, 1, 10) +
                      "CREATE TRIGGER falha BEFORE UPDATE ON KZINTEGRACAOORVALIBERAPEDIDO "
@@ -184,11 +184,12 @@ TEST(Servico, LiberacaoQueFalhaEDesfeitaESaiComUm) {
     const Saida saida = executarServico(argumentos(banco, {"--uma-vez"}));
     ASSERT_TRUE(saida.terminou);
     EXPECT_EQ(saida.codigo, 1);
-    ASSERT_EQ(saida.quantasContem(": ERRO: "), 1) << saida.linhas.join('\n').toStdString();
-    EXPECT_TRUE(saida.linhas.filter(": ERRO: ").first().contains("integração travada"));
+    ASSERT_EQ(saida.quantasContem(": ERRO no pedido 2: integração travada"), 1)
+        << saida.linhas.join('\n').toStdString();
     EXPECT_EQ(saida.textos().last(), "Finalizando processamento automático");
-    EXPECT_EQ(posicoes(banco), "1B 2B");
-    EXPECT_EQ(banco.valor("SELECT COUNT(*) FROM KZINTEGRACAOORVALOGC").toInt(), 0);
+    // Order 2 is undone alone; order 1 is released.
+    EXPECT_EQ(posicoes(banco), "1L 2B");
+    EXPECT_EQ(banco.valor("SELECT COUNT(*) FROM KZINTEGRACAOORVALOGC").toInt(), 1);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include "db/Query.h"
 #include "engine/uInterfaceTela.h"
 #include "engine/uItemPedido.h"
+#include "engine/uPrecisao.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -33,8 +34,8 @@ const QStringList sqlPesquisaInicio = {
     ", PCUSUARI.NOME",
     ", PCPEDI.CODPROD",
     ", PCPEDI.QT",
-    ", (PCEST.QTESTGER - NVL(PCEST.QTRESERV,0) - NVL(PCEST.QTBLOQUEADA,0) - "
-    "NVL(PCEST.QTPENDENTE,0)) ESTDISP",
+    ", ROUND(PCEST.QTESTGER - NVL(PCEST.QTRESERV,0) - NVL(PCEST.QTBLOQUEADA,0) - "
+    "NVL(PCEST.QTPENDENTE,0), 6) ESTDISP",
     "FROM KZINTEGRACAOORVALIBERAPEDIDO LIBERA",
     "JOIN PCPEDC ON PCPEDC.NUMPED = LIBERA.NUMPED",
     "AND PCPEDC.POSICAO = 'B'",
@@ -79,10 +80,11 @@ const QStringList sqlPesquisaFim = {
     "ORDER BY",
     "DTLIBERAORVA",
     ", DATA",
+    ", NUMPED",
 };
 
 // A product whose item rows together ask more than the available stock needs a cut; with one
-// row per product that is the row's own quantity.
+// row per product that is the row's own quantity. Both sides at the quantities' precision.
 const QStringList sqlPedidoPrecisaCorte = {
     "SELECT",
     "PCPEDI.CODPROD",
@@ -94,10 +96,14 @@ const QStringList sqlPedidoPrecisaCorte = {
     "JOIN PCEST ON PCEST.CODFILIAL = PCPEDC.CODFILIAL",
     "AND PCEST.CODPROD = PCPEDI.CODPROD",
     "WHERE PCPEDC.NUMPED = :NUMPED",
-    "AND (SELECT SUM(MESMO.QT) FROM PCPEDI MESMO WHERE MESMO.NUMPED = PCPEDI.NUMPED "
-    "AND MESMO.CODPROD = PCPEDI.CODPROD) > (PCEST.QTESTGER - NVL(PCEST.QTRESERV,0) - "
-    "NVL(PCEST.QTBLOQUEADA,0))",
+    "AND ROUND((SELECT SUM(MESMO.QT) FROM PCPEDI MESMO WHERE MESMO.NUMPED = PCPEDI.NUMPED "
+    "AND MESMO.CODPROD = PCPEDI.CODPROD), 6) > ROUND(PCEST.QTESTGER - NVL(PCEST.QTRESERV,0) - "
+    "NVL(PCEST.QTBLOQUEADA,0), 6)",
 };
+
+// The item rows come from a derived table of PCPEDI alone, where the connection's row identity
+// expression names one table; the cut finds its row again by that identity.
+const QString identidadeItem = QStringLiteral("%IDENTIDADE%");
 
 const QStringList sqlItensPedido = {
     "SELECT",
@@ -116,8 +122,10 @@ const QStringList sqlItensPedido = {
     ", NVL(PCEST.QTINDENIZ, 0) AS QTINDENIZ",
     ", (PCEST.QTESTGER - NVL(PCEST.QTRESERV,0) - NVL(PCEST.QTBLOQUEADA,0)) ESTDISP",
     ", NVL(PCPEDI.NUMSEQ, 1) AS NUMSEQ",
+    ", PCPEDI.IDLINHA",
     "FROM PCPEDC",
-    "JOIN PCPEDI ON PCPEDI.NUMPED = PCPEDC.NUMPED",
+    "JOIN (SELECT %IDENTIDADE% AS IDLINHA, PCPEDI.* FROM PCPEDI WHERE PCPEDI.NUMPED = :NUMPED) "
+    "PCPEDI ON PCPEDI.NUMPED = PCPEDC.NUMPED",
     "JOIN PCEST ON PCEST.CODFILIAL = PCPEDC.CODFILIAL",
     "AND PCEST.CODPROD = PCPEDI.CODPROD",
     "WHERE PCPEDC.NUMPED = :NUMPED",
@@ -304,15 +312,18 @@ const QStringList sqlInserePCCORTEI = {
     ", :NUMSEQ )",
 };
 
-// The cut lowers only the item row it was decided for: an order may hold one product twice.
+// The cut lowers only the item row it was decided for, found by the database's own row identity:
+// an order may hold one product twice, even under one sequence number.
 const QStringList sqlCorteItemPedido = {
-    "UPDATE PCPEDI SET",      "QT = QT - :QT_CORTE",          "WHERE NUMPED = :NUMPED",
-    "AND CODPROD = :CODPROD", "AND NVL(NUMSEQ, 1) = :NUMSEQ",
+    "UPDATE PCPEDI SET",
+    "QT = ROUND(QT - :QT_CORTE, 6)",
+    "WHERE NUMPED = :NUMPED",
+    "AND %FILTROIDENTIDADE%",
 };
 
 const QStringList sqlReservarEstoqueItem = {
     "UPDATE PCEST SET",
-    "QTRESERV = NVL(QTRESERV,0) + :QT",
+    "QTRESERV = ROUND(NVL(QTRESERV,0) + :QT, 6)",
     "WHERE CODFILIAL = :CODFILIAL",
     "AND CODPROD = :CODPROD",
 };
@@ -337,34 +348,36 @@ const QStringList sqlMarcarComoLiberado = {
     "WHERE NUMPED = :NUMPED",
 };
 
+// Every value at its column's precision, as a decimal database stores it: the sums of binary
+// products would otherwise leave residues such as -0.0000000000018 on a cancelled order.
 const QStringList sqlAtualizarCabecalhoPedido = {
     "UPDATE PCPEDC SET",
-    "VLTOTAL = NVL(VLTOTAL,0) - :VLCORTE",
-    ", VLATEND = NVL(VLATEND,0) - :VLCORTE",
+    "VLTOTAL = ROUND(NVL(VLTOTAL,0) - :VLCORTE, 3)",
+    ", VLATEND = ROUND(NVL(VLATEND,0) - :VLCORTE, 3)",
     ", DTLIBERA = SYSDATE",
-    ", VLCUSTOREP = ( SELECT SUM(PCPEDI.QT * NVL(PCPEDI.VLCUSTOREP, 0)) FROM PCPEDI WHERE "
-    "PCPEDI.NUMPED = :NUMPED )",
-    ", VLCUSTOCONT = ( SELECT SUM(PCPEDI.QT * NVL(PCPEDI.VLCUSTOCONT, 0)) FROM PCPEDI WHERE "
-    "PCPEDI.NUMPED = :NUMPED )",
-    ", VLCUSTOREAL = ( SELECT SUM(PCPEDI.QT * NVL(PCPEDI.VLCUSTOREAL, 0)) FROM PCPEDI WHERE "
-    "PCPEDI.NUMPED = :NUMPED )",
-    ", VLCUSTOFIN = ( SELECT SUM(PCPEDI.QT * NVL(PCPEDI.VLCUSTOFIN, 0)) FROM PCPEDI WHERE "
-    "PCPEDI.NUMPED = :NUMPED )",
+    ", VLCUSTOREP = ( SELECT ROUND(SUM(PCPEDI.QT * NVL(PCPEDI.VLCUSTOREP, 0)), 3) FROM PCPEDI "
+    "WHERE PCPEDI.NUMPED = :NUMPED )",
+    ", VLCUSTOCONT = ( SELECT ROUND(SUM(PCPEDI.QT * NVL(PCPEDI.VLCUSTOCONT, 0)), 3) FROM PCPEDI "
+    "WHERE PCPEDI.NUMPED = :NUMPED )",
+    ", VLCUSTOREAL = ( SELECT ROUND(SUM(PCPEDI.QT * NVL(PCPEDI.VLCUSTOREAL, 0)), 3) FROM PCPEDI "
+    "WHERE PCPEDI.NUMPED = :NUMPED )",
+    ", VLCUSTOFIN = ( SELECT ROUND(SUM(PCPEDI.QT * NVL(PCPEDI.VLCUSTOFIN, 0)), 3) FROM PCPEDI "
+    "WHERE PCPEDI.NUMPED = :NUMPED )",
     ", NUMITENS = ( SELECT COUNT(PCPEDI.CODPROD) FROM PCPEDI WHERE PCPEDI.NUMPED = :NUMPED )",
     ", HORALIBERA = TO_NUMBER(TO_CHAR(SYSDATE, 'HH24'))",
     ", MINUTOLIBERA = TO_NUMBER(TO_CHAR(SYSDATE, 'MI'))",
     ", CODFUNCLIBERA = :CODUSUARIO",
     ", TOTPESO = (",
-    "select sum(pcpedi.qt * nvl(pcprodut.pesobruto, 0))",
+    "select round(sum(pcpedi.qt * nvl(pcprodut.pesobruto, 0)), 3)",
     "from pcpedi",
     "join pcprodut on pcprodut.codprod = pcpedi.codprod",
     "where pcpedi.numped = :NUMPED)",
     ", TOTVOLUME = (",
-    "select sum(pcpedi.qt * nvl(pcprodut.volume, 0))",
+    "select round(sum(pcpedi.qt * nvl(pcprodut.volume, 0)), 6)",
     "from pcpedi",
     "join pcprodut on pcprodut.codprod = pcpedi.codprod",
     "where pcpedi.numped = :NUMPED)",
-    ", VLTABELA = ( SELECT SUM(PCPEDI.QT * NVL(PCPEDI.PTABELA, 0)) FROM PCPEDI WHERE "
+    ", VLTABELA = ( SELECT ROUND(SUM(PCPEDI.QT * NVL(PCPEDI.PTABELA, 0)), 3) FROM PCPEDI WHERE "
     "PCPEDI.NUMPED = :NUMPED )",
     "WHERE NUMPED = :NUMPED",
 };
@@ -466,13 +479,29 @@ TDataSource* novaFonte(QObject* dono, const char* nome, TQuery* query, const Cam
     return fonte;
 }
 
-// The SQLite file is locked whole by the run; on Oracle the header row is locked, so a second
+// The SQLite file is locked whole by the run; on a server the header row is locked, so a second
 // program waits for the first run's end and then sees the order released.
 QStringList textoConferePedidoPendente(const QString& clausulaTrava) {
     QStringList texto = sqlConferePedidoPendente;
     if (!clausulaTrava.isEmpty())
         texto << clausulaTrava;
     return texto;
+}
+
+QStringList comMarcaTrocada(QStringList texto, const QString& marca, const QString& valor) {
+    texto.replaceInStrings(marca, valor);
+    return texto;
+}
+
+// The statements whose text the connection completes: the row lock and the row identity.
+void definirTextosDaConexao(TDmdBD& dmd, const TConexao& conexao) {
+    dmd.qryConferePedidoPendente->definirSQL(
+        textoConferePedidoPendente(conexao.clausulaTravaLinhas()));
+    dmd.qryItensPedido->definirSQL(
+        comMarcaTrocada(sqlItensPedido, identidadeItem, conexao.identidadeLinha()));
+    dmd.qryCorteItemPedido->definirSQL(
+        comMarcaTrocada(sqlCorteItemPedido, QStringLiteral("%FILTROIDENTIDADE%"),
+                        conexao.filtroIdentidadeLinha(QStringLiteral(":IDLINHA"))));
 }
 
 TDmdBD& modulo() {
@@ -511,7 +540,7 @@ void vincularTotais(TQuery& destino, const TQuery& totais, const QString& sufixo
                                         "VLCUSTOFIN", "NUMITENS",    "TOTPESO"};
     for (const char* nome : nomes) {
         const QString campo = QString::fromLatin1(nome);
-        destino.paramDouble(campo + sufixo, totais.campoDouble(campo));
+        destino.paramDouble(campo + sufixo, Precisao::valor(totais.campoDouble(campo)));
     }
 }
 
@@ -523,7 +552,7 @@ TDmdBD::TDmdBD(QObject* dono) : QObject(dono) {
     setObjectName(QStringLiteral("DmdBD"));
     qryPesquisaPedidos = novaQuery("qryPesquisaPedidos");
     qryPedidoPrecisaCorte = novaQuery("qryPedidoPrecisaCorte", sqlPedidoPrecisaCorte);
-    qryItensPedido = novaQuery("qryItensPedido", sqlItensPedido);
+    qryItensPedido = novaQuery("qryItensPedido");
     qryConferePedidoPendente =
         novaQuery("qryConferePedidoPendente", textoConferePedidoPendente({}));
     qryTotaisPedido = novaQuery("qryTotaisPedido", sqlTotaisPedido);
@@ -533,7 +562,7 @@ TDmdBD::TDmdBD(QObject* dono) : QObject(dono) {
     qryConsultaLogCabecalho = novaQuery("qryConsultaLogCabecalho");
     qryConsultaLogItem = novaQuery("qryConsultaLogItem", sqlConsultaLogItem);
     qryInserePCCORTEI = novaQuery("qryInserePCCORTEI", sqlInserePCCORTEI);
-    qryCorteItemPedido = novaQuery("qryCorteItemPedido", sqlCorteItemPedido);
+    qryCorteItemPedido = novaQuery("qryCorteItemPedido");
     qryReservarEstoqueItem = novaQuery("qryReservarEstoqueItem", sqlReservarEstoqueItem);
     qryLiberarPedido = novaQuery("qryLiberarPedido", sqlLiberarPedido);
     qryLiberarItens = novaQuery("qryLiberarItens", sqlLiberarItens);
@@ -563,8 +592,8 @@ TQuery* TDmdBD::novaQuery(const char* nome, const QStringList& sql) {
 void VincularConexao(TDmdBD* dmd) {
     for (TQuery* query : dmd->findChildren<TQuery*>(Qt::FindDirectChildrenOnly))
         query->setConexao(BDWinthor);
-    dmd->qryConferePedidoPendente->definirSQL(
-        textoConferePedidoPendente(BDWinthor ? BDWinthor->clausulaTravaLinhas() : QString()));
+    if (BDWinthor)
+        definirTextosDaConexao(*dmd, *BDWinthor);
 }
 
 // --- Pending-order search and stock reads ------------------------------------------------
@@ -626,7 +655,8 @@ struct TColunasItem {
           estoquePendente(itens.indiceColuna(QStringLiteral("QTPENDENTE"))),
           estoqueAvariado(itens.indiceColuna(QStringLiteral("QTINDENIZ"))),
           disponivel(itens.indiceColuna(QStringLiteral("ESTDISP"))),
-          sequencia(itens.indiceColuna(QStringLiteral("NUMSEQ"))) {}
+          sequencia(itens.indiceColuna(QStringLiteral("NUMSEQ"))),
+          identidade(itens.indiceColuna(QStringLiteral("IDLINHA"))) {}
 
     TItemPedido ler(const TQuery& itens, int linha) const {
         const auto valor = [&](int coluna) {
@@ -634,7 +664,7 @@ struct TColunasItem {
         };
         TItemPedido item;
         item.produto = valor(produto);
-        item.quantidade = valor(quantidade);
+        item.quantidade = Precisao::quantidade(valor(quantidade));
         item.precoVenda = valor(precoVenda);
         item.precoTabela = valor(precoTabela);
         item.custoReposicao = valor(custoReposicao);
@@ -646,14 +676,15 @@ struct TColunasItem {
         item.estoqueBloqueado = valor(estoqueBloqueado);
         item.estoquePendente = valor(estoquePendente);
         item.estoqueAvariado = valor(estoqueAvariado);
-        item.disponivel = valor(disponivel);
+        item.disponivel = Precisao::quantidade(valor(disponivel));
         item.sequencia = valor(sequencia);
+        item.identidade = TQuery::comoTexto(itens.valor(linha, identidade));
         return item;
     }
 
     int produto, quantidade, precoVenda, precoTabela, custoReposicao, custoContabil, custoReal,
         custoFinanceiro, estoqueGerencial, estoqueReservado, estoqueBloqueado, estoquePendente,
-        estoqueAvariado, disponivel, sequencia;
+        estoqueAvariado, disponivel, sequencia, identidade;
 };
 
 } // namespace
@@ -722,8 +753,9 @@ void GravarLogItem(double numeroPedido, const TItemPedido& item, double quantida
     static_assert(std::size(parametros) == std::size(valores));
     TQuery& insere = *modulo().qryRegistraLogItem;
     insere.fechar();
+    // Every column of the item log holds 3 decimals.
     for (size_t i = 0; i < std::size(valores); ++i)
-        insere.paramDouble(parametros[i], valores[i]);
+        insere.paramDouble(parametros[i], Precisao::valor(valores[i]));
     insere.executar();
 }
 

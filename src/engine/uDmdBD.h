@@ -108,26 +108,36 @@ QString FormatarMomentoLog(const QDateTime& momento);
 
 // --- Release -----------------------------------------------------------------------------
 
-// Releases every order of the open search result in one transaction. True when the run was
-// committed; false when there was nothing to release, or the run failed, was rolled back and
-// was reported (error dialog by hand, "ERRO: " log line when automatic).
+// Releases every order of the open search result in one transaction, each order inside a
+// savepoint of its own: an order whose statements fail is undone alone, logged as "ERRO no
+// pedido N: ..." and left blocked and pending, and the others are committed (by hand, the
+// failed orders are then listed in the error dialog). A stop request ends the run at the next
+// order boundary, committing the finished orders. The run's summary is the last log line.
+// True when the run was committed with every order through; false when some order failed (the
+// others committed), when there was nothing to release, or when the run as a whole failed (the
+// connection lost, a savepoint that could not be undone), was rolled back and was reported
+// (error dialog by hand, "ERRO: " log line when automatic).
 bool LiberarPedidos(const TUsuario& operador, bool automatico, double codigoRotina);
 
-// The same run, filling `resumo` with what happened to every order.
+// The same run, filling `resumo` with what happened to every order (empty when not committed;
+// resumo.confirmado tells a commit with failed orders from a run rolled back).
 bool LiberarPedidos(const TUsuario& operador, bool automatico, double codigoRotina,
                     TResumoLiberacao& resumo);
 
 // Runs the release of the open search result exactly as LiberarPedidos would, inside its
 // transaction, and rolls it all back: nothing is written, no execution-log line, no dialog.
-// Throws ErroBD when the run cannot even start.
+// An empty summary when nothing was searched. Throws ErroBD when the run cannot start or fails
+// as a whole (everything is rolled back first).
 TResumoLiberacao SimularLiberacao(const TUsuario& operador, double codigoRotina);
 
-// Records the cut of one item row and lowers that row's quantity.
+// Records the cut of one item row and lowers that row's quantity; the row is found by its
+// identity as the item read gave it (TItemPedido::identidade).
 void CortarItemPedido(const QString& codigoFilial, double codigoProduto, double quantidadeOriginal,
                       double quantidadeSeparada, double quantidadeCortada, double quantidadeFalta,
                       double numeroCarregamento, double matriculaFuncionario, double numeroPedido,
                       double precoVenda, double codigoCliente, double codigoRca,
-                      double codigoRotina, double codigoEmitente, double numeroSequencia);
+                      double codigoRotina, double codigoEmitente, double numeroSequencia,
+                      const QString& identidadeLinha);
 
 // Deletes the order's zero-quantity items, recalculates its header and cancels it when no item
 // is left.

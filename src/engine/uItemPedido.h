@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <vector>
 
 class TQuery;
@@ -21,6 +22,7 @@ struct TItemPedido {
     double estoqueAvariado = 0;
     double disponivel = 0; // ESTDISP, 0 where null
     double sequencia = 1;
+    QString identidade; // the database's own identity of the item row, as text
 };
 
 // The current row of an open item read.

@@ -19,6 +19,7 @@ public:
     void processarEventos() override;
     void mostrarErro(const QString& texto, const QString& titulo) override;
     void mostrarLogItens() override;
+    bool pararSolicitado() const override { return parar; }
 
     // The log lines without their time stamp (the text after the first ": ").
     QStringList textos() const;
@@ -29,6 +30,7 @@ public:
     int eventosProcessados = 0;
     QStringList erros; // "titulo|texto"
     int logItensMostrados = 0;
+    bool parar = false; // what pararSolicitado answers
     // Called on every processarEventos, so a test can act in the middle of a run.
     std::function<void()> aoProcessarEventos;
 
