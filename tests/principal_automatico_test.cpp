@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSpinBox>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -75,6 +76,23 @@ const QStringList nadaPendente = {"Iniciando processamento automático", "0 regi
                                   "Finalizando processamento automático"};
 
 } // namespace
+
+// Tab goes round every control of the page and back to "Voltar": the log does not keep it.
+TEST(PrincipalAutomatico, TabPercorreAPaginaEVoltaAoVoltar) {
+    PrincipalTeste t(Fixtura::cadastros()); // the operator's code is checked on the way
+    MensagensTeste mensagens;
+    t.janela->_irParaExecucaoAutomatica();
+    QWidget* voltar = t.achar(QStringLiteral("btnVoltarMenu2"));
+    voltar->setFocus(Qt::TabFocusReason);
+    QStringList visitados;
+    for (int i = 0; i < 12 && (visitados.isEmpty() || QApplication::focusWidget() != voltar); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visitados << QApplication::focusWidget()->objectName();
+    }
+    EXPECT_EQ(QApplication::focusWidget(), voltar) << visitados.join(' ').toStdString();
+    EXPECT_TRUE(visitados.contains("memoLog"));
+    EXPECT_TRUE(visitados.contains("btnPlayAuto"));
+}
 
 TEST(PrincipalAutomatico, TimerDaJanelaBateACadaDezSegundos) {
     PrincipalTeste t(Fixtura::cadastros());

@@ -159,6 +159,8 @@ TEST(PrincipalLog, JanelaDeItensMostraCortesEmVermelhoEEReusadaParaOutroPedido) 
         EXPECT_TRUE(itens->windowState().testFlag(Qt::WindowMaximized));
         EXPECT_EQ(itens->windowTitle(), "Log");
         TGrade* gradeItens = itens->grdLog();
+        EXPECT_FALSE(gradeItens->visao()->selectionModel()->hasSelection())
+            << "a selected first row would hide the red of a cut item";
         primeira = PrincipalTeste::linhas(gradeItens);
         const QAbstractItemModel* modelo = gradeItens->visao()->model();
         EXPECT_EQ(corDoTexto(modelo, 0), QColor(Qt::red)) << "one quantity empty";

@@ -417,6 +417,35 @@ TEST(PrincipalManual, LiberarSemPendentesNaoPerguntaNemAvisa) {
     EXPECT_TRUE(numerosListados(t).isEmpty());
 }
 
+// A search holds the window: it shows the wait cursor and "Pesquisando..." while it runs.
+TEST(PrincipalManual, PesquisaMostraQueEstaTrabalhando) {
+    PrincipalTeste t(doisPedidos());
+    t.janela->_irParaExecuaoManual();
+    bool cursorDeEspera = false;
+    bool statusVisivel = false;
+    QObject::connect(DmdBD->dsrPesquisaPedidos, &QAbstractItemModel::modelReset, [&] {
+        cursorDeEspera = QApplication::overrideCursor() &&
+                         QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        statusVisivel = t.achar<QLabel>(QStringLiteral("lblStatus"))->isVisible();
+    });
+    t.clicar(QStringLiteral("btnPesquisar"));
+    EXPECT_TRUE(cursorDeEspera);
+    EXPECT_TRUE(statusVisivel);
+    EXPECT_EQ(t.achar<QLabel>(QStringLiteral("lblStatus"))->text(), "Pesquisando...");
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(t.achar<QLabel>(QStringLiteral("lblStatus"))->isVisible());
+}
+
+// A long name shows its beginning in the description field, not its end.
+TEST(PrincipalManual, DescricaoLongaMostraOComeco) {
+    PrincipalTeste t;
+    t.janela->_irParaExecuaoManual();
+    QLineEdit* descricao = t.campo(QStringLiteral("edtDescricaoCliente"));
+    descricao->setText(
+        QStringLiteral("SUPERMERCADO E COMERCIO DE ALIMENTOS FERREIRA MOREIRA LTDA"));
+    EXPECT_EQ(descricao->cursorPosition(), 0);
+}
+
 TEST(PrincipalManual, EnterNumFiltroPesquisa) {
     PrincipalTeste t(doisPedidos());
     t.janela->_irParaExecuaoManual();

@@ -4,6 +4,7 @@
 #include "support/PrincipalTeste.h"
 #include "ui/TGrade.h"
 #include "ui/main/uFrmSimulacao.h"
+#include "ui/messages/UFrmMsg.h"
 
 #include <QApplication>
 #include <QBrush>
@@ -80,4 +81,56 @@ TEST(Simulacao, ErroDoBancoNumTratadorVaiParaACaixaPadraoEAJanelaContinua) {
     EXPECT_TRUE(t.janela->isVisible());
     EXPECT_TRUE(t.achar(QStringLiteral("btnPesquisar"))->isEnabled());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "no wait cursor left behind";
+}
+
+// "Simular" runs the release the button would run and writes nothing; the release that follows
+// on the same database does what the preview showed: the same outcome per order, the same cut
+// items and quantities, the same summary.
+TEST(Simulacao, SimularMostraOQueALiberacaoFazENaoGravaNada) {
+    PrincipalTeste t(Fixtura::cadastros() + Fixtura::pedido(101) +
+                     Fixtura::item(101, 1, 10, 100.5) + Fixtura::estoque(1, 50) +
+                     Fixtura::pedido(102) + Fixtura::item(102, 2, 10, 113.4) +
+                     Fixtura::item(102, 3, 2, 7) + Fixtura::estoque(2, 4) + Fixtura::estoque(3, 9) +
+                     Fixtura::pedido(103) + Fixtura::item(103, 4, 5, 10) + Fixtura::estoque(4, 0) +
+                     Fixtura::totaisCabecalho());
+    const QString estado =
+        QStringLiteral("SELECT 'C', NUMPED, POSICAO, VLTOTAL FROM PCPEDC UNION ALL "
+                       "SELECT 'I', NUMPED, CODPROD, QT FROM PCPEDI UNION ALL "
+                       "SELECT 'E', CODPROD, QTRESERV, QTESTGER FROM PCEST UNION ALL "
+                       "SELECT 'X', COUNT(*), 0, 0 FROM PCCORTEI UNION ALL "
+                       "SELECT 'L', COUNT(*), 0, 0 FROM KZINTEGRACAOORVALOGC ORDER BY 1, 2, 3");
+    const QStringList antes = t.motor.banco.linhas(estado);
+    t.janela->_irParaExecuaoManual();
+    t.clicar(QStringLiteral("btnPesquisar"));
+
+    QStringList previstas;
+    QString resumoPrevisto;
+    ModaisTeste modais([&](QWidget* janela) {
+        auto* simulacao = qobject_cast<TFrmSimulacao*>(janela);
+        ASSERT_NE(simulacao, nullptr);
+        previstas = PrincipalTeste::linhas(simulacao->grdSimulacao());
+        resumoPrevisto = simulacao->findChild<QLabel*>(QStringLiteral("lblResumo"))->text();
+        simulacao->close();
+    });
+    t.clicar(QStringLiteral("btnSimular"));
+    ASSERT_EQ(modais.vistas.size(), 1);
+    EXPECT_EQ(modais.vistas[0].titulo, "Simulação da liberação");
+    EXPECT_EQ(t.motor.banco.linhas(estado), antes) << "the preview wrote nothing";
+    EXPECT_TRUE(t.linhasLog().isEmpty()) << "nor wrote to the execution log";
+    EXPECT_EQ(semEspacoFixo(previstas.join(QLatin1Char('\n'))),
+              "101|1|Liberado|||||||\n"
+              "102|1|Liberado com corte|2|10|4|6|R$ 113,40|R$ 680,40|\n"
+              "103|1|Cancelado|4|5|0|5|R$ 10,00|R$ 50,00|");
+
+    MensagensTeste mensagens(RespostaSim);
+    t.clicar(QStringLiteral("btnLiberarPedidosManual"));
+    ASSERT_EQ(mensagens.mostradas.size(), 2);
+    const auto semDuracao = [](const QString& resumo) { return resumo.section(u';', 0, 1); };
+    EXPECT_EQ(semDuracao(mensagens.mostradas[1].texto.section(QStringLiteral("\r\r"), 1)),
+              semDuracao(resumoPrevisto));
+    EXPECT_EQ(t.motor.banco.linhas("SELECT NUMPED, POSICAO FROM PCPEDC ORDER BY NUMPED"),
+              QStringList({"101|L", "102|L", "103|C"}));
+    EXPECT_EQ(t.motor.banco.linhas("SELECT NUMPED, CODPROD, QTCORTADA FROM PCCORTEI "
+                                   "ORDER BY NUMPED, CODPROD"),
+              QStringList({"102|2|6", "103|4|5"}));
 }

@@ -125,7 +125,7 @@ private:
         } catch (const std::exception& erro) {
             // The run logs its own failures; this is only so that nothing unforeseen ends the
             // service from inside the event loop.
-            RegistrarLogExecucao(QStringLiteral("ERRO: ") + QString::fromLocal8Bit(erro.what()));
+            RegistrarLogExecucao(QStringLiteral("ERRO: ") + QString::fromUtf8(erro.what()));
         }
         executando_ = false;
         return resultado;

@@ -2,6 +2,7 @@
 
 #include "ui/TTratadorEventos.h"
 
+#include <QGridLayout>
 #include <QMessageBox>
 
 TAplicacao::TAplicacao(int& argc, char** argv) : QApplication(argc, argv) {}
@@ -21,5 +22,17 @@ void TAplicacao::mostrarErroPadrao(const QString& mensagem) {
     QMessageBox caixa(QMessageBox::Critical, applicationDisplayName(), mensagem, QMessageBox::Ok,
                       activeWindow());
     caixa.setObjectName(QStringLiteral("caixaErroPadrao"));
+    caberTitulo(caixa);
     caixa.exec();
+}
+
+void TAplicacao::caberTitulo(QMessageBox& caixa) {
+    auto* grade = qobject_cast<QGridLayout*>(caixa.layout());
+    if (!grade)
+        return;
+    // Room for the title bar's icon and buttons besides the text.
+    constexpr int margemBarra = 160;
+    const int largura = caixa.fontMetrics().horizontalAdvance(caixa.windowTitle()) + margemBarra;
+    grade->addItem(new QSpacerItem(largura, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                   grade->rowCount(), 0, 1, grade->columnCount());
 }

@@ -116,6 +116,21 @@ int valorOuUm(const QSpinBox* campo) {
     return campo->cleanText().trimmed().isEmpty() ? 1 : campo->value();
 }
 
+bool focarProximoNaPagina(QWidget* pagina, bool proximo) {
+    QList<QWidget*> ordem;
+    for (QWidget* w = pagina->nextInFocusChain(); w && w != pagina; w = w->nextInFocusChain())
+        if (pagina->isAncestorOf(w) && w->isVisibleTo(pagina) && w->isEnabled() &&
+            (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && !ordem.contains(w))
+            ordem << w;
+    if (ordem.isEmpty())
+        return false;
+    const qsizetype atual = ordem.indexOf(pagina->focusWidget());
+    const qsizetype passo = proximo ? 1 : ordem.size() - 1;
+    QWidget* alvo = ordem[atual < 0 ? 0 : (atual + passo) % ordem.size()];
+    alvo->setFocus(proximo ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
 bool conferirPeriodo(TCampoData* inicial, TCampoData* final) {
     const auto recusar = [](TCampoData* campo, const QString& texto) {
         TMsg::Alerta(texto, QStringLiteral("Atenção"));

@@ -31,6 +31,11 @@ double valor(const QLineEdit* campo);
 // before the field sees it: an empty field with a digits-only mask would never signal it.
 void pesquisarAoTeclarEnter(QLineEdit* campo, std::function<void()> pesquisa);
 
+// Tab and Shift+Tab on a working page: the next (previous) control of the page's own tab order
+// that can take the focus, wrapping round inside the page; the hidden pages and the page
+// control never take it. For the pages' focusNextPrevChild.
+bool focarProximoNaPagina(QWidget* pagina, bool proximo);
+
 // The period of a search: both dates filled, real dates, the first not after the second.
 // Otherwise warns what is wrong ("Atenção"), puts the focus on the field and answers false.
 bool conferirPeriodo(TCampoData* inicial, TCampoData* final);

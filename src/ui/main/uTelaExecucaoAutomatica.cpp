@@ -173,3 +173,7 @@ void TTelaExecucaoAutomatica::mostrarArmado() {
     ui->btnPararAuto->setEnabled(true);
     ui->btnExecutarAgora->setEnabled(true);
 }
+
+bool TTelaExecucaoAutomatica::focusNextPrevChild(bool proximo) {
+    return Campos::focarProximoNaPagina(this, proximo);
+}

@@ -50,6 +50,9 @@ signals:
     // A run ended.
     void execucaoTerminada();
 
+protected:
+    bool focusNextPrevChild(bool proximo) override;
+
 private:
     int linhasLog() const;
     void agendarProximaExecucao();

@@ -268,3 +268,7 @@ void TTelaExecucaoManual::habilitarControles(bool habilitar) {
              ui->btnLiberarPedidosManual, ui->btnVoltarMenu1, ui->btnExportar})
         controle->setEnabled(habilitar);
 }
+
+bool TTelaExecucaoManual::focusNextPrevChild(bool proximo) {
+    return Campos::focarProximoNaPagina(this, proximo);
+}

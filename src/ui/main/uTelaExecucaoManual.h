@@ -51,6 +51,9 @@ signals:
     // A release run ended (committed, failed or stopped).
     void execucaoTerminada();
 
+protected:
+    bool focusNextPrevChild(bool proximo) override;
+
 private:
     bool pesquisar();
     bool listaAtualizada();

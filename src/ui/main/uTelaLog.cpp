@@ -161,3 +161,7 @@ void TTelaLog::_VerLogItens() {
     log->irParaLinha(std::max(ui->cxGrid1->linhaAtual(), 0));
     ConsultarLogItens(log->campoDouble(QStringLiteral("NUMPED")));
 }
+
+bool TTelaLog::focusNextPrevChild(bool proximo) {
+    return Campos::focarProximoNaPagina(this, proximo);
+}
