@@ -116,13 +116,24 @@ protected:
             pintor.drawRect(celula.adjusted(1, 0, -2, -1));
             pintor.setPen(palette().color(QPalette::ButtonText));
             const QRect texto = celula.adjusted(4, 0, -6, 0);
+            const QString resumo = grade_->textoResumo(coluna);
+            pintor.setFont(fonteQueCabe(resumo, texto.width()));
             pintor.drawText(texto, Qt::AlignRight | Qt::AlignVCenter,
-                            fontMetrics().elidedText(grade_->textoResumo(coluna), Qt::ElideLeft,
-                                                     texto.width()));
+                            pintor.fontMetrics().elidedText(resumo, Qt::ElideLeft, texto.width()));
         }
     }
 
-    // A sum too long for its cell is cut on the left; the tooltip shows it whole.
+    // A sum too wide for its cell is written smaller, down to 9 pixels; beyond that it is cut
+    // on the left, and the tooltip shows it whole.
+    QFont fonteQueCabe(const QString& texto, int largura) const {
+        QFont fonte = font();
+        int pixels = QFontInfo(fonte).pixelSize();
+        while (pixels > 9 && QFontMetrics(fonte).horizontalAdvance(texto) > largura)
+            fonte.setPixelSize(--pixels);
+        return fonte;
+    }
+
+    // The tooltip of a summary cell: the whole text.
     bool event(QEvent* evento) override {
         if (evento->type() != QEvent::ToolTip)
             return QWidget::event(evento);
@@ -286,15 +297,20 @@ int TGrade::linhaAtual() const {
 void TGrade::irParaLinha(int linha) {
     if (!modelo_ || linha < 0 || linha >= modelo_->rowCount())
         return;
-    const QModelIndex indice = ordenacao_->mapFromSource(modelo_->index(linha, 0));
-    visao_->selectionModel()->setCurrentIndex(indice, QItemSelectionModel::NoUpdate);
+    tornarAtual(ordenacao_->mapFromSource(modelo_->index(linha, 0)));
+}
+
+void TGrade::tornarAtual(const QModelIndex& indiceExibido) {
+    visao_->selectionModel()->setCurrentIndex(
+        indiceExibido, selecionarLinhaAtual_
+                           ? QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows
+                           : QItemSelectionModel::NoUpdate);
 }
 
 // A grid with rows always has a current row, the first one shown after every new result.
 void TGrade::garantirLinhaAtual() {
     if (modelo_ && modelo_->rowCount() > 0 && !visao_->currentIndex().isValid())
-        visao_->selectionModel()->setCurrentIndex(ordenacao_->index(0, 0),
-                                                  QItemSelectionModel::NoUpdate);
+        tornarAtual(ordenacao_->index(0, 0));
 }
 
 void TGrade::exportar() {

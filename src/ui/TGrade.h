@@ -53,6 +53,8 @@ public:
     // is marked, not selected: a selection would hide the row's own colours.
     int linhaAtual() const;
     void irParaLinha(int linha);
+    // A grid whose rows have no colours of their own may select its current row as well.
+    void definirSelecaoDaLinhaAtual(bool selecionar) { selecionarLinhaAtual_ = selecionar; }
 
     // Asks where to save the rows (save dialog) and writes them; a failure is told in the
     // error dialog.
@@ -77,9 +79,11 @@ private:
     void conteudoAlterado();
     void aplicarLarguras();
     void garantirLinhaAtual();
+    void tornarAtual(const QModelIndex& indiceExibido);
 
     Visao* visao_ = nullptr;
     QSortFilterProxyModel* ordenacao_ = nullptr;
+    bool selecionarLinhaAtual_ = false;
     Rodape* rodape_ = nullptr;
     QPointer<QAbstractItemModel> modelo_;
     QHash<int, int> larguras_;

@@ -116,6 +116,7 @@ void TFrmConsultaBase::ligarControles(const Controles& controles) {
 
     TGrade* grade = c_.grdResultado;
     grade->visao()->setObjectName(grade->objectName() + QStringLiteral("DBTableView1"));
+    grade->definirSelecaoDaLinhaAtual(true);
     grade->definirModelo(dsResultado_);
     grade->definirLarguraColuna(0, 149);
     grade->definirLarguraColuna(1, 391);

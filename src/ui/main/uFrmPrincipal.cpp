@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTimer>
 #include <stdexcept>
@@ -209,8 +210,12 @@ void TFrmPrincipal::adicionarLinhaLog(const QString& linha) {
 void TFrmPrincipal::descarregarLog() {
     if (linhasPendentes_.isEmpty())
         return;
-    ui->tabExecucaoAutomatica->memoLog()->appendPlainText(linhasPendentes_.join(u'\n'));
+    QPlainTextEdit* memo = ui->tabExecucaoAutomatica->memoLog();
+    memo->appendPlainText(linhasPendentes_.join(u'\n'));
     linhasPendentes_.clear();
+    // The newest lines in sight, from their beginning.
+    memo->verticalScrollBar()->setValue(memo->verticalScrollBar()->maximum());
+    memo->horizontalScrollBar()->setValue(0);
 }
 
 // The bar's text ("N de M") changes at every order, and a progress bar repaints itself at once
