@@ -298,8 +298,12 @@ TEST(PrincipalManual, LiberarPerguntaLiberaTodosOsListadosEMostraOResumo) {
     EXPECT_EQ(mensagens.mostradas[1].tipo, "Sucesso");
     EXPECT_EQ(mensagens.mostradas[1].titulo, "Sucesso");
     const QString sucesso = semEspacoFixo(mensagens.mostradas[1].texto);
-    EXPECT_TRUE(sucesso.startsWith("Pedidos liberados com sucesso\r\rResumo: "))
+    EXPECT_TRUE(sucesso.startsWith("Pedidos liberados com sucesso\r\rResumo: 2 pedido(s) "
+                                   "liberado(s), 1 com corte, 0 cancelado(s), 0 ignorado(s), "
+                                   "0 com erro; 1 item(ns) cortado(s), R$ 680,40 em cortes; "))
         << sucesso.toStdString();
+    EXPECT_TRUE(t.linhasLog().contains(sucesso.section(QStringLiteral("\r\r"), 1)))
+        << "the same summary in the execution log";
     EXPECT_EQ(desabilitados.size(), int(std::size(controlesDaPagina)))
         << desabilitados.join(' ').toStdString();
     EXPECT_EQ(progresso, "2 de 2");
