@@ -44,7 +44,8 @@ CREATE TABLE PCPEDI (
     VLCUSTOFIN  NUMBER(18,6),
     POSICAO     VARCHAR2(2)
 );
-CREATE INDEX PCPEDI_NUMPED ON PCPEDI (NUMPED, CODPROD);
+-- QT too: the search counts the items lacking stock and the release reserves from the index alone.
+CREATE INDEX PCPEDI_NUMPED ON PCPEDI (NUMPED, CODPROD, QT);
 
 -- Stock per branch and product.
 CREATE TABLE PCEST (

@@ -1,16 +1,18 @@
+#include "app/uArgumentos.h"
 #include "app/uConexaoBD.h"
 #include "db/Conexao.h"
 #include "db/Esquema.h"
-#include "engine/uArgumentos.h"
 #include "support/BancoTeste.h"
 #include "support/MensagensTeste.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -21,7 +23,7 @@ struct Execucao {
     QString saida;        // standard output and error together
 };
 
-// Starts the desktop program as a process, answering its dialogs through its test hook.
+// Starts the test build of the desktop program as a process, its dialogs answered and recorded.
 Execucao executarPrograma(const QStringList& argumentos) {
     QTemporaryDir pasta;
     const QString registro = pasta.filePath(QStringLiteral("dialogos.txt"));
@@ -31,7 +33,7 @@ Execucao executarPrograma(const QStringList& argumentos) {
     ambiente.insert(QStringLiteral("LIBERAPEDIDOS_TESTE_DIALOGOS"), registro);
     programa.setProcessEnvironment(ambiente);
     programa.setProcessChannelMode(QProcess::MergedChannels);
-    programa.start(QStringLiteral(LP_BIN_DIR "/liberapedidos"), argumentos);
+    programa.start(QStringLiteral(LP_BIN_DIR "/liberapedidos-teste"), argumentos);
     Execucao execucao;
     execucao.terminou = programa.waitForFinished(30000);
     if (!execucao.terminou)
@@ -98,6 +100,55 @@ TEST(Inicio, RecusaRotinaNaoNumericaELoginSemAcesso) {
             << execucao.dialogos[0].toStdString();
         EXPECT_NE(execucao.codigoSaida, 0);
     }
+}
+
+// Only the test build answers dialogs: the shipped programs do not hold the variable's name,
+// and the desktop program started with it leaves its dialog up for a person and writes no file.
+TEST(Inicio, VariavelDeTesteNaoMudaNadaNosProgramasEntregues) {
+    const QByteArray variavel = "LIBERAPEDIDOS_TESTE_DIALOGOS";
+    const struct {
+        const char* programa;
+        bool temGancho;
+    } casos[] = {
+        {"liberapedidos", false}, {"liberapedidos-servico", false}, {"liberapedidos-teste", true}};
+    for (const auto& caso : casos) {
+        QFile binario(QStringLiteral(LP_BIN_DIR "/") + QString::fromLatin1(caso.programa));
+        ASSERT_TRUE(binario.open(QIODevice::ReadOnly)) << caso.programa;
+        EXPECT_EQ(binario.readAll().contains(variavel), caso.temGancho) << caso.programa;
+    }
+
+    QTemporaryDir pasta;
+    const QString registro = pasta.filePath(QStringLiteral("dialogos.txt"));
+    QProcess programa;
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    ambiente.insert(QString::fromLatin1(variavel), registro);
+    programa.setProcessEnvironment(ambiente);
+    programa.start(QStringLiteral(LP_BIN_DIR "/liberapedidos"), QStringList{});
+    ASSERT_TRUE(programa.waitForStarted());
+    EXPECT_FALSE(programa.waitForFinished(3000)); // the connection error waits for its "OK"
+    EXPECT_FALSE(QFileInfo::exists(registro));
+    programa.kill();
+    programa.waitForFinished();
+}
+
+// The routine code means the same whatever the regional settings: plain digits only, since
+// "1.234" would be 1234 in Brazil and 1.234 in the United States.
+TEST(Argumentos, CodigoDaRotinaLidoIgualEmQualquerRegiao) {
+    const struct {
+        const char* texto;
+        std::optional<double> codigo;
+    } casos[] = {{"1234", 1234}, {" 1234 ", 1234}, {"0042", 42}, {"1.234", {}}, {"1,234", {}},
+                 {"1234,0", {}}, {"-5", {}},       {"12x4", {}}, {"", {}}};
+    const QLocale anterior;
+    for (const QLocale& regiao : {QLocale(QLocale::Portuguese, QLocale::Brazil),
+                                  QLocale(QLocale::English, QLocale::UnitedStates), QLocale::c()}) {
+        QLocale::setDefault(regiao);
+        for (const auto& caso : casos)
+            EXPECT_EQ(LerCodigoRotina(QString::fromLatin1(caso.texto)), caso.codigo)
+                << caso.texto << " em " << regiao.name().toStdString();
+    }
+    QLocale::setDefault(anterior);
 }
 
 TEST(ConectarBD, MensagemTemRetornoDeCarroEReusaAConexao) {

@@ -2,6 +2,7 @@
 #include "db/DataSource.h"
 #include "db/Query.h"
 #include "engine/uDmdBD.h"
+#include "engine/uItemPedido.h"
 #include "support/MotorTeste.h"
 
 #include <QAbstractItemModelTester>
@@ -20,6 +21,13 @@ QStringList resultado(const TDmdBD& dmd) {
     for (pesquisa.primeiro(); !pesquisa.fim(); pesquisa.proximo())
         linhas << pesquisa.campoTexto("NUMPED") + "|" + pesquisa.campoTexto("SEM_ESTOQUE");
     return linhas;
+}
+
+// The need-cut test as its statement answers it and as the release takes it on the item read.
+void esperarCorte(double numeroPedido, bool precisa) {
+    SCOPED_TRACE(numeroPedido);
+    EXPECT_EQ(PedidoPrecisaCorte(numeroPedido), precisa);
+    EXPECT_EQ(ItensPrecisamCorte(LerItensPedido(numeroPedido, true)), precisa);
 }
 
 } // namespace
@@ -99,7 +107,7 @@ TEST(Pesquisa, DuasFormulasDeDisponibilidade) {
                      estoque(1, 10, 2, 3, 1) + estoque(2, 3));
     PesquisarPedidos(dia, dia, 0, 0, 0);
     EXPECT_EQ(resultado(motor.dmd), QStringList{"1|1"});
-    EXPECT_FALSE(PedidoPrecisaCorte(1));
+    esperarCorte(1, false);
 }
 
 TEST(Pesquisa, PrecisaCorteSoComEstoqueConhecido) {
@@ -107,18 +115,18 @@ TEST(Pesquisa, PrecisaCorteSoComEstoqueConhecido) {
                      pedido(2) + item(2, 2, 5, 1) + estoque(2, nulo) +     // null QTESTGER
                      pedido(3) + item(3, 3, 5, 1) + estoque(3, 4) +        // short by 1
                      pedido(4) + item(4, 4, 5, 1) + estoque(4, 10, 3, 3)); // 4 available
-    EXPECT_FALSE(PedidoPrecisaCorte(1));
-    EXPECT_FALSE(PedidoPrecisaCorte(2));
-    EXPECT_TRUE(PedidoPrecisaCorte(3));
-    EXPECT_TRUE(PedidoPrecisaCorte(4));
-    EXPECT_FALSE(PedidoPrecisaCorte(99));
+    esperarCorte(1, false);
+    esperarCorte(2, false);
+    esperarCorte(3, true);
+    esperarCorte(4, true);
+    esperarCorte(99, false);
 }
 
 TEST(Pesquisa, PrecisaCorteSomaAsLinhasDoMesmoProduto) {
     // Each row fits the 10 available, both together do not.
     MotorTeste motor(cadastros() + pedido(1) + item(1, 1, 6, 1, 1) + item(1, 1, 5, 1, 2) +
                      estoque(1, 10));
-    EXPECT_TRUE(PedidoPrecisaCorte(1));
+    esperarCorte(1, true);
 }
 
 TEST(Pesquisa, PedidoAprovadoDuasVezes) {

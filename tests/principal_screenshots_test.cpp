@@ -1,8 +1,8 @@
 // Saves a picture of each page of the main window and of the item-log window, drawn over the
 // demo database, into the folder named by LP_SCREENSHOTS_DIR (tools/screenshots/principal.sh
 // runs it under a real X server). Without that variable there is nothing to do.
+#include "app/uArgumentos.h"
 #include "db/Query.h"
-#include "engine/uArgumentos.h"
 #include "engine/uDmdBD.h"
 #include "support/BancoDemo.h"
 #include "support/MensagensTeste.h"

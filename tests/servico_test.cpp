@@ -1,13 +1,27 @@
 #include "engine/uExecucaoAutomatica.h"
 #include "operator/uUsuario.h"
+#include "servico/EscritorLog.h"
+#include "servico/Servico.h"
 #include "support/MotorTeste.h"
 
 #include <QDate>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
+#include <condition_variable>
 #include <csignal>
+#include <cstring>
+#include <functional>
+#include <future>
 #include <gtest/gtest.h>
+#include <mutex>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
 
 using namespace Fixtura;
 
@@ -118,6 +132,16 @@ QString fixturaPendentes() {
 }
 
 } // namespace
+
+// The service runs where no display library is installed: it needs Qt's core and SQL only.
+TEST(Servico, NaoDependeDasBibliotecasDeJanela) {
+    QFile binario(programa);
+    ASSERT_TRUE(binario.open(QIODevice::ReadOnly));
+    const QByteArray conteudo = binario.readAll();
+    EXPECT_TRUE(conteudo.contains("libQt6Core"));
+    for (const char* biblioteca : {"libQt6Widgets", "libQt6Gui"})
+        EXPECT_FALSE(conteudo.contains(biblioteca)) << biblioteca;
+}
 
 // The service's run is the automatic screen's run: the same lines and the same rows written,
 // under the operator and routine of its command line.
@@ -236,21 +260,63 @@ TEST(Servico, LinhaDeComandoInvalidaSaiComDoisENomeiaAOpcao) {
     EXPECT_EQ(posicoes(banco), "1B");
 }
 
-// The desktop program's start-up checks, reported on standard error instead of a dialog.
-TEST(Servico, ConexaoOuOperadorRecusadoSaiComDois) {
+// 2 only for what a person must fix; a database that cannot be reached may come back by itself.
+// Refusals go to standard error before any run; an outage is an "ERRO: " line of the log.
+TEST(Servico, CodigosDeSaida) {
     BancoTeste banco(operadores() + pedido(1, dataTexto(0)) + item(1, 1, 1, 10) + estoque(1, 5));
     QTemporaryDir pasta;
     const QString ausente = QStringLiteral("sqlite:") + pasta.filePath("nao-existe.db");
-    const RecusaEsperada casos[] = {
-        {{"OPERADOR", "", ausente, "", rotina, "--uma-vez"}, "Falha ao conectar ao banco de dados"},
-        {argumentos(banco, {"--uma-vez"}, "NINGUEM"), "não está cadastrado"},
-        {argumentos(banco, {"--uma-vez"}, "operador"), "não está cadastrado"},
-        {argumentos(banco, {"--uma-vez"}, "SUPERVISOR"), "não tem permissão de acesso"},
-        {argumentos(banco, {"--uma-vez"}, ""), "Nenhum usuário"},
+    const struct {
+        QStringList argumentos;
+        int codigo;
+        const char* saida; // expected on standard output, or nothing there when null
+        const char* erros; // expected on standard error
+    } casos[] = {
+        {{"OPERADOR", "", ausente, "", rotina, "--uma-vez"},
+         1,
+         "ERRO: Falha ao conectar ao banco de dados",
+         ""},
+        {argumentos(banco, {"--uma-vez"}, "NINGUEM"), 2, nullptr, "não está cadastrado"},
+        {argumentos(banco, {"--uma-vez"}, "operador"), 2, nullptr, "não está cadastrado"},
+        {argumentos(banco, {"--uma-vez"}, "SUPERVISOR"), 2, nullptr, "não tem permissão de acesso"},
+        {argumentos(banco, {"--uma-vez"}, ""), 2, nullptr, "Nenhum usuário"},
+        {argumentos(banco, {"--uma-vez", "--dias", "0"}), 2, nullptr, "--dias"},
+        {{"--help"}, 0, "Códigos de saída", ""},
     };
-    for (const RecusaEsperada& caso : casos)
-        conferirRecusa(caso);
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.argumentos.join(' ').toStdString());
+        const Saida saida = executarServico(caso.argumentos);
+        ASSERT_TRUE(saida.terminou);
+        EXPECT_EQ(saida.codigo, caso.codigo);
+        EXPECT_TRUE(saida.erros.contains(QString::fromUtf8(caso.erros)))
+            << saida.erros.toStdString();
+        if (caso.saida)
+            EXPECT_EQ(saida.quantasContem(QString::fromUtf8(caso.saida)), 1)
+                << saida.linhas.join('\n').toStdString();
+        else
+            EXPECT_TRUE(saida.linhas.isEmpty());
+    }
     EXPECT_EQ(posicoes(banco), "1B");
+}
+
+// In continuous mode a database missing at start-up is an outage to wait out, not a reason to
+// end: one "ERRO: " line per attempt, and the service stays until it is told to stop.
+TEST(Servico, BancoInacessivelNoInicioNaoEncerraOServico) {
+    QTemporaryDir pasta;
+    const QString ausente = QStringLiteral("sqlite:") + pasta.filePath("nao-existe.db");
+    QProcess processo;
+    iniciar(processo, {"OPERADOR", "", ausente, "", rotina, "--intervalo", "60"});
+    QByteArray lido;
+    while (!lido.contains("ERRO: ") && processo.waitForReadyRead(30000))
+        lido += processo.readAllStandardOutput();
+    ASSERT_TRUE(lido.contains("ERRO: "));
+    EXPECT_FALSE(processo.waitForFinished(500));
+    processo.terminate();
+    const Saida saida = concluir(processo, lido);
+    ASSERT_TRUE(saida.terminou);
+    EXPECT_EQ(saida.codigo, 0);
+    EXPECT_EQ(saida.quantasContem("ERRO: Falha ao conectar ao banco de dados"), 1);
+    EXPECT_EQ(saida.linhas.size(), 1);
 }
 
 TEST(Servico, SenhaLidaDaEntradaPadrao) {
@@ -271,6 +337,60 @@ TEST(Servico, SenhaLidaDaEntradaPadrao) {
     EXPECT_FALSE(lida.linhas.join('\n').contains("segredo"));
     EXPECT_FALSE(lida.erros.contains("segredo"));
     EXPECT_EQ(posicoes(banco), "1L");
+}
+
+// At a terminal the password is typed without echo, and the echo comes back however the prompt
+// ends: a line, the end of input, or Ctrl+C (which still ends the process as it would have).
+TEST(Servico, EcoDoTerminalVoltaEmQualquerSaidaDaSenha) {
+    const struct {
+        const char* digitado;
+        bool morto; // by the interrupt
+        int codigo;
+    } casos[] = {{"segredo\n", false, 1}, {"\x04", false, 2}, {"\x03", true, 0}};
+    QTemporaryDir pasta;
+    const QByteArray ausente =
+        (QStringLiteral("sqlite:") + pasta.filePath("nao-existe.db")).toUtf8();
+    const QByteArray caminho = programa.toUtf8();
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(QByteArray(caso.digitado).toHex().toStdString());
+        int mestre = -1;
+        const pid_t filho = ::forkpty(&mestre, nullptr, nullptr, nullptr);
+        ASSERT_GE(filho, 0);
+        if (filho == 0) {
+            ::execl(caminho.constData(), caminho.constData(), "OPERADOR", "-", ausente.constData(),
+                    "", "1234", "--uma-vez", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        QByteArray lido;
+        pollfd espera = {mestre, POLLIN, 0};
+        char bloco[256];
+        while (!lido.contains("Senha do banco: ") && ::poll(&espera, 1, 10000) > 0) {
+            const ssize_t n = ::read(mestre, bloco, sizeof bloco);
+            if (n <= 0)
+                break;
+            lido.append(bloco, n);
+        }
+        ASSERT_TRUE(lido.contains("Senha do banco: "));
+        termios durante = {};
+        ::tcgetattr(mestre, &durante);
+        EXPECT_EQ(durante.c_lflag & ECHO, 0u);
+
+        ASSERT_EQ(::write(mestre, caso.digitado, std::strlen(caso.digitado)),
+                  static_cast<ssize_t>(std::strlen(caso.digitado)));
+        // Drains the terminal so the child never blocks on it, until it ends.
+        while (::poll(&espera, 1, 10000) > 0 && ::read(mestre, bloco, sizeof bloco) > 0) {
+        }
+        int estado = 0;
+        ASSERT_EQ(::waitpid(filho, &estado, 0), filho);
+        termios depois = {};
+        ::tcgetattr(mestre, &depois);
+        ::close(mestre);
+        EXPECT_NE(depois.c_lflag & ECHO, 0u);
+        EXPECT_EQ(WIFSIGNALED(estado) && WTERMSIG(estado) == SIGINT, caso.morto);
+        if (!caso.morto) {
+            EXPECT_EQ(WEXITSTATUS(estado), caso.codigo);
+        }
+    }
 }
 
 // A stop signal while the service waits for its next run ends it at once, with no new run.
@@ -294,26 +414,49 @@ TEST(Servico, SinalDeParadaDuranteAEsperaEncerraSemNovaExecucao) {
     }
 }
 
-// SIGTERM in the middle of a long run: the run goes to its end and is committed whole before
-// the process exits, and no new run starts.
+namespace {
+
+// Many orders approved today, each served in full from one ample stock row: a long run.
+QString fixturaLonga(int quantidade) {
+    return operadores() + estoque(1, 1e9) +
+           QStringLiteral(
+               "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < %1)\n"
+               "INSERT INTO PCPEDC (NUMPED, CODFILIAL, DATA, POSICAO, CODCLI, CODUSUR, NUMCAR, "
+               "CODEMITENTE, VLTOTAL, VLATEND, NUMITENS) SELECT I, '1', '%2', 'B', 1, 1, 55, 66, "
+               "20, 20, 2 FROM N;\n"
+               "INSERT INTO PCPEDI (NUMPED, CODPROD, NUMSEQ, QT, PVENDA, PTABELA, POSICAO) "
+               "SELECT NUMPED, 1, 1, 1, 10, 11, 'B' FROM PCPEDC;\n"
+               "INSERT INTO PCPEDI (NUMPED, CODPROD, NUMSEQ, QT, PVENDA, PTABELA, POSICAO) "
+               "SELECT NUMPED, 1, 2, 1, 10, 11, 'B' FROM PCPEDC;\n"
+               "INSERT INTO KZINTEGRACAOORVALIBERAPEDIDO (NUMPED, DTLIBERAORVA) "
+               "SELECT NUMPED, '%3' FROM PCPEDC;\n")
+               .arg(quantidade)
+               .arg(dataTexto(1), dataTexto(0));
+}
+
+// Every order is released whole or not at all: each trace of the release counts the same
+// orders. Returns how many were released.
+int conferirPedidosInteiros(const BancoTeste& banco) {
+    const int liberados = banco.valor("SELECT COUNT(*) FROM PCPEDC WHERE POSICAO = 'L'").toInt();
+    EXPECT_EQ(banco.valor("SELECT COUNT(*) FROM PCPEDI WHERE POSICAO = 'L'").toInt(),
+              2 * liberados);
+    EXPECT_EQ(banco
+                  .valor("SELECT COUNT(*) FROM KZINTEGRACAOORVALIBERAPEDIDO "
+                         "WHERE DTLIBERAWINTHOR IS NOT NULL")
+                  .toInt(),
+              liberados);
+    EXPECT_EQ(banco.valor("SELECT COUNT(*) FROM KZINTEGRACAOORVALOGC").toInt(), liberados);
+    EXPECT_EQ(banco.valor("SELECT QTRESERV FROM PCEST").toDouble(), 2.0 * liberados);
+    return liberados;
+}
+
+} // namespace
+
+// SIGTERM in the middle of a long run: the run ends at an order boundary, keeping every order
+// it finished whole, and no new run starts.
 TEST(Servico, SigtermDuranteUmaExecucaoLongaNuncaDeixaMeiaExecucao) {
     constexpr int quantidade = 3000;
-    const QString hoje = dataTexto(0);
-    BancoTeste banco(
-        operadores() + estoque(1, 1e9) +
-        QStringLiteral(
-            "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < %1)\n"
-            "INSERT INTO PCPEDC (NUMPED, CODFILIAL, DATA, POSICAO, CODCLI, CODUSUR, NUMCAR, "
-            "CODEMITENTE, VLTOTAL, VLATEND, NUMITENS) SELECT I, '1', '%2', 'B', 1, 1, 55, 66, "
-            "20, 20, 2 FROM N;\n"
-            "INSERT INTO PCPEDI (NUMPED, CODPROD, NUMSEQ, QT, PVENDA, PTABELA, POSICAO) "
-            "SELECT NUMPED, 1, 1, 1, 10, 11, 'B' FROM PCPEDC;\n"
-            "INSERT INTO PCPEDI (NUMPED, CODPROD, NUMSEQ, QT, PVENDA, PTABELA, POSICAO) "
-            "SELECT NUMPED, 1, 2, 1, 10, 11, 'B' FROM PCPEDC;\n"
-            "INSERT INTO KZINTEGRACAOORVALIBERAPEDIDO (NUMPED, DTLIBERAORVA) "
-            "SELECT NUMPED, '%2' FROM PCPEDC;\n")
-            .arg(quantidade)
-            .arg(hoje));
+    BancoTeste banco(fixturaLonga(quantidade));
 
     QProcess processo;
     iniciar(processo, argumentos(banco, {}));
@@ -330,18 +473,134 @@ TEST(Servico, SigtermDuranteUmaExecucaoLongaNuncaDeixaMeiaExecucao) {
     EXPECT_EQ(saida.status, QProcess::NormalExit);
     EXPECT_EQ(saida.codigo, 0) << saida.erros.toStdString();
     EXPECT_EQ(saida.quantasContem("Iniciando processamento automático"), 1);
-    EXPECT_EQ(saida.quantasContem("Liberando pedido."), quantidade);
-    EXPECT_EQ(saida.quantasContem("ERRO: "), 0);
+    EXPECT_EQ(saida.quantasContem("ERRO"), 0);
     EXPECT_EQ(saida.textos().last(), "Finalizando processamento automático");
+    const int liberados = conferirPedidosInteiros(banco);
+    EXPECT_GT(liberados, 0);
+    EXPECT_EQ(saida.quantasContem("Liberando pedido."), liberados);
+}
 
-    EXPECT_EQ(banco.valor("SELECT COUNT(*) FROM PCPEDC WHERE POSICAO = 'L'").toInt(), quantidade);
-    EXPECT_EQ(banco.valor("SELECT COUNT(*) FROM PCPEDI WHERE POSICAO = 'L'").toInt(),
-              2 * quantidade);
-    EXPECT_EQ(banco
-                  .valor("SELECT COUNT(*) FROM KZINTEGRACAOORVALIBERAPEDIDO "
-                         "WHERE DTLIBERAWINTHOR IS NOT NULL")
-                  .toInt(),
-              quantidade);
-    EXPECT_EQ(banco.valor("SELECT COUNT(*) FROM KZINTEGRACAOORVALOGC").toInt(), quantidade);
-    EXPECT_EQ(banco.valor("SELECT QTRESERV FROM PCEST").toDouble(), 2.0 * quantidade);
+// A reader that stops reading (a full pipe) never holds the run: its transaction commits, and
+// the process still ends, once or on SIGTERM, telling on standard error what never got out.
+TEST(Servico, LeitorParadoNaoSeguraAExecucao) {
+    constexpr int quantidade = 3000; // far more log than a pipe holds
+    for (const bool umaVez : {true, false}) {
+        SCOPED_TRACE(umaVez ? "--uma-vez" : "continuo");
+        BancoTeste banco(fixturaLonga(quantidade));
+        QProcess leitor; // takes the service's output and never reads it
+        QProcess processo;
+        processo.setStandardOutputProcess(&leitor);
+        leitor.start(QStringLiteral("sleep"), {QStringLiteral("600")});
+        iniciar(processo, argumentos(banco, umaVez ? QStringList{"--uma-vez"} : QStringList{}));
+
+        for (int espera = 0; espera < 600 && conferirPedidosInteiros(banco) < quantidade; ++espera)
+            QThread::msleep(100);
+        ASSERT_EQ(conferirPedidosInteiros(banco), quantidade);
+        if (!umaVez)
+            processo.terminate();
+        const Saida saida = concluir(processo);
+        leitor.kill();
+        leitor.waitForFinished();
+        ASSERT_TRUE(saida.terminou);
+        EXPECT_EQ(saida.status, QProcess::NormalExit);
+        EXPECT_EQ(saida.codigo, 0) << saida.erros.toStdString();
+        EXPECT_TRUE(saida.erros.contains("não chegaram à saída padrão"))
+            << saida.erros.toStdString();
+    }
+}
+
+// The log writer: a reader that takes nothing never makes the writer wait; what finds the queue
+// full is counted, said as soon as the reader takes lines again, and nothing else is lost.
+TEST(EscritorLog, FilaCheiaDescartaContaEAvisa) {
+    std::mutex trava;
+    std::condition_variable liberou;
+    bool leitorParado = true;
+    std::vector<std::string> escritas;
+    std::promise<void> primeiraTomada;
+    TEscritorLog escritor(
+        [&](const std::string& linha) {
+            if (escritas.empty())
+                primeiraTomada.set_value();
+            std::unique_lock espera(trava);
+            liberou.wait(espera, [&] { return !leitorParado; });
+            escritas.push_back(linha);
+            return true;
+        },
+        3);
+    escritor.escrever("linha 1");
+    primeiraTomada.get_future().wait();
+    for (int i = 2; i <= 10; ++i)
+        escritor.escrever("linha " + std::to_string(i));
+    {
+        const std::lock_guard guarda(trava);
+        leitorParado = false;
+    }
+    liberou.notify_all();
+    EXPECT_EQ(escritor.encerrar(std::chrono::seconds(5)), 6u);
+    // The first line was taken before the queue filled; three waited; six found it full.
+    EXPECT_EQ(escritas,
+              (std::vector<std::string>{"linha 1\n",
+                                        "(6 linhas do log descartada(s): a saída não estava "
+                                        "sendo lida)\n",
+                                        "linha 2\n", "linha 3\n", "linha 4\n"}));
+}
+
+// Each run opens the database afresh: a file replaced under the service is the one the next run
+// reads, and while there is no file each run is one "ERRO: " line.
+TEST(Servico, ArquivoSubstituidoELidoNaProximaExecucao) {
+    const BancoTeste primeiro(operadores() + pedido(1, dataTexto(0)) + item(1, 1, 1, 10) +
+                              estoque(1, 5));
+    const BancoTeste segundo(operadores() + pedido(2, dataTexto(0)) + item(2, 1, 1, 10) +
+                             estoque(1, 5));
+    if (!primeiro.nomeBanco().startsWith(QStringLiteral("sqlite:")))
+        GTEST_SKIP() << "Só o banco embutido é um arquivo que se pode substituir.";
+    QTemporaryDir pasta;
+    const QString caminho = pasta.filePath(QStringLiteral("banco.db"));
+    // A whole copy, whatever the journal mode of the original.
+    const auto copiar = [&](const BancoTeste& banco) {
+        banco.executar(QStringLiteral("VACUUM INTO '%1';").arg(caminho));
+    };
+    copiar(primeiro);
+    TOpcoesServico opcoes;
+    ASSERT_EQ(LerOpcoes({"OPERADOR", "", "sqlite:" + caminho, "", rotina}, opcoes), QString());
+    TelaGravadora tela;
+    TServico servico(opcoes);
+
+    const struct {
+        std::function<void()> antes;
+        TServico::TDesfecho desfecho;
+        const char* trecho; // in the run's lines
+    } rodadas[] = {
+        {[] {}, TServico::TDesfecho::Executada, "Pedido: 1. Não necessita de corte."},
+        {[&] { QFile::remove(caminho); }, TServico::TDesfecho::Inacessivel,
+         "ERRO: Falha ao conectar ao banco de dados"},
+        {[&] { copiar(segundo); }, TServico::TDesfecho::Executada,
+         "Pedido: 2. Não necessita de corte."},
+    };
+    for (const auto& rodada : rodadas) {
+        SCOPED_TRACE(rodada.trecho);
+        rodada.antes();
+        tela.linhas.clear();
+        EXPECT_EQ(servico.rodada(), rodada.desfecho);
+        EXPECT_EQ(tela.linhas.filter(QString::fromUtf8(rodada.trecho)).size(), 1)
+            << tela.linhas.join('\n').toStdString();
+        EXPECT_EQ(tela.linhas.filter("ERRO").size(),
+                  rodada.desfecho == TServico::TDesfecho::Inacessivel ? 1 : 0);
+    }
+}
+
+// A reader stuck for good: the end of the process does not wait for it beyond its patience.
+TEST(EscritorLog, LeitorPresoNaoSeguraOEncerramento) {
+    auto preso = std::make_shared<std::promise<void>>();
+    auto* escritor = new TEscritorLog(
+        [futuro = preso->get_future().share()](const std::string&) {
+            futuro.wait();
+            return true;
+        },
+        100);
+    escritor->escrever("primeira");
+    escritor->escrever("segunda");
+    EXPECT_EQ(escritor->encerrar(std::chrono::milliseconds(200)), 2u);
+    preso->set_value(); // lets the abandoned thread finish
+    delete escritor;
 }

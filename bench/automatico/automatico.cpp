@@ -7,8 +7,8 @@
 //     liberapedidos-bench-automatico DEMO.db [REPETICOES]
 //
 // Runs with the offscreen platform unless QT_QPA_PLATFORM says otherwise.
+#include "app/uArgumentos.h"
 #include "db/Conexao.h"
-#include "engine/uArgumentos.h"
 #include "engine/uDmdBD.h"
 #include "ui/TAplicacao.h"
 #include "ui/main/uCampoData.h"

@@ -1,8 +1,8 @@
 #include "app/uConexaoBD.h"
 
+#include "app/uArgumentos.h"
 #include "db/Conexao.h"
 #include "db/ErroBD.h"
-#include "engine/uArgumentos.h"
 #include "ui/messages/UMensagem.h"
 
 bool ConectarBD() {

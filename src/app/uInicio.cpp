@@ -1,14 +1,13 @@
 #include "app/uInicio.h"
 
+#include "app/uArgumentos.h"
 #include "app/uConexaoBD.h"
-#include "engine/uArgumentos.h"
 #include "engine/uDmdBD.h"
 #include "operator/uUsuario.h"
 #include "ui/main/uFrmPrincipal.h"
 #include "ui/messages/UMensagem.h"
 
 #include <QApplication>
-#include <QLocale>
 
 namespace {
 
@@ -32,11 +31,10 @@ int EncerrarAposFalhaDeConexao() {
 
 // Why the operator may not start the program, or empty when he may.
 QString ConferirInicio() {
-    bool numero = false;
-    const double rotina = QLocale().toDouble(Argumento(5), &numero);
-    if (!numero)
-        return QStringLiteral("Código da rotina inválido: \"%1\".").arg(Argumento(5));
-    return ConferirAcessoInicial(Argumento(1), rotina);
+    const std::optional<double> rotina = LerCodigoRotina(Argumento(5));
+    if (!rotina)
+        return MensagemCodigoRotinaInvalido(Argumento(5));
+    return ConferirAcessoInicial(Argumento(1), *rotina);
 }
 
 } // namespace

@@ -9,8 +9,10 @@
 #include "engine/uPrecisao.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
+#include <algorithm>
 
 TDmdBD* DmdBD = nullptr;
 
@@ -18,69 +20,50 @@ namespace {
 
 // --- Statement texts -----------------------------------------------------------------------
 
+// One row per pending approval time of an order (equal approval rows of one order counted
+// together), its items lacking stock counted by one lookup of the order's items and their stock;
+// the filters restrict the approvals before anything else is read.
 const QStringList sqlPesquisaInicio = {
-    "WITH PEDIDOS AS (",
     "SELECT",
     "PCPEDC.CODFILIAL",
-    ", PCPEDC.DATA",
-    ", NVL(PCPEDC.NUMCAR, 0) AS NUMCAR",
-    ", NVL(PCPEDC.CODEMITENTE, 0) AS CODEMITENTE",
-    ", LIBERA.DTLIBERAORVA",
     ", PCPEDC.NUMPED",
     ", PCPEDC.VLTOTAL",
     ", PCPEDC.CODCLI",
     ", PCCLIENT.CLIENTE",
     ", PCPEDC.CODUSUR",
     ", PCUSUARI.NOME",
-    ", PCPEDI.CODPROD",
-    ", PCPEDI.QT",
-    ", ROUND(PCEST.QTESTGER - NVL(PCEST.QTRESERV,0) - NVL(PCEST.QTBLOQUEADA,0) - "
-    "NVL(PCEST.QTPENDENTE,0), 6) ESTDISP",
-    "FROM KZINTEGRACAOORVALIBERAPEDIDO LIBERA",
+    ", LIBERA.VEZES * (SELECT COUNT(*) FROM PCPEDI",
+    "JOIN PCEST ON PCEST.CODFILIAL = PCPEDC.CODFILIAL AND PCEST.CODPROD = PCPEDI.CODPROD",
+    "WHERE PCPEDI.NUMPED = PCPEDC.NUMPED",
+    "AND PCPEDI.QT > ROUND(PCEST.QTESTGER - COALESCE(PCEST.QTRESERV,0) - "
+    "COALESCE(PCEST.QTBLOQUEADA,0) - "
+    "COALESCE(PCEST.QTPENDENTE,0), 6)) AS SEM_ESTOQUE",
+    ", PCPEDC.DATA",
+    ", LIBERA.DTLIBERAORVA",
+    ", COALESCE(PCPEDC.NUMCAR, 0) AS NUMCAR",
+    ", COALESCE(PCPEDC.CODEMITENTE, 0) AS CODEMITENTE",
+    "FROM (SELECT APROVACAO.NUMPED, APROVACAO.DTLIBERAORVA, COUNT(*) AS VEZES",
+    "FROM KZINTEGRACAOORVALIBERAPEDIDO APROVACAO",
+    "WHERE TRUNC(APROVACAO.DTLIBERAORVA) BETWEEN :DTINICIAL AND :DTFINAL",
+    "AND APROVACAO.DTLIBERAWINTHOR IS NULL",
+};
+
+const QStringList sqlPesquisaFim = {
+    "GROUP BY APROVACAO.NUMPED, APROVACAO.DTLIBERAORVA) LIBERA",
     "JOIN PCPEDC ON PCPEDC.NUMPED = LIBERA.NUMPED",
     "AND PCPEDC.POSICAO = 'B'",
     "LEFT JOIN PCCLIENT ON PCCLIENT.CODCLI = PCPEDC.CODCLI",
     "LEFT JOIN PCUSUARI ON PCUSUARI.CODUSUR = PCPEDC.CODUSUR",
-    "LEFT JOIN PCPEDI ON PCPEDI.NUMPED = PCPEDC.NUMPED",
-    "LEFT JOIN PCEST ON PCEST.CODFILIAL = PCPEDC.CODFILIAL",
-    "AND PCEST.CODPROD = PCPEDI.CODPROD",
-    "WHERE TRUNC(LIBERA.DTLIBERAORVA) BETWEEN :DTINICIAL AND :DTFINAL",
-    "AND LIBERA.DTLIBERAWINTHOR IS NULL",
+    "WHERE 1 = 1",
 };
 
-const QStringList sqlPesquisaFim = {
-    ")",
-    "",
-    "SELECT",
-    "CODFILIAL",
-    ", NUMPED",
-    ", VLTOTAL",
-    ", CODCLI",
-    ", CLIENTE",
-    ", CODUSUR",
-    ", NOME",
-    ", SUM(CASE WHEN QT > ESTDISP THEN 1 ELSE 0 END) AS SEM_ESTOQUE",
-    ", DATA",
-    ", DTLIBERAORVA",
-    ", NUMCAR",
-    ", CODEMITENTE",
-    "FROM PEDIDOS",
-    "GROUP BY",
-    "CODFILIAL",
-    ", NUMPED",
-    ", VLTOTAL",
-    ", CODCLI",
-    ", CLIENTE",
-    ", CODUSUR",
-    ", NOME",
-    ", DATA",
-    ", DTLIBERAORVA",
-    ", NUMCAR",
-    ", CODEMITENTE",
+// Approval time, order date, and the order number for ties, so the same data lists and
+// releases in one order on every machine.
+const QStringList sqlPesquisaOrdem = {
     "ORDER BY",
-    "DTLIBERAORVA",
-    ", DATA",
-    ", NUMPED",
+    "LIBERA.DTLIBERAORVA",
+    ", PCPEDC.DATA",
+    ", PCPEDC.NUMPED",
 };
 
 // A product whose item rows together ask more than the available stock needs a cut; with one
@@ -102,7 +85,9 @@ const QStringList sqlPedidoPrecisaCorte = {
 };
 
 // The item rows come from a derived table of PCPEDI alone, where the connection's row identity
-// expression names one table; the cut finds its row again by that identity.
+// expression names one table; the cut finds its row again by that identity. The statements the
+// release runs for every order use COALESCE, which every database has built in, where the
+// others use NVL.
 const QString identidadeItem = QStringLiteral("%IDENTIDADE%");
 
 const QStringList sqlItensPedido = {
@@ -110,18 +95,18 @@ const QStringList sqlItensPedido = {
     "PCPEDI.CODPROD",
     ", PCPEDI.QT",
     ", PCPEDI.PVENDA",
-    ", NVL(PCPEDI.PTABELA, 0) AS PTABELA",
-    ", NVL(PCPEDI.VLCUSTOREP, 0) AS VLCUSTOREP",
-    ", NVL(PCPEDI.VLCUSTOCONT, 0) AS VLCUSTOCONT",
-    ", NVL(PCPEDI.VLCUSTOREAL, 0) AS VLCUSTOREAL",
-    ", NVL(PCPEDI.VLCUSTOFIN, 0) AS VLCUSTOFIN",
-    ", NVL(PCEST.QTESTGER, 0) AS QTESTGER",
-    ", NVL(PCEST.QTRESERV, 0) AS QTRESERV",
-    ", NVL(PCEST.QTBLOQUEADA, 0) AS QTBLOQUEADA",
-    ", NVL(PCEST.QTPENDENTE, 0) AS QTPENDENTE",
-    ", NVL(PCEST.QTINDENIZ, 0) AS QTINDENIZ",
-    ", (PCEST.QTESTGER - NVL(PCEST.QTRESERV,0) - NVL(PCEST.QTBLOQUEADA,0)) ESTDISP",
-    ", NVL(PCPEDI.NUMSEQ, 1) AS NUMSEQ",
+    ", COALESCE(PCPEDI.PTABELA, 0) AS PTABELA",
+    ", COALESCE(PCPEDI.VLCUSTOREP, 0) AS VLCUSTOREP",
+    ", COALESCE(PCPEDI.VLCUSTOCONT, 0) AS VLCUSTOCONT",
+    ", COALESCE(PCPEDI.VLCUSTOREAL, 0) AS VLCUSTOREAL",
+    ", COALESCE(PCPEDI.VLCUSTOFIN, 0) AS VLCUSTOFIN",
+    ", COALESCE(PCEST.QTESTGER, 0) AS QTESTGER",
+    ", COALESCE(PCEST.QTRESERV, 0) AS QTRESERV",
+    ", COALESCE(PCEST.QTBLOQUEADA, 0) AS QTBLOQUEADA",
+    ", COALESCE(PCEST.QTPENDENTE, 0) AS QTPENDENTE",
+    ", COALESCE(PCEST.QTINDENIZ, 0) AS QTINDENIZ",
+    ", (PCEST.QTESTGER - COALESCE(PCEST.QTRESERV,0) - COALESCE(PCEST.QTBLOQUEADA,0)) ESTDISP",
+    ", COALESCE(PCPEDI.NUMSEQ, 1) AS NUMSEQ",
     ", PCPEDI.IDLINHA",
     "FROM PCPEDC",
     "JOIN (SELECT %IDENTIDADE% AS IDLINHA, PCPEDI.* FROM PCPEDI WHERE PCPEDI.NUMPED = :NUMPED) "
@@ -156,51 +141,41 @@ const QStringList sqlTotaisPedido = {
     "WHERE  NUMPED = :NUMPED",
 };
 
-const QStringList sqlRegistraLogPedido = {
-    "INSERT INTO KZINTEGRACAOORVALOGC",
-    "(NUMPED",
-    ", DATA",
-    ", CODUSUARIO",
-    ", VLTOTALANTES",
-    ", VLTABELAANTES",
-    ", VLATENDANTES",
-    ", VLCUSTOREPANTES",
-    ", VLCUSTOCONTANTES",
-    ", VLCUSTOREALANTES",
-    ", VLCUSTOFINANTES",
-    ", NUMITENSANTES",
-    ", TOTPESOANTES)",
-    "VALUES      (:NUMPED",
-    ", SYSDATE",
-    ", :CODUSUARIO",
-    ", :VLTOTALANTES",
-    ", :VLTABELAANTES",
-    ", :VLATENDANTES",
-    ", :VLCUSTOREPANTES",
-    ", :VLCUSTOCONTANTES",
-    ", :VLCUSTOREALANTES",
-    ", :VLCUSTOFINANTES",
-    ", :NUMITENSANTES",
-    ", :TOTPESOANTES)",
-};
+// The nine header totals of the log, each read by the statement itself from the order's header
+// at the values' precision (0 where the header or the value is missing): no read of the totals
+// goes through the program.
+const char* const totaisLog[] = {"VLTOTAL",    "VLTABELA",    "VLATEND",
+                                 "VLCUSTOREP", "VLCUSTOCONT", "VLCUSTOREAL",
+                                 "VLCUSTOFIN", "NUMITENS",    "TOTPESO"};
+
+QString totalDoCabecalho(const char* coluna) {
+    return QStringLiteral("COALESCE((SELECT ROUND(%1, 3) FROM PCPEDC WHERE NUMPED = :NUMPED), 0)")
+        .arg(QLatin1String(coluna));
+}
+
+QStringList textoRegistraLogPedido() {
+    QStringList texto{"INSERT INTO KZINTEGRACAOORVALOGC", "(NUMPED", ", DATA", ", CODUSUARIO"};
+    for (const char* total : totaisLog)
+        texto << QStringLiteral(", %1ANTES").arg(QLatin1String(total));
+    texto << ")"
+          << "VALUES (:NUMPED"
+          << ", SYSDATE"
+          << ", :CODUSUARIO";
+    for (const char* total : totaisLog)
+        texto << ", " + totalDoCabecalho(total);
+    return texto << ")";
+}
 
 // Only the row this run inserted: rows of earlier releases of the order were committed with
 // their CORTE already set, since insert and update share one transaction.
-const QStringList sqlAtualizaLogPedido = {
-    "UPDATE KZINTEGRACAOORVALOGC",
-    "SET    VLTOTALDEPOIS = :VLTOTALDEPOIS",
-    ", VLATENDDEPOIS = :VLATENDDEPOIS",
-    ", VLTABELADEPOIS = :VLTABELADEPOIS",
-    ", VLCUSTOREPDEPOIS = :VLCUSTOREPDEPOIS",
-    ", VLCUSTOCONTDEPOIS = :VLCUSTOCONTDEPOIS",
-    ", VLCUSTOREALDEPOIS = :VLCUSTOREALDEPOIS",
-    ", VLCUSTOFINDEPOIS = :VLCUSTOFINDEPOIS",
-    ", NUMITENSDEPOIS = :NUMITENSDEPOIS",
-    ", TOTPESODEPOIS = :TOTPESODEPOIS",
-    ", CORTE = :CORTE",
-    "WHERE  NUMPED = :NUMPED",
-    "AND    CORTE IS NULL",
-};
+QStringList textoAtualizaLogPedido() {
+    QStringList texto{"UPDATE KZINTEGRACAOORVALOGC SET", "CORTE = :CORTE"};
+    for (const char* total : totaisLog)
+        texto << QStringLiteral(", %1DEPOIS = ").arg(QLatin1String(total)) +
+                     totalDoCabecalho(total);
+    return texto << "WHERE NUMPED = :NUMPED"
+                 << "AND CORTE IS NULL";
+}
 
 const QStringList sqlRegistraLogItem = {
     "INSERT INTO KZINTEGRACAOORVALOGI (NUMPED, CODPROD, QTPEDANTES, QTPEDDEPOIS, PVENDAPED, "
@@ -209,6 +184,39 @@ const QStringList sqlRegistraLogItem = {
     "VALUES (:NUMPED, :CODPROD, :QTPEDANTES, :QTPEDDEPOIS, :PVENDAPED, :PTABELAPED, "
     ":VLCUSTOREPPED, :VLCUSTOCONTPED, :VLCUSTOREALPED, :VLCUSTOFINPED, :QTESTGER, :QTRESERV, "
     ":QTBLOQUEADA, :QTPENDENTE, :QTINDENIZ, :QTDISPONIVEL)",
+};
+
+// The item rows of an order released without a cut, as they stand after its reservation, in
+// ascending quantity; every value at the log's 3 decimals (the availability first at the
+// quantities' 6, as the release reads it).
+const QStringList sqlRegistraLogItensPedido = {
+    "INSERT INTO KZINTEGRACAOORVALOGI (NUMPED, CODPROD, QTPEDANTES, QTPEDDEPOIS, PVENDAPED, "
+    "PTABELAPED, VLCUSTOREPPED, VLCUSTOCONTPED, VLCUSTOREALPED, VLCUSTOFINPED, QTESTGER, "
+    "QTRESERV, QTBLOQUEADA, QTPENDENTE, QTINDENIZ, QTDISPONIVEL)",
+    "SELECT PCPEDI.NUMPED",
+    ", ROUND(PCPEDI.CODPROD, 3)",
+    ", ROUND(ROUND(PCPEDI.QT, 6), 3)",
+    ", ROUND(ROUND(PCPEDI.QT, 6), 3)",
+    ", ROUND(PCPEDI.PVENDA, 3)",
+    ", ROUND(COALESCE(PCPEDI.PTABELA, 0), 3)",
+    ", ROUND(COALESCE(PCPEDI.VLCUSTOREP, 0), 3)",
+    ", ROUND(COALESCE(PCPEDI.VLCUSTOCONT, 0), 3)",
+    ", ROUND(COALESCE(PCPEDI.VLCUSTOREAL, 0), 3)",
+    ", ROUND(COALESCE(PCPEDI.VLCUSTOFIN, 0), 3)",
+    ", ROUND(COALESCE(PCEST.QTESTGER, 0), 3)",
+    ", ROUND(COALESCE(PCEST.QTRESERV, 0), 3)",
+    ", ROUND(COALESCE(PCEST.QTBLOQUEADA, 0), 3)",
+    ", ROUND(COALESCE(PCEST.QTPENDENTE, 0), 3)",
+    ", ROUND(COALESCE(PCEST.QTINDENIZ, 0), 3)",
+    ", ROUND(COALESCE(ROUND(PCEST.QTESTGER - COALESCE(PCEST.QTRESERV,0) - "
+    "COALESCE(PCEST.QTBLOQUEADA,0), 6), 0), "
+    "3)",
+    "FROM PCPEDC",
+    "JOIN PCPEDI ON PCPEDI.NUMPED = PCPEDC.NUMPED",
+    "JOIN PCEST ON PCEST.CODFILIAL = PCPEDC.CODFILIAL",
+    "AND PCEST.CODPROD = PCPEDI.CODPROD",
+    "WHERE PCPEDC.NUMPED = :NUMPED",
+    "ORDER BY PCPEDI.QT",
 };
 
 const QStringList sqlConsultaLogCabecalhoInicio = {
@@ -321,11 +329,14 @@ const QStringList sqlCorteItemPedido = {
     "AND %FILTROIDENTIDADE%",
 };
 
+// The whole order's reservation in one statement: each stock row of the order's branch takes
+// what the order's rows of its product ask now, after any cut.
 const QStringList sqlReservarEstoqueItem = {
     "UPDATE PCEST SET",
-    "QTRESERV = ROUND(NVL(QTRESERV,0) + :QT, 6)",
+    "QTRESERV = ROUND(COALESCE(QTRESERV,0) + (SELECT SUM(PCPEDI.QT) FROM PCPEDI",
+    "WHERE PCPEDI.NUMPED = :NUMPED AND PCPEDI.CODPROD = PCEST.CODPROD), 6)",
     "WHERE CODFILIAL = :CODFILIAL",
-    "AND CODPROD = :CODPROD",
+    "AND CODPROD IN (SELECT PCPEDI.CODPROD FROM PCPEDI WHERE PCPEDI.NUMPED = :NUMPED)",
 };
 
 const QStringList sqlLiberarPedido = {
@@ -529,21 +540,6 @@ void adicionarFiltroData(TQuery& query, QDate data, const char* linha, const cha
     query.paramData(QString::fromUtf8(parametro), data);
 }
 
-void abrirTotaisPedido(double numeroPedido) {
-    AbrirPorPedido(*modulo().qryTotaisPedido, numeroPedido);
-}
-
-// The nine header totals, read into the parameters NAME + suffix ("ANTES", "DEPOIS").
-void vincularTotais(TQuery& destino, const TQuery& totais, const QString& sufixo) {
-    static const char* const nomes[] = {"VLTOTAL",    "VLTABELA",    "VLATEND",
-                                        "VLCUSTOREP", "VLCUSTOCONT", "VLCUSTOREAL",
-                                        "VLCUSTOFIN", "NUMITENS",    "TOTPESO"};
-    for (const char* nome : nomes) {
-        const QString campo = QString::fromLatin1(nome);
-        destino.paramDouble(campo + sufixo, Precisao::valor(totais.campoDouble(campo)));
-    }
-}
-
 } // namespace
 
 // --- The data module ------------------------------------------------------------------
@@ -556,9 +552,10 @@ TDmdBD::TDmdBD(QObject* dono) : QObject(dono) {
     qryConferePedidoPendente =
         novaQuery("qryConferePedidoPendente", textoConferePedidoPendente({}));
     qryTotaisPedido = novaQuery("qryTotaisPedido", sqlTotaisPedido);
-    qryRegistraLogPedido = novaQuery("qryRegistraLogPedido", sqlRegistraLogPedido);
-    qryAtualizaLogPedido = novaQuery("qryAtualizaLogPedido", sqlAtualizaLogPedido);
+    qryRegistraLogPedido = novaQuery("qryRegistraLogPedido", textoRegistraLogPedido());
+    qryAtualizaLogPedido = novaQuery("qryAtualizaLogPedido", textoAtualizaLogPedido());
     qryRegistraLogItem = novaQuery("qryRegistraLogItem", sqlRegistraLogItem);
+    qryRegistraLogItensPedido = novaQuery("qryRegistraLogItensPedido", sqlRegistraLogItensPedido);
     qryConsultaLogCabecalho = novaQuery("qryConsultaLogCabecalho");
     qryConsultaLogItem = novaQuery("qryConsultaLogItem", sqlConsultaLogItem);
     qryInserePCCORTEI = novaQuery("qryInserePCCORTEI", sqlInserePCCORTEI);
@@ -607,10 +604,12 @@ int PesquisarPedidos(QDate dataInicial, QDate dataFinal, double numeroPedido, do
     adicionarLinhas(pesquisa, sqlPesquisaInicio);
     pesquisa.paramData(QStringLiteral("DTINICIAL"), dataInicial);
     pesquisa.paramData(QStringLiteral("DTFINAL"), dataFinal);
-    adicionarFiltro(pesquisa, numeroPedido, "AND LIBERA.NUMPED = :NUMPED", "NUMPED");
+    adicionarFiltro(pesquisa, numeroPedido, "AND APROVACAO.NUMPED = :NUMPED", "NUMPED");
+    adicionarLinhas(pesquisa, sqlPesquisaFim);
+    // The customer and sales representative are the header's, filtered after the approvals.
     adicionarFiltro(pesquisa, codigoCliente, "AND PCPEDC.CODCLI = :CODCLI", "CODCLI");
     adicionarFiltro(pesquisa, codigoRca, "AND PCPEDC.CODUSUR = :CODUSUR", "CODUSUR");
-    adicionarLinhas(pesquisa, sqlPesquisaFim);
+    adicionarLinhas(pesquisa, sqlPesquisaOrdem);
     pesquisa.abrir();
     pesquisa.primeiro();
     return pesquisa.quantidadeLinhas();
@@ -677,6 +676,7 @@ struct TColunasItem {
         item.estoquePendente = valor(estoquePendente);
         item.estoqueAvariado = valor(estoqueAvariado);
         item.disponivel = Precisao::quantidade(valor(disponivel));
+        item.estoqueDefinido = !itens.valor(linha, disponivel).isNull();
         item.sequencia = valor(sequencia);
         item.identidade = TQuery::comoTexto(itens.valor(linha, identidade));
         return item;
@@ -707,30 +707,38 @@ std::vector<TItemPedido> LerItensPedido(double numeroPedido, bool porQuantidade)
     return resultado;
 }
 
+bool ItensPrecisamCorte(const std::vector<TItemPedido>& itens) {
+    QHash<double, double> pedidoPorProduto;
+    for (const TItemPedido& item : itens)
+        pedidoPorProduto[item.produto] += item.quantidade;
+    return std::any_of(itens.begin(), itens.end(), [&](const TItemPedido& item) {
+        return item.estoqueDefinido &&
+               Precisao::quantidade(pedidoPorProduto[item.produto]) > item.disponivel;
+    });
+}
+
 // --- Release log -------------------------------------------------------------------------
 
 void RegistrarLogPedido(double numeroPedido, double matriculaOperador) {
-    abrirTotaisPedido(numeroPedido);
     TQuery& insere = *modulo().qryRegistraLogPedido;
     insere.fechar();
     insere.paramDouble(QStringLiteral("NUMPED"), numeroPedido);
     insere.paramDouble(QStringLiteral("CODUSUARIO"), matriculaOperador);
-    vincularTotais(insere, *modulo().qryTotaisPedido, QStringLiteral("ANTES"));
     insere.executar();
 }
 
 void AtualizarLogPedido(bool corte, double numeroPedido) {
-    abrirTotaisPedido(numeroPedido);
     TQuery& atualiza = *modulo().qryAtualizaLogPedido;
     atualiza.fechar();
-    vincularTotais(atualiza, *modulo().qryTotaisPedido, QStringLiteral("DEPOIS"));
     atualiza.paramTexto(QStringLiteral("CORTE"), corte ? QStringLiteral("S") : QStringLiteral("N"));
     atualiza.paramDouble(QStringLiteral("NUMPED"), numeroPedido);
     atualiza.executar();
-    if (corte)
-        return;
-    for (const TItemPedido& item : LerItensPedido(numeroPedido, true))
-        GravarLogItem(numeroPedido, item, item.quantidade);
+    if (!corte) {
+        TQuery& itens = *modulo().qryRegistraLogItensPedido;
+        itens.fechar();
+        itens.paramDouble(QStringLiteral("NUMPED"), numeroPedido);
+        itens.executar();
+    }
 }
 
 void GravarLogItem(double numeroPedido, const TItemPedido& item, double quantidadeDepois) {

@@ -30,6 +30,7 @@ public:
     TQuery* qryRegistraLogPedido;
     TQuery* qryAtualizaLogPedido;
     TQuery* qryRegistraLogItem;
+    TQuery* qryRegistraLogItensPedido;
     TQuery* qryConsultaLogCabecalho;
     TQuery* qryConsultaLogItem;
 

@@ -129,12 +129,12 @@ TPedidoLiberado desfechoDe(const TPedidoPesquisado& pedido, TDesfechoPedido desf
 
 // Goes through the items in ascending quantity, cutting what stock cannot cover. Rows of one
 // product share its availability: a later row sees what the earlier ones were served.
-TPedidoLiberado liberarComCorte(const TPedidoPesquisado& pedido,
+TPedidoLiberado liberarComCorte(const TPedidoPesquisado& pedido, std::vector<TItemPedido> itens,
                                 const TContextoExecucao& contexto) {
     TPedidoLiberado resultado = desfechoDe(pedido, TDesfechoPedido::Liberado);
     double valorCorte = 0;
     QHash<double, double> servidoPorProduto;
-    for (TItemPedido item : LerItensPedido(pedido.numero, true)) {
+    for (TItemPedido& item : itens) {
         double& jaServido = servidoPorProduto[item.produto];
         item.disponivel = Precisao::quantidade(item.disponivel - jaServido);
         const double servida = quantidadeServida(item.quantidade, item.disponivel);
@@ -189,8 +189,10 @@ TPedidoLiberado liberarPedidoPesquisado(const TPedidoPesquisado& pedido,
         return desfechoDe(pedido, TDesfechoPedido::Ignorado);
     }
     RegistrarLogPedido(pedido.numero, contexto.matricula);
-    if (PedidoPrecisaCorte(pedido.numero))
-        return liberarComCorte(pedido, contexto);
+    // One read of the items with their stock serves the need-cut test and every decision.
+    std::vector<TItemPedido> itens = LerItensPedido(pedido.numero, true);
+    if (ItensPrecisamCorte(itens))
+        return liberarComCorte(pedido, std::move(itens), contexto);
     return liberarSemCorte(pedido, contexto);
 }
 
@@ -423,12 +425,9 @@ void AtualizarCabecalhoPedido(double numeroPedido, double valorCorte, double mat
 
 void LiberarPedido(const QString& codigoFilial, double numeroPedido) {
     TQuery& reserva = *DmdBD->qryReservarEstoqueItem;
-    for (const TItemPedido& item : LerItensPedido(numeroPedido, false)) {
-        reserva.fechar();
-        reserva.paramTexto(parametro::CODFILIAL, codigoFilial);
-        executarVinculando(reserva,
-                           {{parametro::QT, item.quantidade}, {parametro::CODPROD, item.produto}});
-    }
+    reserva.fechar();
+    reserva.paramTexto(parametro::CODFILIAL, codigoFilial);
+    executarVinculando(reserva, {{parametro::NUMPED, numeroPedido}});
     executarVinculando(*DmdBD->qryLiberarPedido, {{parametro::NUMPED, numeroPedido}});
     executarVinculando(*DmdBD->qryLiberarItens, {{parametro::NUMPED, numeroPedido}});
     executarVinculando(*DmdBD->qryMarcarComoLiberado, {{parametro::NUMPED, numeroPedido}});

@@ -20,7 +20,8 @@ struct TItemPedido {
     double estoqueBloqueado = 0;
     double estoquePendente = 0;
     double estoqueAvariado = 0;
-    double disponivel = 0; // ESTDISP, 0 where null
+    double disponivel = 0;       // ESTDISP, 0 where null
+    bool estoqueDefinido = true; // ESTDISP not null: the stock row has a QTESTGER
     double sequencia = 1;
     QString identidade; // the database's own identity of the item row, as text
 };
@@ -31,6 +32,10 @@ TItemPedido LerItemAtual(const TQuery& itens);
 // Opens the item read of an order and returns its rows; in ascending quantity when asked, the
 // open result then being ordered that way too.
 std::vector<TItemPedido> LerItensPedido(double numeroPedido, bool porQuantidade);
+
+// Whether some product of the order asks, over all its rows, more than its defined available
+// stock: the need-cut test of the search's statement, on rows already read.
+bool ItensPrecisamCorte(const std::vector<TItemPedido>& itens);
 
 // Writes one item-log row from the item's figures.
 void GravarLogItem(double numeroPedido, const TItemPedido& item, double quantidadeDepois);

@@ -1,6 +1,6 @@
 #include "servico/OpcoesServico.h"
 
-#include <QLocale>
+#include "app/uArgumentos.h"
 
 namespace {
 
@@ -111,10 +111,10 @@ QString LerOpcoes(const QStringList& argumentos, TOpcoesServico& opcoes) {
     if (opcoes.ajuda)
         return {};
 
-    bool numero = false;
-    opcoes.codigoRotina = QLocale().toDouble(opcoes.rotina, &numero);
-    if (!numero)
-        return QStringLiteral("Código da rotina inválido: \"%1\".").arg(opcoes.rotina);
+    const std::optional<double> codigo = LerCodigoRotina(opcoes.rotina);
+    if (!codigo)
+        return MensagemCodigoRotinaInvalido(opcoes.rotina);
+    opcoes.codigoRotina = *codigo;
     return {};
 }
 
@@ -131,7 +131,7 @@ QString TextoAjuda() {
         "  SENHA          senha do banco; \"-\" lê a senha de uma linha da entrada padrão\n"
         "  BANCO          nome do banco Oracle, odbc:DSN ou sqlite:ARQUIVO\n"
         "  USUARIO_BANCO  usuário do banco\n"
-        "  ROTINA         código da rotina\n"
+        "  ROTINA         código da rotina, só algarismos\n"
         "\n"
         "Opções:\n"
         "  --dias N         dias retroativos da pesquisa (padrão 1: hoje e ontem)\n"
@@ -143,8 +143,9 @@ QString TextoAjuda() {
         "  --help           mostra este texto\n"
         "\n"
         "Códigos de saída: 0 sucesso ou nada a liberar (ou parada por SIGTERM/SIGINT);\n"
-        "1 a liberação falhou e foi desfeita (--uma-vez); 2 argumentos inválidos, falha de\n"
-        "conexão ou usuário sem acesso.\n"
-        "SIGTERM ou SIGINT: nenhuma execução nova começa; a execução em andamento termina\n"
-        "(confirmada ou desfeita) antes de o serviço encerrar.\n");
+        "1 a execução falhou ou o banco não pôde ser acessado (--uma-vez); 2 algo a corrigir:\n"
+        "argumentos inválidos, usuário não cadastrado ou sem acesso à rotina.\n"
+        "Sem acesso ao banco, o serviço registra uma linha ERRO e tenta de novo na próxima\n"
+        "execução. SIGTERM ou SIGINT: nenhuma execução nova começa; a execução em andamento\n"
+        "para no fim do pedido atual, mantendo os pedidos já concluídos.\n");
 }

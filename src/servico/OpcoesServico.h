@@ -26,8 +26,7 @@ struct TOpcoesServico {
 };
 
 // Reads the command line (program name excluded) into `opcoes`. Returns the reason it cannot
-// be used, naming the option at fault, or an empty text. The routine code is read with the
-// default locale, as the desktop program reads it.
+// be used, naming the option at fault, or an empty text.
 QString LerOpcoes(const QStringList& argumentos, TOpcoesServico& opcoes);
 
 // The usage text of --help.

@@ -1,24 +1,52 @@
 #include "servico/TelaServico.h"
 
+#include "servico/EscritorLog.h"
+#include "servico/Plataforma.h"
+
 #include <QCoreApplication>
-#include <cstdio>
 
 namespace {
 
-void escrever(std::FILE* destino, const QString& linha) {
-    const QByteArray bytes = linha.toUtf8() + '\n';
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), destino);
-    std::fflush(destino);
+// Lines a stalled reader may leave queued before new ones are dropped: about a megabyte.
+constexpr std::size_t capacidadeFila = 10000;
+// How long the end of the process waits for a reader that has stopped taking lines.
+constexpr std::chrono::seconds paciencia(2);
+
+// Never destroyed: a writer stuck on a reader that went away is left behind at the exit
+// instead of being waited for.
+TEscritorLog& escritor(Plataforma::TSaida destino) {
+    static auto* padrao = new TEscritorLog(
+        [](const std::string& linha) {
+            return Plataforma::Gravar(Plataforma::TSaida::padrao, linha);
+        },
+        capacidadeFila);
+    static auto* erro = new TEscritorLog(
+        [](const std::string& linha) {
+            return Plataforma::Gravar(Plataforma::TSaida::erro, linha);
+        },
+        capacidadeFila);
+    return destino == Plataforma::TSaida::padrao ? *padrao : *erro;
 }
 
 } // namespace
 
 void EscreverSaida(const QString& linha) {
-    escrever(stdout, linha);
+    escritor(Plataforma::TSaida::padrao).escrever(linha.toStdString());
 }
 
 void EscreverErro(const QString& linha) {
-    escrever(stderr, linha);
+    escritor(Plataforma::TSaida::erro).escrever(linha.toStdString());
+}
+
+std::uint64_t EncerrarSaidas() {
+    const std::uint64_t perdidas = escritor(Plataforma::TSaida::padrao).encerrar(paciencia);
+    if (perdidas > 0)
+        escritor(Plataforma::TSaida::erro)
+            .escrever(TextoLinhas(perdidas) +
+                      " do log de execução não chegaram à saída padrão (a saída "
+                      "não estava sendo lida).");
+    escritor(Plataforma::TSaida::erro).encerrar(paciencia);
+    return perdidas;
 }
 
 TTelaServico::TTelaServico() : anterior_(TelaExecucao) {
@@ -41,4 +69,8 @@ void TTelaServico::mostrarErro(const QString& texto, const QString& titulo) {
     // Dialog texts separate their parts with carriage returns, which a terminal would
     // overwrite.
     EscreverErro(titulo + QStringLiteral(": ") + QString(texto).replace(QLatin1Char('\r'), ' '));
+}
+
+bool TTelaServico::pararSolicitado() const {
+    return Plataforma::ParadaSolicitada();
 }

@@ -2,9 +2,12 @@
 
 #include "engine/uInterfaceTela.h"
 
+#include <cstdint>
+
 // The service's "screen": the execution log goes to standard output, a line at a time and at
-// once (a journal or a pipe sees each step as it happens); there is no progress bar and no
-// window to show.
+// once (a journal or a pipe sees each step as it happens), through a writer that never makes
+// the run wait; there is no progress bar and no window to show. A stop request of the system
+// ends a run at its next order boundary.
 class TTelaServico : public ITelaExecucao {
 public:
     TTelaServico();
@@ -15,15 +18,19 @@ public:
     void adicionarLinhaLog(const QString& linha) override;
     void iniciarProgresso(int) override {}
     void avancarProgresso() override {}
-    // Lets the event loop notice a stop signal during a run; the run itself goes on.
     void processarEventos() override;
     void mostrarErro(const QString& texto, const QString& titulo) override;
     void mostrarLogItens() override {}
+    bool pararSolicitado() const override;
 
 private:
     ITelaExecucao* anterior_ = nullptr;
 };
 
-// Writes one line to standard output or standard error and flushes it.
+// One line to standard output or standard error, written on the writer's thread.
 void EscreverSaida(const QString& linha);
 void EscreverErro(const QString& linha);
+
+// Before the process ends: lets what is queued reach its readers while they keep reading, and
+// says on standard error how many lines of the log never got out. Returns that number.
+std::uint64_t EncerrarSaidas();

@@ -1,6 +1,6 @@
 #include "support/PrincipalTeste.h"
 
-#include "engine/uArgumentos.h"
+#include "app/uArgumentos.h"
 #include "ui/TGrade.h"
 #include "ui/main/uColunasGrade.h"
 #include "ui/main/uFrmLogItens.h"

@@ -1,6 +1,6 @@
 #include "ui/main/uFrmPrincipal.h"
 
-#include "engine/uArgumentos.h"
+#include "app/uArgumentos.h"
 #include "ui/main/uDesenhosPrincipal.h"
 #include "ui/main/uFrmLogItens.h"
 
@@ -34,14 +34,11 @@ namespace {
 
 const QString tituloPrograma = QStringLiteral(" - Integração WinThor x ORVA - versão: 2.0.0.0");
 
-// The routine code as the operator's regional settings write numbers ("1234", "1.234,5").
 double converterCodigoRotina(const QString& texto) {
-    bool valido = false;
-    const double valor = QLocale().toDouble(texto, &valido);
-    if (!valido)
-        throw std::runtime_error(
-            QStringLiteral("'%1' não é um código de rotina válido").arg(texto).toStdString());
-    return valor;
+    const std::optional<double> codigo = LerCodigoRotina(texto);
+    if (!codigo)
+        throw std::runtime_error(MensagemCodigoRotinaInvalido(texto).toStdString());
+    return *codigo;
 }
 
 } // namespace

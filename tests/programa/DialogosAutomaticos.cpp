@@ -1,4 +1,4 @@
-#include "app/uDialogosAutomaticos.h"
+#include "programa/DialogosAutomaticos.h"
 
 #include "ui/messages/UFrmMsg.h"
 

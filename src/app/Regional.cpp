@@ -1,4 +1,4 @@
-#include "engine/Regional.h"
+#include "app/Regional.h"
 
 #include <QLocale>
 

@@ -1,0 +1,38 @@
+#pragma once
+
+// What the service needs of the operating system, in plain C++ so that each system's file
+// builds with that system's compiler alone: PlataformaPosix.cpp, PlataformaWindows.cpp.
+#include <functional>
+#include <string>
+
+namespace Plataforma {
+
+// Runs the whole service as the system expects it. On Windows, when the Service Control
+// Manager started the process, `servico` runs as that service (its stop reaches
+// ParadaSolicitada and its exit code is reported back); otherwise, and everywhere else, it
+// simply runs. Returns the process exit code.
+int ExecutarServico(const std::function<int()>& servico);
+
+// From now on a stop request (SIGTERM, SIGINT; on Windows Ctrl+C, Ctrl+Break, the console
+// closing, a log-off or shutdown, the Service Control Manager's stop) only sets a flag, which
+// the service reads when it suits it: nothing is interrupted.
+void InstalarPedidoParada();
+bool ParadaSolicitada();
+
+// A reader of the output that goes away makes later writes fail, instead of ending the process
+// in the middle of a run (SIGPIPE on POSIX; nothing to do on Windows).
+void IgnorarSaidaFechada();
+
+// Writes all of `bytes` to standard output (or standard error) straight to the system, with no
+// buffer or lock of the C library in between, so a write stuck on a reader that stopped holds
+// up nothing else, not even the end of the process. False when the write failed.
+enum class TSaida { padrao, erro };
+bool Gravar(TSaida saida, const std::string& bytes);
+
+// One line of standard input, without its line end. At a terminal, `convite` is shown on
+// standard error and what is typed is not echoed; the echo comes back on every way out,
+// an interrupt (Ctrl+C) or a stop signal included, which then ends the process as it would
+// have. False when the input ended before a line.
+bool LerLinhaSemEco(const char* convite, std::string& linha);
+
+} // namespace Plataforma

@@ -1,0 +1,18 @@
+#include "app/Regional.h"
+#include "app/uInicio.h"
+#include "programa/DialogosAutomaticos.h"
+#include "ui/TAplicacao.h"
+
+#include <QString>
+
+// The desktop program as shipped, plus one thing for the program-level tests: when
+// LIBERAPEDIDOS_TESTE_DIALOGOS names a file, the message dialogs are written to it and
+// answered, so a run ends by itself.
+int main(int argc, char** argv) {
+    TAplicacao aplicacao(argc, argv);
+    AplicarConfiguracaoRegional();
+    const QString registroDialogos = qEnvironmentVariable("LIBERAPEDIDOS_TESTE_DIALOGOS");
+    if (!registroDialogos.isEmpty())
+        ResponderDialogosAutomaticamente(registroDialogos);
+    return ExecutarPrograma();
+}
