@@ -294,3 +294,16 @@ TEST(PrincipalAutomatico, ErroForaDaLiberacaoVaiParaOLogEOModoSegueArmado) {
     EXPECT_EQ(DataProximaExecucao, meioDia.addSecs(120));
     EXPECT_EQ(estado(t), armado);
 }
+
+// "Executar agora" starts the due run at once; the next one is due a full interval after it.
+TEST(PrincipalAutomatico, ExecutarAgoraAntecipaAExecucaoEReagenda) {
+    PrincipalTeste t(tresPedidos());
+    EXPECT_FALSE(t.achar(QStringLiteral("btnExecutarAgora"))->isEnabled()) << "stopped";
+    iniciar(t);
+    t.clicar(QStringLiteral("btnExecutarAgora"));
+    EXPECT_TRUE(t.linhasLog().contains("3 registros encontrados"));
+    EXPECT_EQ(t.motor.banco.valor("SELECT COUNT(*) FROM PCPEDC WHERE POSICAO = 'B'").toInt(), 0);
+    EXPECT_EQ(DataProximaExecucao, t.agora.addSecs(60));
+    EXPECT_TRUE(ExecucaoAutomaticaAtiva);
+    EXPECT_TRUE(t.achar(QStringLiteral("btnExecutarAgora"))->isEnabled());
+}

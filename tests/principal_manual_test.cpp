@@ -409,6 +409,9 @@ TEST(PrincipalManual, FecharDuranteALiberacaoPerguntaEFechaAoFimDaExecucao) {
         EXPECT_EQ(t.janela->isVisible(), resposta != RespostaSim);
         EXPECT_EQ(mensagens.mostradas.size(), resposta == RespostaSim ? 2 : 3)
             << "no success dialog for a window that is closing";
+        EXPECT_EQ(t.motor.banco.valor("SELECT COUNT(*) FROM PCPEDC WHERE POSICAO = 'B'").toInt(),
+                  resposta == RespostaSim ? 1 : 0)
+            << "stopped after the first order, which stays released";
     }
 }
 
