@@ -197,32 +197,25 @@ void TTelaExecucaoManual::btnLiberarPedidosManualClick() {
 
     ui->prgBar->setValue(0);
     ui->prgBar->setVisible(true);
-    habilitarControles(false);
-    QApplication::processEvents();
-    // The controls come back whatever happens below, or the page would have no way out.
-    struct Reabilitar {
-        TTelaExecucaoManual* tela;
-        ~Reabilitar() {
-            tela->habilitarControles(true);
-            emit tela->execucaoTerminada();
-        }
-    } reabilitar{this};
-
-    TResumoLiberacao resumo;
-    const bool confirmado = LiberarPedidos(UsuarioLogado, false, CodigoRotina, resumo);
-    // The window is closing: it goes as soon as this run has stopped, without more dialogs.
-    const bool fechando = TelaExecucao && TelaExecucao->pararSolicitado();
-    emExecucao_ = false;
-    emit execucaoTerminada();
-    if (fechando)
-        return;
-    if (confirmado)
-        TMsg::Sucesso(QStringLiteral("Pedidos liberados com sucesso\r\r") +
-                          FormatarResumoLiberacao(resumo),
-                      QStringLiteral("Sucesso"));
-    ui->prgBar->setVisible(false);
-    QApplication::processEvents();
-    pesquisar();
+    comControlesBloqueados([this] {
+        QApplication::processEvents();
+        TResumoLiberacao resumo;
+        const bool confirmado = LiberarPedidos(UsuarioLogado, false, CodigoRotina, resumo);
+        // The window is closing: it goes as soon as this run has stopped, without more
+        // dialogs.
+        const bool fechando = TelaExecucao && TelaExecucao->pararSolicitado();
+        emExecucao_ = false;
+        emit execucaoTerminada();
+        if (fechando)
+            return;
+        if (confirmado)
+            TMsg::Sucesso(QStringLiteral("Pedidos liberados com sucesso\r\r") +
+                              FormatarResumoLiberacao(resumo),
+                          QStringLiteral("Sucesso"));
+        ui->prgBar->setVisible(false);
+        QApplication::processEvents();
+        pesquisar();
+    });
 }
 
 // The whole release run as "Liberar pedidos" would do it, rolled back at the end; its outcome
@@ -231,15 +224,10 @@ void TTelaExecucaoManual::btnSimularClick() {
     if (!listaAtualizada() || DmdBD->qryPesquisaPedidos->quantidadeLinhas() == 0)
         return;
     TResumoLiberacao resumo;
-    {
-        habilitarControles(false);
-        struct Reabilitar {
-            TTelaExecucaoManual* tela;
-            ~Reabilitar() { tela->habilitarControles(true); }
-        } reabilitar{this};
+    comControlesBloqueados([&] {
         const TOcupado ocupado;
         resumo = SimularLiberacao(UsuarioLogado, CodigoRotina);
-    }
+    });
     ui->prgBar->setVisible(false);
     TFrmSimulacao simulacao(resumo, window());
     simulacao.exec();
@@ -254,6 +242,20 @@ void TTelaExecucaoManual::tabExecucaoManualShow() {
         DmdBD->qryPesquisaPedidos->fechar();
     listaDesatualizada_ = false;
     ui->prgBar->setVisible(false);
+}
+
+// The controls come back whatever happens in `trabalho`, or the page would have no way out;
+// the window hears that the run is over.
+void TTelaExecucaoManual::comControlesBloqueados(const std::function<void()>& trabalho) {
+    habilitarControles(false);
+    struct Reabilitar {
+        TTelaExecucaoManual* tela;
+        ~Reabilitar() {
+            tela->habilitarControles(true);
+            emit tela->execucaoTerminada();
+        }
+    } reabilitar{this};
+    trabalho();
 }
 
 // During a run nothing may change the filters or open a window: a dialog would hold the run,

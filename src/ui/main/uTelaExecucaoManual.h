@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QVariant>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class QProgressBar;
@@ -59,6 +60,7 @@ private:
     bool listaAtualizada();
     void marcarDesatualizada();
     void habilitarControles(bool habilitar);
+    void comControlesBloqueados(const std::function<void()>& trabalho);
 
     std::unique_ptr<Ui::TTelaExecucaoManual> ui;
     TColunasGrade* colunas_ = nullptr;
