@@ -4,6 +4,7 @@
 #include "support/PrincipalTeste.h"
 #include "ui/main/uFrmPrincipal.h"
 #include "ui/main/uTelaExecucaoAutomatica.h"
+#include "ui/messages/UFrmMsg.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -306,4 +307,28 @@ TEST(PrincipalAutomatico, ExecutarAgoraAntecipaAExecucaoEReagenda) {
     EXPECT_EQ(DataProximaExecucao, t.agora.addSecs(60));
     EXPECT_TRUE(ExecucaoAutomaticaAtiva);
     EXPECT_TRUE(t.achar(QStringLiteral("btnExecutarAgora"))->isEnabled());
+}
+
+// Closing the window during an automatic run asks too; confirmed, the run stops at the next
+// order and the window closes when it has.
+TEST(PrincipalAutomatico, FecharDuranteUmaExecucaoParaNoProximoPedidoEFecha) {
+    PrincipalTeste t(tresPedidos());
+    iniciar(t);
+    MensagensTeste mensagens(RespostaSim);
+    bool visivelDuranteExecucao = false;
+    aCadaLinha(t, [&] {
+        if (!t.janela->execucaoEmAndamento() || visivelDuranteExecucao)
+            return;
+        t.janela->close();
+        visivelDuranteExecucao = t.janela->isVisible();
+    });
+    executarQuandoDevido(t);
+    QTest::qWait(1);
+
+    ASSERT_EQ(mensagens.mostradas.size(), 1);
+    EXPECT_TRUE(mensagens.mostradas[0].texto.startsWith("Há uma liberação de pedidos"));
+    EXPECT_TRUE(visivelDuranteExecucao);
+    EXPECT_FALSE(t.janela->isVisible());
+    EXPECT_GT(t.motor.banco.valor("SELECT COUNT(*) FROM PCPEDC WHERE POSICAO = 'B'").toInt(), 0)
+        << "the orders after the stop stay pending";
 }
