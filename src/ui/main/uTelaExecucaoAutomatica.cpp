@@ -1,6 +1,5 @@
 #include "ui/main/uTelaExecucaoAutomatica.h"
 
-#include "db/ErroBD.h"
 #include "engine/uDmdBD.h"
 #include "engine/uExecucaoAutomatica.h"
 #include "operator/uUsuario.h"
@@ -135,10 +134,8 @@ void TTelaExecucaoAutomatica::executarProcessamento() {
     try {
         ExecutarProcessamentoAutomatico(UsuarioAutomatico, Campos::valorOuUm(ui->spnQtdDias),
                                         CodigoRotina, agora().date());
-    } catch (const ErroBD& erro) {
-        RegistrarLogExecucao(QStringLiteral("ERRO: ") + erro.mensagem());
     } catch (const std::exception& erro) {
-        RegistrarLogExecucao(QStringLiteral("ERRO: ") + QString::fromUtf8(erro.what()));
+        RegistrarLogExecucao(QStringLiteral("ERRO: ") + mensagemDoErro(erro));
     }
 }
 
