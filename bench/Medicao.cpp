@@ -78,10 +78,7 @@ public:
     MotorAberto(const MotorAberto&) = delete;
     MotorAberto& operator=(const MotorAberto&) = delete;
 
-    sqlite3* handle() const {
-        const QVariant handle = BDWinthor->banco().driver()->handle();
-        return *static_cast<sqlite3* const*>(handle.data());
-    }
+    sqlite3* handle() const { return BDWinthor->handleSqlite(); }
 
     void executar(const std::string& comando) const {
         char* erro = nullptr;

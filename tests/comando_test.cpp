@@ -8,6 +8,7 @@
 #include "support/BancoTeste.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QSqlError>
 #include <gtest/gtest.h>
 #include <memory>
@@ -180,9 +181,9 @@ TEST(ComandoSqlite, ReconexaoPreparaOComandoDeNovo) {
     query.abrir();
 
     BDWinthor->desconectar();
-    // Qt's driver reports a handle SQLite refused to close (a statement still open).
-    EXPECT_FALSE(BDWinthor->banco().lastError().isValid())
-        << BDWinthor->banco().lastError().text().toStdString();
+    // The last handle on a file in WAL mode removes the log as it closes: a statement still
+    // open would keep the handle, and the log, alive.
+    EXPECT_FALSE(QFile::exists(banco.caminho() + "-wal"));
     EXPECT_THROW(query.abrir(), ErroBD);
 
     BDWinthor->conectar();
@@ -204,9 +205,9 @@ TEST(ComandoSqlite, ConexaoQueTerminaAntesDaQueryFechaOBanco) {
     outra.abrir();
 
     query.reset(); // a query that goes first leaves the connection's list
+    BDWinthor->desconectar();
     conexao->desconectar();
-    EXPECT_FALSE(conexao->banco().lastError().isValid())
-        << conexao->banco().lastError().text().toStdString();
+    EXPECT_FALSE(QFile::exists(banco.caminho() + "-wal"));
     conexao->conectar();
     outra.abrir();
     conexao.reset(); // the query outlives its connection and must not touch it again

@@ -8,7 +8,10 @@
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSqlError>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -23,6 +26,7 @@ QString primeiroValor(const QString& sql) {
 } // namespace
 
 TEST(DialetoOracle, FuncoesRespondemComoNoOracle) {
+    SO_NO_SQLITE("as funções registradas no SQLite; no servidor são as do orafce");
     BancoTeste banco;
     const QString hoje = QDate::currentDate().toString(Qt::ISODate);
     const struct {
@@ -73,6 +77,40 @@ TEST(DialetoOracle, TextoVazioViraNuloEDatasUsamUmFormato) {
     consulta.abrir();
     ASSERT_EQ(consulta.quantidadeLinhas(), 1);
     EXPECT_EQ(consulta.campo("DTBLOQ").toDateTime(), QDateTime(QDate(2026, 5, 6), QTime(0, 0)));
+}
+
+// On PostgreSQL the tests run in São Paulo's zone against a server in UTC: a date bound, stored,
+// compared and read back is the wall-clock date of the program, and SYSDATE its clock.
+TEST(DialetoOracle, FusoDoProgramaNaoDeslocaDatas) {
+    BancoTeste banco("INSERT INTO PCCLIENT (CODCLI) VALUES (1)");
+    TQuery grava(nullptr, BDWinthor);
+    grava.definirSQL("UPDATE PCCLIENT SET DTBLOQ = :D");
+    grava.paramValor("D", QDateTime(QDate(2026, 5, 6), QTime(23, 30, 0)));
+    grava.executar();
+    EXPECT_EQ(banco.linhas("SELECT TO_CHAR(DTBLOQ, 'YYYY-MM-DD HH24:MI:SS') FROM PCCLIENT"),
+              QStringList{"2026-05-06 23:30:00"});
+
+    const struct {
+        QDate dia;
+        int linhas;
+    } casos[] = {{QDate(2026, 5, 6), 1}, {QDate(2026, 5, 7), 0}, {QDate(2026, 5, 5), 0}};
+    for (const auto& caso : casos) {
+        TQuery busca(nullptr, BDWinthor);
+        busca.definirSQL("SELECT DTBLOQ FROM PCCLIENT WHERE TRUNC(DTBLOQ) BETWEEN :A AND :B");
+        busca.paramData("A", caso.dia);
+        busca.paramData("B", caso.dia);
+        busca.abrir();
+        ASSERT_EQ(busca.quantidadeLinhas(), caso.linhas) << caso.dia.toString().toStdString();
+        if (caso.linhas) {
+            EXPECT_EQ(busca.campo("DTBLOQ").toDateTime(),
+                      QDateTime(QDate(2026, 5, 6), QTime(23, 30, 0)));
+        }
+    }
+
+    const QDateTime antes = QDateTime::currentDateTime().addSecs(-2);
+    const QDateTime servidor = banco.valor("SELECT SYSDATE FROM PCCLIENT").toDateTime();
+    EXPECT_GE(servidor, antes) << servidor.toString().toStdString();
+    EXPECT_LE(servidor, antes.addSecs(6)) << servidor.toString().toStdString();
 }
 
 TEST(Query, ParametrosValemAntesEDepoisDeNovasLinhas) {
@@ -178,6 +216,7 @@ TEST(Transacao, DesfeitaNaoDeixaNada) {
 }
 
 TEST(Transacao, SegundoProgramaNaoObtemATravaDeEscrita) {
+    SO_NO_SQLITE("a trava do arquivo inteiro é do SQLite; no servidor as linhas são travadas");
     BancoTeste banco;
     TConexao outra(QStringLiteral("outra"));
     outra.definirParametros(banco.nomeBanco(), {}, {});
@@ -205,6 +244,45 @@ TEST(Conexao, ArquivoInexistenteFalhaSemCriarArquivo) {
                                                  "User_Name=u", "Password=segredo"}));
 }
 
+// A name that looks like a URI is a file name like any other: the file itself is opened and
+// nothing beside it is created.
+TEST(Conexao, CaminhoNuncaLidoComoUri) {
+    SO_NO_SQLITE("caminho de arquivo do SQLite");
+    BancoTeste banco("INSERT INTO PCUSUARI VALUES (1, 'ANA');");
+    QTemporaryDir pasta;
+    const QString anterior = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(pasta.path()));
+    ASSERT_TRUE(QFile::copy(banco.caminho(), "file:x.db"));
+    TConexao conexao(QStringLiteral("uri"));
+    conexao.definirParametros("sqlite:file:x.db", {}, {});
+    conexao.conectar();
+    TQuery nome(nullptr, &conexao);
+    nome.definirSQL("SELECT NOME FROM PCUSUARI");
+    nome.abrir();
+    EXPECT_EQ(nome.campoTexto("NOME"), "ANA");
+    EXPECT_FALSE(QFileInfo::exists("x.db"));
+
+    conexao.definirParametros("sqlite:file:y.db?mode=rwc", {}, {});
+    EXPECT_THROW(conexao.conectar(), ErroBD);
+    EXPECT_EQ(QDir().entryList(QDir::Files), QStringList{"file:x.db"});
+    QDir::setCurrent(anterior);
+}
+
+TEST(Conexao, MensagemDoBancoSemOPrefixoDoDriver) {
+    const struct {
+        QSqlError erro;
+        QString esperado;
+    } casos[] = {
+        {QSqlError("Unable to fetch row", "database is locked"), "database is locked"},
+        {QSqlError("Unable to execute statement", "ORA-00942: table or view does not exist"),
+         "ORA-00942: table or view does not exist"},
+        {QSqlError("could not connect", ""), "could not connect"},
+        {QSqlError(), "erro desconhecido do banco de dados"},
+    };
+    for (const auto& caso : casos)
+        EXPECT_EQ(mensagemErroBD(caso.erro), caso.esperado);
+}
+
 TEST(Conexao, OracleSemDriverFalhaComMensagem) {
     TConexao conexao(QStringLiteral("teste"));
     conexao.definirParametros("WINT", "u", "segredo");
@@ -214,6 +292,14 @@ TEST(Conexao, OracleSemDriverFalhaComMensagem) {
     } catch (const ErroBD& erro) {
         EXPECT_FALSE(erro.mensagem().contains("segredo"));
     }
+}
+
+TEST(Conexao, SenhaNoTextoDoServidorNuncaAparece) {
+    EXPECT_EQ(TConexao::semSenha("pgsql:host=db password=segredo dbname=erp"),
+              "pgsql:host=db password=*** dbname=erp");
+    EXPECT_EQ(TConexao::semSenha("pgsql:host=db PASSWORD = 'se gredo'"),
+              "pgsql:host=db password=***");
+    EXPECT_EQ(TConexao::semSenha("sqlite:/tmp/a.db"), "sqlite:/tmp/a.db");
 }
 
 TEST(DataSource, SegueAQueryEAOrdenacao) {

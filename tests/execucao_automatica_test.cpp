@@ -51,8 +51,7 @@ TEST(ExecucaoAutomatica, PesquisaHojeEOsDiasAnterioresELibera) {
 // The failing order is undone alone and reported; the run still counts as failed.
 TEST(ExecucaoAutomatica, FalhaNaLiberacaoVaiParaOLog) {
     MotorTeste motor(cadastros() + pedido(1) + item(1, 1, 2, 1) + estoque(1, 5) +
-                     "CREATE TRIGGER falha BEFORE UPDATE ON PCEST BEGIN "
-                     "SELECT RAISE(ABORT, 'estoque travado'); END;");
+                     BackendTeste::gatilhoFalha("BEFORE UPDATE ON PCEST", "estoque travado"));
     EXPECT_EQ(executar(), TResultadoExecucao::Falhou);
     const QStringList textos = motor.tela.textos();
     ASSERT_EQ(textos.size(), 7);

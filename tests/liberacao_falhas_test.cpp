@@ -4,14 +4,20 @@
 #include "operator/uUsuario.h"
 #include "support/DespejoBanco.h"
 #include "support/MotorTeste.h"
+#include "support/ScriptPostgres.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QThread>
+#include <chrono>
 #include <csignal>
+#include <future>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace Fixtura;
 
@@ -50,6 +56,33 @@ void criarArquivo(const QString& caminho) {
     ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
 }
 
+// Every order of pedidosComCorte(quantidade) released, logged, cut and reserved exactly once.
+void conferirLiberadosUmaVez(const BancoTeste& banco, int quantidade) {
+    EXPECT_EQ(banco
+                  .valor("SELECT COUNT(*) FROM (SELECT NUMPED FROM KZINTEGRACAOORVALOGC "
+                         "GROUP BY NUMPED HAVING COUNT(*) = 1) UNICOS")
+                  .toInt(),
+              quantidade);
+    EXPECT_EQ(banco.valor("SELECT COUNT(*) FROM KZINTEGRACAOORVALOGC").toInt(), quantidade);
+    EXPECT_EQ(banco
+                  .valor("SELECT COUNT(*) FROM (SELECT 1 FROM PCCORTEI GROUP BY NUMPED, CODPROD "
+                         "HAVING COUNT(*) > 1) REPETIDOS")
+                  .toInt(),
+              0);
+    // Each product's reservation is exactly what the released orders kept of it.
+    const QString n = QString::number(quantidade);
+    const QString metade = QString::number(quantidade / 2);
+    EXPECT_EQ(banco.linhas("SELECT PCEST.CODPROD, NVL(PCEST.QTRESERV, 0), (SELECT NVL(SUM(QT), 0) "
+                           "FROM PCPEDI WHERE PCPEDI.CODPROD = PCEST.CODPROD AND POSICAO = 'L') "
+                           "FROM PCEST ORDER BY CODPROD"),
+              (QStringList{"1|" + n + "|" + n, "2|" + metade + "|" + metade, "3|0|0"}));
+    EXPECT_EQ(banco
+                  .valor("SELECT COUNT(*) FROM KZINTEGRACAOORVALIBERAPEDIDO WHERE "
+                         "DTLIBERAWINTHOR IS NULL")
+                  .toInt(),
+              0);
+}
+
 // A copy of this test program running the release of a database in a process of its own.
 class ProcessoFilho {
 public:
@@ -86,7 +119,7 @@ TEST(ProcessoFilho, DISABLED_Liberar) {
     const QString marca = qEnvironmentVariable("LP_FILHO_MARCA");
     ASSERT_FALSE(banco.isEmpty());
     TConexao conexao(QStringLiteral("Filho"));
-    conexao.definirParametros(QStringLiteral("sqlite:") + banco, {}, {});
+    conexao.definirParametros(banco, {}, {});
     conexao.conectar();
     BDWinthor = &conexao;
     TDmdBD dmd;
@@ -97,9 +130,11 @@ TEST(ProcessoFilho, DISABLED_Liberar) {
     PesquisarPedidos(dataAprovacao, dataAprovacao, 0, 0, 0);
     if (modo == "morrer") {
         // A small page cache makes the run write into the file long before its end.
-        TQuery pragma(nullptr, &conexao);
-        pragma.definirSQL("PRAGMA cache_size = 5");
-        pragma.executar();
+        if (conexao.sqlite()) {
+            TQuery pragma(nullptr, &conexao);
+            pragma.definirSQL("PRAGMA cache_size = 5");
+            pragma.executar();
+        }
         tela.aoProcessarEventos = [&] {
             if (tela.posicaoProgresso < 100)
                 return;
@@ -122,9 +157,8 @@ TEST(ProcessoFilho, DISABLED_Liberar) {
 // The fifth order fails: it alone is undone, and the run goes on and commits the others.
 TEST(LiberacaoFalhas, FalhaNoQuintoPedidoDesfazSoEle) {
     MotorTeste motor(pedidosComCorte(6) +
-                     "CREATE TRIGGER falha BEFORE INSERT ON KZINTEGRACAOORVALOGC "
-                     "WHEN NEW.NUMPED = 5 BEGIN "
-                     "SELECT RAISE(ABORT, 'falha simulada no pedido 5'); END;");
+                     BackendTeste::gatilhoFalha("BEFORE INSERT ON KZINTEGRACAOORVALOGC",
+                                                "falha simulada no pedido 5", "NEW.NUMPED = 5"));
     ASSERT_EQ(PesquisarPedidos(dataAprovacao, dataAprovacao, 0, 0, 0), 6);
     EXPECT_FALSE(LiberarPedidos(TUsuario::PorMatricula(7), true, rotina));
 
@@ -138,7 +172,7 @@ TEST(LiberacaoFalhas, FalhaNoQuintoPedidoDesfazSoEle) {
     EXPECT_EQ(motor.tela.posicaoProgresso, 6);
 
     // Without the fault the order is released by the next run.
-    motor.banco.executar("DROP TRIGGER falha");
+    motor.banco.executar(BackendTeste::semGatilhoFalha("KZINTEGRACAOORVALOGC"));
     PesquisarPedidos(dataAprovacao, dataAprovacao, 0, 0, 0);
     EXPECT_TRUE(LiberarPedidos(TUsuario::PorMatricula(7), true, rotina));
     EXPECT_EQ(motor.banco.valor("SELECT COUNT(*) FROM PCPEDC WHERE POSICAO = 'L'").toInt(), 6);
@@ -151,25 +185,35 @@ TEST(LiberacaoFalhas, BancoTravadoPorOutroProgramaFalhaLimpo) {
     TConexao outro(QStringLiteral("OutroPrograma"));
     outro.definirParametros(motor.banco.nomeBanco(), {}, {});
     outro.conectar();
+    // The whole file on SQLite, the stock rows on a server, held past the run's lock timeout.
     outro.iniciarTransacao();
+    TQuery trava(nullptr, &outro);
+    trava.definirSQL("UPDATE PCEST SET QTBLOQUEADA = QTBLOQUEADA");
+    trava.executar();
 
     EXPECT_FALSE(LiberarPedidos(TUsuario::PorMatricula(7), true, rotina));
     outro.desfazer();
     EXPECT_FALSE(BDWinthor->emTransacao());
-    ASSERT_EQ(motor.tela.textos().size(), 1);
-    EXPECT_TRUE(motor.tela.textos()[0].startsWith("ERRO: "));
+    // SQLite refuses the run at its start; a server waits at the first locked row.
+    const QStringList textos = motor.tela.textos();
+    ASSERT_FALSE(textos.isEmpty());
+    EXPECT_TRUE(textos.last().startsWith("ERRO: ")) << textos.last().toStdString();
+    EXPECT_TRUE(textos.last().contains(BackendTeste::postgres() ? "lock timeout" : "locked"))
+        << textos.last().toStdString();
     EXPECT_EQ(DespejarBanco(motor.banco.caminho()), antes);
 }
 
 TEST(LiberacaoFalhas, ProcessoMortoNoMeioNaoDeixaNada) {
     MotorTeste motor(pedidosComCorte(300));
-    const QString marca = motor.banco.caminho() + ".marca";
+    const QString marca = motor.banco.pasta() + "/marca";
     const QStringList antes = DespejarBanco(motor.banco.caminho());
     {
-        ProcessoFilho filho(motor.banco.caminho(), "morrer", marca);
+        ProcessoFilho filho(motor.banco.nomeBanco(), "morrer", marca);
         ASSERT_TRUE(esperarArquivo(marca)) << filho.processo.readAllStandardOutput().toStdString();
-        // The run is half-written into the file: its rollback journal is there to undo it.
-        EXPECT_TRUE(QFile::exists(motor.banco.caminho() + "-journal"));
+        // The run is half-written beside the file, in the log that only a commit makes count.
+        if (!BackendTeste::postgres()) {
+            EXPECT_TRUE(QFile::exists(motor.banco.caminho() + "-wal"));
+        }
         ::kill(pid_t(filho.processo.processId()), SIGKILL);
         ASSERT_TRUE(filho.processo.waitForFinished());
         EXPECT_EQ(filho.processo.exitStatus(), QProcess::CrashExit);
@@ -182,13 +226,123 @@ TEST(LiberacaoFalhas, ProcessoMortoNoMeioNaoDeixaNada) {
     EXPECT_EQ(motor.banco.valor("SELECT COUNT(*) FROM KZINTEGRACAOORVALOGC").toInt(), 300);
 }
 
+// Another session releases order 1 and holds it for a moment: the run waits for it, then skips
+// the order with its log line instead of releasing and reserving it a second time.
+TEST(LiberacaoFalhas, PedidoTravadoPorOutraSessaoEsperaEPula) {
+    MotorTeste motor(pedidosComCorte(3));
+    ASSERT_EQ(PesquisarPedidos(dataAprovacao, dataAprovacao, 0, 0, 0), 3);
+    std::promise<void> travou;
+    std::thread outraSessao([&] {
+        TConexao conexao(QStringLiteral("OutraSessao"));
+        conexao.definirParametros(motor.banco.nomeBanco(), {}, {});
+        conexao.conectar();
+        conexao.iniciarTransacao();
+        TQuery libera(nullptr, &conexao);
+        for (const char* sql : {"UPDATE PCPEDC SET POSICAO = 'L' WHERE NUMPED = 1",
+                                "UPDATE KZINTEGRACAOORVALIBERAPEDIDO SET DTLIBERAWINTHOR = SYSDATE "
+                                "WHERE NUMPED = 1"}) {
+            libera.definirSQL(sql);
+            libera.executar();
+        }
+        travou.set_value();
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        conexao.confirmar();
+    });
+    travou.get_future().wait();
+
+    EXPECT_TRUE(LiberarPedidos(TUsuario::PorMatricula(7), true, rotina));
+    outraSessao.join();
+    EXPECT_TRUE(motor.tela.textos().contains(
+        "Pedido: 1. Pedido ignorado: já foi liberado ou não está mais bloqueado."))
+        << motor.tela.textos().join('\n').toStdString();
+    EXPECT_EQ(motor.banco.linhas("SELECT NUMPED FROM KZINTEGRACAOORVALOGC ORDER BY NUMPED"),
+              (QStringList{"2", "3"}));
+    EXPECT_EQ(motor.banco.valor("SELECT COUNT(*) FROM PCPEDC WHERE POSICAO = 'L'").toInt(), 3);
+}
+
+// The server ends the session in the middle of a run (a restart, a dropped network): the run
+// reports the error, the server has kept nothing of it, and the connection is closed for the
+// next one to open again instead of failing on a dead session.
+TEST(LiberacaoFalhas, SessaoPerdidaNoMeioNaoDeixaNada) {
+    if (!BackendTeste::postgres())
+        GTEST_SKIP() << "só um servidor encerra a sessão do programa";
+    MotorTeste motor(pedidosComCorte(5));
+    const QStringList antes = DespejarBanco(motor.banco.caminho());
+    const QString banco = motor.banco.valor("SELECT current_database()").toString();
+    PesquisarPedidos(dataAprovacao, dataAprovacao, 0, 0, 0);
+    motor.tela.aoProcessarEventos = [&] {
+        if (motor.tela.posicaoProgresso == 2)
+            ScriptPostgres::executar("postgres", QString("SELECT pg_terminate_backend(pid) FROM "
+                                                         "pg_stat_activity WHERE datname = '%1'")
+                                                     .arg(banco));
+    };
+
+    EXPECT_FALSE(LiberarPedidos(TUsuario::PorMatricula(7), true, rotina));
+    ASSERT_FALSE(motor.tela.textos().isEmpty());
+    EXPECT_TRUE(motor.tela.textos().last().startsWith("ERRO: "));
+    EXPECT_FALSE(BDWinthor->conectado());
+    EXPECT_EQ(DespejarBanco(motor.banco.caminho()), antes);
+
+    motor.tela.aoProcessarEventos = nullptr;
+    BDWinthor->conectar();
+    PesquisarPedidos(dataAprovacao, dataAprovacao, 0, 0, 0);
+    EXPECT_TRUE(LiberarPedidos(TUsuario::PorMatricula(7), true, rotina));
+}
+
+// A second program reads the last committed state while a run holds the write lock.
+TEST(LiberacaoFalhas, LeitorDuranteALiberacaoVeOEstadoConfirmado) {
+    MotorTeste motor(pedidosComCorte(3));
+    PesquisarPedidos(dataAprovacao, dataAprovacao, 0, 0, 0);
+    TConexao leitor(QStringLiteral("Leitor"));
+    leitor.definirParametros(motor.banco.nomeBanco(), {}, {});
+    leitor.conectar();
+    TQuery liberados(nullptr, &leitor);
+    liberados.definirSQL("SELECT COUNT(*) FROM PCPEDC WHERE POSICAO = 'L'");
+    QList<int> lidos;
+    motor.tela.aoProcessarEventos = [&] {
+        liberados.abrir();
+        lidos << liberados.valor(0, 0).toInt();
+        liberados.fechar();
+    };
+
+    EXPECT_TRUE(LiberarPedidos(TUsuario::PorMatricula(7), true, rotina));
+    ASSERT_FALSE(lidos.isEmpty());
+    EXPECT_EQ(lidos, QList<int>(lidos.size(), 0));
+    liberados.abrir();
+    EXPECT_EQ(liberados.valor(0, 0).toInt(), 3);
+}
+
+// A run that fills the disk says it rolled back only when the database file, copied alone,
+// is whole and holds what it held before.
+TEST(LiberacaoFalhas, DiscoCheioDeixaOArquivoSozinhoIntegro) {
+    SO_NO_SQLITE("o limite de páginas e a cópia do arquivo são do SQLite");
+    MotorTeste motor(pedidosComCorte(300));
+    const QStringList antes = DespejarBanco(motor.banco.caminho());
+    const int paginas = motor.banco.valor("PRAGMA page_count").toInt();
+    TQuery limite(nullptr, BDWinthor);
+    limite.definirSQL(QString("PRAGMA max_page_count = %1").arg(paginas + 2));
+    limite.abrir();
+    PesquisarPedidos(dataAprovacao, dataAprovacao, 0, 0, 0);
+
+    EXPECT_FALSE(LiberarPedidos(TUsuario::PorMatricula(7), true, rotina));
+    ASSERT_FALSE(motor.tela.textos().isEmpty());
+    EXPECT_TRUE(motor.tela.textos().last().startsWith("ERRO: "));
+    EXPECT_FALSE(BDWinthor->emTransacao());
+
+    QTemporaryDir copia;
+    const QString arquivo = copia.filePath("sozinho.db");
+    ASSERT_TRUE(QFile::copy(motor.banco.caminho(), arquivo));
+    EXPECT_EQ(DespejarBanco(arquivo), antes);
+}
+
 // Both programs search first, then release at once: every order is released and reserved once.
 TEST(LiberacaoFalhas, DoisProgramasLiberandoOMesmoBanco) {
     constexpr int quantidade = 200;
     MotorTeste motor(pedidosComCorte(quantidade));
-    const QString base = motor.banco.caminho();
-    ProcessoFilho primeiro(base, "concorrer", base + ".pronto1", base + ".vai");
-    ProcessoFilho segundo(base, "concorrer", base + ".pronto2", base + ".vai");
+    const QString base = motor.banco.pasta() + "/";
+    const QString nome = motor.banco.nomeBanco();
+    ProcessoFilho primeiro(nome, "concorrer", base + ".pronto1", base + ".vai");
+    ProcessoFilho segundo(nome, "concorrer", base + ".pronto2", base + ".vai");
     ASSERT_TRUE(esperarArquivo(base + ".pronto1"));
     ASSERT_TRUE(esperarArquivo(base + ".pronto2"));
     criarArquivo(base + ".vai");
@@ -202,27 +356,28 @@ TEST(LiberacaoFalhas, DoisProgramasLiberandoOMesmoBanco) {
     EXPECT_EQ(liberando.size(), quantidade);
     liberando.removeDuplicates();
     EXPECT_EQ(liberando.size(), quantidade);
+    conferirLiberadosUmaVez(motor.banco, quantidade);
+}
 
-    const BancoTeste& banco = motor.banco;
-    EXPECT_EQ(banco
-                  .valor("SELECT COUNT(*) FROM (SELECT NUMPED FROM KZINTEGRACAOORVALOGC "
-                         "GROUP BY NUMPED HAVING COUNT(*) = 1)")
-                  .toInt(),
-              quantidade);
-    EXPECT_EQ(banco.valor("SELECT COUNT(*) FROM KZINTEGRACAOORVALOGC").toInt(), quantidade);
-    EXPECT_EQ(banco
-                  .valor("SELECT COUNT(*) FROM (SELECT 1 FROM PCCORTEI GROUP BY NUMPED, CODPROD "
-                         "HAVING COUNT(*) > 1)")
-                  .toInt(),
-              0);
-    // Each product's reservation is exactly what the released orders kept of it.
-    EXPECT_EQ(banco.linhas("SELECT PCEST.CODPROD, NVL(PCEST.QTRESERV, 0), (SELECT NVL(SUM(QT), 0) "
-                           "FROM PCPEDI WHERE PCPEDI.CODPROD = PCEST.CODPROD AND POSICAO = 'L') "
-                           "FROM PCEST ORDER BY CODPROD"),
-              (QStringList{"1|200|200", "2|100|100", "3|0|0"}));
-    EXPECT_EQ(banco
-                  .valor("SELECT COUNT(*) FROM KZINTEGRACAOORVALIBERAPEDIDO WHERE "
-                         "DTLIBERAWINTHOR IS NULL")
-                  .toInt(),
-              0);
+// Two services started at once on one database, each for one pass.
+TEST(LiberacaoFalhas, DoisServicosLiberandoOMesmoBanco) {
+    constexpr int quantidade = 120;
+    const QString hoje = QDate::currentDate().toString(Qt::ISODate);
+    const QString fixtura = pedidosComCorte(quantidade).replace("2026-03-10", hoje) +
+                            "INSERT INTO PCCONTRO VALUES (7, 1234, 'S');\n";
+    MotorTeste motor(fixtura);
+    const QStringList argumentos{"OPERADOR", {}, motor.banco.nomeBanco(), {}, "1234", "--uma-vez"};
+    QProcess servicos[2];
+    for (QProcess& servico : servicos)
+        servico.start(QStringLiteral(LP_BIN_DIR "/liberapedidos-servico"), argumentos);
+    QStringList liberando;
+    for (QProcess& servico : servicos) {
+        ASSERT_TRUE(servico.waitForFinished(240000));
+        const QString saida = QString::fromUtf8(servico.readAllStandardOutput());
+        EXPECT_EQ(servico.exitCode(), 0)
+            << saida.toStdString() << servico.readAllStandardError().toStdString();
+        liberando << linhasLiberando(saida.split('\n'));
+    }
+    EXPECT_EQ(liberando.size(), quantidade);
+    conferirLiberadosUmaVez(motor.banco, quantidade);
 }

@@ -45,7 +45,7 @@ TEST(LogPedido, ValoresAntesEDepoisENaoTocaLiberacoesAnteriores) {
 
     RegistrarLogPedido(1, 7);
     EXPECT_EQ(motor.banco.linhas("SELECT CODUSUARIO, " + colunasAntes + ", " + colunasDepois +
-                                 ", CORTE, substr(DATA, 1, 10) = date('now', 'localtime') "
+                                 ", CORTE, TRUNC(DATA) = TRUNC(SYSDATE) "
                                  "FROM KZINTEGRACAOORVALOGC WHERE CORTE IS NULL"),
               QStringList{"7|100|107|100|50|60|70|80|5|1.1|NULL|NULL|NULL|NULL|NULL|NULL|NULL|"
                           "NULL|NULL|NULL|1"});

@@ -203,8 +203,8 @@ TEST(Servico, NadaPendenteEscreveTresLinhasESaiComZero) {
 TEST(Servico, PedidoQueFalhaEDesfeitoSozinhoESaiComUm) {
     BancoTeste banco(operadores() + pedido(1, dataTexto(0)) + item(1, 1, 2, 10) + estoque(1, 50) +
                      pedido(2, dataTexto(0)) + item(2, 1, 1, 10) +
-                     "CREATE TRIGGER falha BEFORE UPDATE ON KZINTEGRACAOORVALIBERAPEDIDO "
-                     "WHEN NEW.NUMPED = 2 BEGIN SELECT RAISE(ABORT, 'integração travada'); END;");
+                     BackendTeste::gatilhoFalha("BEFORE UPDATE ON KZINTEGRACAOORVALIBERAPEDIDO",
+                                                "integração travada", "NEW.NUMPED = 2"));
     const Saida saida = executarServico(argumentos(banco, {"--uma-vez"}));
     ASSERT_TRUE(saida.terminou);
     EXPECT_EQ(saida.codigo, 1);

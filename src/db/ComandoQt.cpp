@@ -9,7 +9,7 @@
 ComandoQt::ComandoQt(TConexao& conexao, const QString& sql) : ComandoBD(conexao) {
     query_ = QSqlQuery(conexao.banco());
     query_.setForwardOnly(true);
-    if (!query_.prepare(sql))
+    if (!query_.prepare(conexao.textoParaBanco(sql)))
         falhar();
 }
 
@@ -18,7 +18,7 @@ void ComandoQt::falhar() const {
 }
 
 void ComandoQt::vincular(int posicao, const QVariant& valor) {
-    query_.bindValue(posicao, valor);
+    query_.bindValue(posicao, TConexao::valorParaBanco(valor));
 }
 
 void ComandoQt::executar() {

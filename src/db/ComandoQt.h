@@ -4,7 +4,7 @@
 
 #include <QSqlQuery>
 
-// A statement through Qt's drivers (Oracle, ODBC), forward only.
+// A statement through Qt's drivers (Oracle, PostgreSQL, ODBC), forward only.
 class ComandoQt : public ComandoBD {
 public:
     ComandoQt(TConexao& conexao, const QString& sql);

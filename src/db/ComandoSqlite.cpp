@@ -78,7 +78,7 @@ ComandoSqlite::ComandoSqlite(TConexao& conexao, const QString& sql)
     : ComandoBD(conexao), banco_(conexao.handleSqlite()) {
     if (!banco_)
         falhar(QStringLiteral("Conexão com o banco de dados não está aberta"));
-    const QByteArray texto = DialetoSqlite::reescreverSysdate(sql).toUtf8();
+    const QByteArray texto = conexao.textoParaBanco(sql).toUtf8();
     const char* resto = nullptr;
     const int resultado = sqlite3_prepare_v3(banco_, texto.constData(), int(texto.size()),
                                              SQLITE_PREPARE_PERSISTENT, &comando_, &resto);

@@ -7,9 +7,9 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-// A statement on SQLite's own interface, prepared once on the connection's handle (the same
-// library and handle Qt's driver uses): Qt's binding and row cache cost more than SQLite itself
-// for the short statements the release runs by the thousand.
+// A statement on SQLite's own interface, prepared once on the connection's own handle: Qt's
+// binding and row cache would cost more than SQLite itself for the short statements the release
+// runs by the thousand.
 //
 // Values and results keep the forms Qt's driver gives them: texts as UTF-8, whole numbers as
 // qlonglong, reals as double, null as a null text, blobs as QByteArray; date-times are the

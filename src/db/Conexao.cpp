@@ -4,11 +4,14 @@
 #include "db/DialetoSqlite.h"
 #include "db/ErroBD.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
-#include <QSqlDriver>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
+#include <QTimeZone>
 #include <sqlite3.h>
 #include <utility>
 
@@ -17,7 +20,22 @@ TConexao* BDWinthor = nullptr;
 namespace {
 
 const QString prefixoSqlite = QStringLiteral("sqlite:");
+const QString prefixoPostgres = QStringLiteral("pgsql:");
 const QString prefixoOdbc = QStringLiteral("odbc:");
+
+TConexao::Tipo tipoDoBanco(const QString& banco) {
+    if (banco.startsWith(prefixoSqlite))
+        return TConexao::Tipo::Sqlite;
+    if (banco.startsWith(prefixoPostgres))
+        return TConexao::Tipo::Postgres;
+    if (banco.startsWith(prefixoOdbc))
+        return TConexao::Tipo::Odbc;
+    return TConexao::Tipo::Oracle;
+}
+
+QString textoData(const QDateTime& momento) {
+    return momento.toString(QString::fromLatin1(DialetoSqlite::formatoData));
+}
 
 } // namespace
 
@@ -45,80 +63,178 @@ void TConexao::conectar() {
     if (QSqlDatabase::contains(nome_))
         QSqlDatabase::removeDatabase(nome_);
 
-    sqlite_ = bancoNome_.startsWith(prefixoSqlite);
-    if (sqlite_) {
-        const QString caminho = bancoNome_.mid(prefixoSqlite.size());
-        // A missing file must never turn into a new, empty database.
-        if (caminho.isEmpty() || !QFileInfo(caminho).isFile())
-            throw ErroBD(QStringLiteral("Arquivo de banco de dados não encontrado: ") + caminho);
-        banco_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome_);
-        banco_.setDatabaseName(caminho);
-        banco_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(tempoEsperaTravaMs));
-    } else {
-        const bool odbc = bancoNome_.startsWith(prefixoOdbc);
-        const QString driver = odbc ? QStringLiteral("QODBC") : QStringLiteral("QOCI");
-        if (!QSqlDatabase::isDriverAvailable(driver))
-            throw ErroBD(QStringLiteral("Driver %1 do Qt não está instalado nesta máquina; "
-                                        "não é possível abrir o banco \"%2\".")
-                             .arg(driver, bancoNome_));
-        banco_ = QSqlDatabase::addDatabase(driver, nome_);
-        banco_.setDatabaseName(odbc ? bancoNome_.mid(prefixoOdbc.size()) : bancoNome_);
-        banco_.setUserName(usuario_);
-        banco_.setPassword(senha_);
-    }
-
-    if (!banco_.open()) {
-        const QString mensagem = mensagemErroBD(banco_.lastError());
-        desconectar();
-        throw ErroBD(mensagem);
-    }
-    if (sqlite_) {
-        try {
-            prepararSqlite();
-        } catch (const ErroBD&) {
-            desconectar(); // a file that is no database must not look connected
-            throw;
-        }
+    tipo_ = tipoDoBanco(bancoNome_);
+    try {
+        if (sqlite())
+            abrirSqlite();
+        else
+            abrirServidor();
+    } catch (const ErroBD&) {
+        desconectar(); // a database that failed half-way must not look connected
+        throw;
     }
 }
 
-void TConexao::prepararSqlite() {
+void TConexao::abrirSqlite() {
+    const QString caminho = bancoNome_.mid(prefixoSqlite.size());
+    const QFileInfo arquivo(caminho);
+    // A missing file must never turn into a new, empty database.
+    if (caminho.isEmpty() || !arquivo.isFile())
+        throw ErroBD(QStringLiteral("Arquivo de banco de dados não encontrado: ") + caminho);
+    // An absolute path never reads as a "file:" URI, however SQLite was built.
+    const QByteArray nomeArquivo = QDir::toNativeSeparators(arquivo.absoluteFilePath()).toUtf8();
+    sqlite3* handle = nullptr;
+    if (sqlite3_open_v2(nomeArquivo.constData(), &handle, SQLITE_OPEN_READWRITE, nullptr) !=
+        SQLITE_OK) {
+        const QString mensagem = QString::fromUtf8(sqlite3_errmsg(handle));
+        sqlite3_close_v2(handle);
+        throw ErroBD(mensagem);
+    }
+    handleSqlite_ = handle;
+    sqlite3_busy_timeout(handle, tempoEsperaTravaMs);
+    DialetoSqlite::registrarFuncoes(handle);
     // Opening is lazy on SQLite: read the header now, so a file that is no database fails here
     // and not on the first statement.
-    executarComando(QStringLiteral("PRAGMA case_sensitive_like = ON"));
     executarComando(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    // Readers (the window's searches, another program) see the last committed state while a
+    // run holds the write lock. The file keeps the mode.
+    executarComando(QStringLiteral("PRAGMA journal_mode = WAL"));
+    executarComando(QStringLiteral("PRAGMA case_sensitive_like = ON"));
     // The search of every pending order is mostly SQLite sorting its grouped rows; helper
     // threads sort parts of them at once where there is a core to spare. Short statements
     // sort too little to use them.
     if (QThread::idealThreadCount() > 1)
         executarComando(QStringLiteral("PRAGMA threads = 2"));
-    const QVariant handle = banco_.driver()->handle();
-    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        throw ErroBD(QStringLiteral("O driver SQLite do Qt não oferece o acesso direto ao banco "
-                                    "de que o programa precisa"));
-    handleSqlite_ = *static_cast<sqlite3* const*>(handle.constData());
-    DialetoSqlite::registrarFuncoes(handleSqlite_);
+}
+
+void TConexao::abrirServidor() {
+    const QString driver = tipo_ == Tipo::Postgres ? QStringLiteral("QPSQL")
+                           : tipo_ == Tipo::Odbc   ? QStringLiteral("QODBC")
+                                                   : QStringLiteral("QOCI");
+    if (!QSqlDatabase::isDriverAvailable(driver))
+        throw ErroBD(QStringLiteral("Driver %1 do Qt não está instalado nesta máquina; "
+                                    "não é possível abrir o banco \"%2\".")
+                         .arg(driver, semSenha(bancoNome_)));
+    banco_ = QSqlDatabase::addDatabase(driver, nome_);
+    switch (tipo_) {
+    case Tipo::Postgres:
+        // libpq's own "key=value" text; Qt's driver adds user and password to it.
+        banco_.setConnectOptions(bancoNome_.mid(prefixoPostgres.size()));
+        break;
+    case Tipo::Odbc:
+        banco_.setDatabaseName(bancoNome_.mid(prefixoOdbc.size()));
+        break;
+    default:
+        banco_.setDatabaseName(bancoNome_);
+    }
+    banco_.setUserName(usuario_);
+    banco_.setPassword(senha_);
+    if (!banco_.open())
+        throw ErroBD(mensagemErroBD(banco_.lastError()));
+    prepararServidor();
+}
+
+void TConexao::prepararServidor() {
+    if (tipo_ == Tipo::Oracle) {
+        // Dates travel as wall-clock text (valorParaBanco); the session reads them in that form.
+        executarComando(QStringLiteral("ALTER SESSION SET NLS_DATE_FORMAT = "
+                                       "'YYYY-MM-DD HH24:MI:SS'"));
+        return;
+    }
+    if (tipo_ != Tipo::Postgres)
+        return;
+    QSqlQuery orafce(banco_);
+    if (!orafce.exec(QStringLiteral("SELECT 1 FROM pg_extension WHERE extname = 'orafce'")))
+        throw ErroBD(mensagemErroBD(orafce.lastError()));
+    if (!orafce.next())
+        throw ErroBD(QStringLiteral("O banco PostgreSQL não tem a extensão orafce; prepare-o com "
+                                    "os scripts de db/postgresql."));
+    // Oracle's functions (orafce's schema) before the built-in ones of the same name; the
+    // program's tables stay in public.
+    executarComando(QStringLiteral("SET search_path = public, oracle, pg_catalog"));
+    executarComando(QStringLiteral("SET datestyle = ISO"));
+    executarComando(QStringLiteral("SET lock_timeout = %1").arg(tempoEsperaTravaMs));
+    // SYSDATE and every time stamp in the program's own zone, as Oracle's server clock would
+    // be where server and program sit in one place.
+    const QString zona = QString::fromUtf8(QTimeZone::systemTimeZoneId());
+    QSqlQuery fuso(banco_);
+    fuso.prepare(QStringLiteral("SELECT set_config('TimeZone', ?, false), "
+                                "set_config('orafce.timezone', ?, false)"));
+    fuso.addBindValue(zona);
+    fuso.addBindValue(zona);
+    if (!fuso.exec())
+        throw ErroBD(QStringLiteral("O servidor não aceita o fuso horário \"%1\": %2")
+                         .arg(zona, mensagemErroBD(fuso.lastError())));
+}
+
+QString TConexao::semSenha(const QString& banco) {
+    static const QRegularExpression senha(QStringLiteral("password\\s*=\\s*('[^']*'|\\S*)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    return QString(banco).replace(senha, QStringLiteral("password=***"));
 }
 
 QString TConexao::clausulaTravaLinhas() const {
-    return sqlite_ ? QString() : QStringLiteral("FOR UPDATE");
+    return sqlite() ? QString() : QStringLiteral("FOR UPDATE");
 }
 
 QString TConexao::identidadeLinha() const {
-    return sqlite_ ? QStringLiteral("CAST(ROWID AS TEXT)") : QStringLiteral("ROWIDTOCHAR(ROWID)");
+    switch (tipo_) {
+    case Tipo::Sqlite:
+        return QStringLiteral("CAST(ROWID AS TEXT)");
+    case Tipo::Postgres:
+        return QStringLiteral("CAST(ctid AS TEXT)");
+    default:
+        return QStringLiteral("ROWIDTOCHAR(ROWID)");
+    }
 }
 
 QString TConexao::filtroIdentidadeLinha(const QString& parametro) const {
-    return sqlite_ ? QStringLiteral("ROWID = CAST(%1 AS INTEGER)").arg(parametro)
-                   : QStringLiteral("ROWID = CHARTOROWID(%1)").arg(parametro);
+    switch (tipo_) {
+    case Tipo::Sqlite:
+        return QStringLiteral("ROWID = CAST(%1 AS INTEGER)").arg(parametro);
+    case Tipo::Postgres:
+        return QStringLiteral("ctid = CAST(CAST(%1 AS TEXT) AS tid)").arg(parametro);
+    default:
+        return QStringLiteral("ROWID = CHARTOROWID(%1)").arg(parametro);
+    }
+}
+
+QString TConexao::textoParaBanco(const QString& sql) const {
+    // Oracle reads a bare SYSDATE; SQLite and PostgreSQL only have the function.
+    if (tipo_ == Tipo::Sqlite || tipo_ == Tipo::Postgres)
+        return DialetoSqlite::reescreverSysdate(sql);
+    return sql;
+}
+
+QVariant TConexao::valorParaBanco(const QVariant& valor) {
+    switch (valor.typeId()) {
+    case QMetaType::QDateTime: {
+        const QDateTime momento = valor.toDateTime();
+        return momento.isValid() ? QVariant(textoData(momento))
+                                 : QVariant(QMetaType::fromType<QString>());
+    }
+    case QMetaType::QDate: {
+        const QDate dia = valor.toDate();
+        return dia.isValid() ? QVariant(textoData(QDateTime(dia, QTime(0, 0))))
+                             : QVariant(QMetaType::fromType<QString>());
+    }
+    default:
+        return valor;
+    }
 }
 
 void TConexao::desconectar() {
     descartarComandos();
-    handleSqlite_ = nullptr;
+    fecharSqlite();
     emTransacao_ = false;
     if (banco_.isOpen())
         banco_.close();
+}
+
+void TConexao::fecharSqlite() noexcept {
+    // close_v2: a statement that somehow outlived descartarComandos() keeps the handle only
+    // until it goes, instead of keeping the file open for good.
+    sqlite3_close_v2(std::exchange(handleSqlite_, nullptr));
 }
 
 void TConexao::descartarComandos() {
@@ -128,21 +244,32 @@ void TConexao::descartarComandos() {
 }
 
 bool TConexao::conectado() const {
-    return banco_.isOpen();
+    return sqlite() ? handleSqlite_ != nullptr : banco_.isOpen();
 }
 
 void TConexao::executarComando(const QString& comando) {
-    QSqlQuery query(banco_);
-    if (!query.exec(comando)) {
-        const QString mensagem = mensagemErroBD(query.lastError());
-        throw ErroBD(mensagem);
+    if (sqlite()) {
+        if (!handleSqlite_)
+            throw ErroBD(QStringLiteral("Conexão com o banco de dados não está aberta"));
+        char* erro = nullptr;
+        const QByteArray texto = comando.toUtf8();
+        if (sqlite3_exec(handleSqlite_, texto.constData(), nullptr, nullptr, &erro) != SQLITE_OK) {
+            const QString mensagem =
+                erro ? QString::fromUtf8(erro) : QString::fromUtf8(sqlite3_errmsg(handleSqlite_));
+            sqlite3_free(erro);
+            throw ErroBD(mensagem);
+        }
+        return;
     }
+    QSqlQuery query(banco_);
+    if (!query.exec(comando))
+        throw ErroBD(mensagemErroBD(query.lastError()));
 }
 
 void TConexao::iniciarTransacao() {
     if (!conectado())
         throw ErroBD(QStringLiteral("Conexão com o banco de dados não está aberta"));
-    if (sqlite_)
+    if (sqlite())
         executarComando(QStringLiteral("BEGIN IMMEDIATE"));
     else if (!banco_.transaction())
         throw ErroBD(mensagemErroBD(banco_.lastError()));
@@ -150,7 +277,7 @@ void TConexao::iniciarTransacao() {
 }
 
 void TConexao::confirmar() {
-    if (sqlite_)
+    if (sqlite())
         executarComando(QStringLiteral("COMMIT"));
     else if (!banco_.commit())
         throw ErroBD(mensagemErroBD(banco_.lastError()));
@@ -161,11 +288,29 @@ void TConexao::desfazer() {
     if (!emTransacao_)
         return;
     emTransacao_ = false;
-    if (sqlite_) {
-        QSqlQuery query(banco_);
-        query.exec(QStringLiteral("ROLLBACK"));
-    } else {
-        banco_.rollback();
+    if (!sqlite()) {
+        // A server that cannot be told to roll back (a lost connection) discards the
+        // transaction with the session; closing ours makes sure it ends and that nothing runs
+        // on it again before a new connection.
+        if (!banco_.rollback())
+            desconectar();
+        return;
+    }
+    if (!handleSqlite_)
+        return;
+    // SQLite may already have rolled back on its own (a full disk, an I/O error).
+    if (sqlite3_exec(handleSqlite_, "ROLLBACK", nullptr, nullptr, nullptr) == SQLITE_OK ||
+        sqlite3_get_autocommit(handleSqlite_))
+        return;
+    // The handle could not undo the run: closing it and opening the file again makes SQLite
+    // find the unfinished transaction and undo it from the journal before any read.
+    const QString motivo = QString::fromUtf8(sqlite3_errmsg(handleSqlite_));
+    try {
+        conectar();
+    } catch (const ErroBD& erro) {
+        throw ErroBD(QStringLiteral("Não foi possível desfazer a transação: %1; ao reabrir o "
+                                    "banco: %2")
+                         .arg(motivo, erro.mensagem()));
     }
 }
 
@@ -178,7 +323,8 @@ void TConexao::desfazerAtePonto(const QString& nome) {
 }
 
 void TConexao::liberarPontoSalvamento(const QString& nome) {
-    // Oracle keeps a savepoint until the transaction ends and has no statement to release one.
-    if (sqlite_)
+    // Oracle keeps a savepoint until the transaction ends and has no statement to release one;
+    // SQLite and PostgreSQL would keep every one of a long run.
+    if (tipo_ == Tipo::Sqlite || tipo_ == Tipo::Postgres)
         executarComando(QStringLiteral("RELEASE SAVEPOINT ") + nome);
 }

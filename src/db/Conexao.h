@@ -3,16 +3,20 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <vector>
 
 class ComandoBD;
 struct sqlite3;
 
 // The program's one database connection. The backend is chosen by the database name:
-// "sqlite:PATH" is the embedded database, "odbc:DSN" goes through ODBC, anything else is an
-// Oracle connect name handed unchanged to Qt's Oracle driver.
+// "sqlite:PATH" is the embedded database, on SQLite's own interface; "pgsql:CONNINFO" is a
+// PostgreSQL server with the orafce extension, through Qt's driver; "odbc:DSN" goes through
+// ODBC; anything else is an Oracle connect name handed unchanged to Qt's Oracle driver.
 class TConexao {
 public:
+    enum class Tipo { Sqlite, Postgres, Oracle, Odbc };
+
     explicit TConexao(const QString& nomeConexao = QStringLiteral("BDWinthor"));
     ~TConexao();
     TConexao(const TConexao&) = delete;
@@ -29,7 +33,8 @@ public:
     void desconectar();
     bool conectado() const;
 
-    bool sqlite() const { return sqlite_; }
+    Tipo tipo() const { return tipo_; }
+    bool sqlite() const { return tipo_ == Tipo::Sqlite; }
 
     // Dialect questions, so the engine never tests which backend it runs on.
     // The clause that locks the rows a SELECT reads until the transaction ends ("" where the
@@ -39,6 +44,18 @@ public:
     // row again by that text bound to `parametro` (":NAME").
     QString identidadeLinha() const;
     QString filtroIdentidadeLinha(const QString& parametro) const;
+    // The statement as this database runs it: a bare SYSDATE becomes the call SYSDATE() where
+    // the database only knows the function.
+    QString textoParaBanco(const QString& sql) const;
+    // A date or date-time as it is bound: the wall-clock text "yyyy-MM-dd HH:mm:ss", which no
+    // time zone of the program, the driver or the server can shift. Other values pass as given.
+    static QVariant valorParaBanco(const QVariant& valor);
+
+    // The database name as it may be shown: a password inside a server's connection text
+    // ("password=...") reads "***".
+    static QString semSenha(const QString& banco);
+
+    // Qt's connection for the server backends (invalid on SQLite).
     QSqlDatabase& banco() { return banco_; }
     // SQLite's own handle while the embedded database is open, else nullptr.
     sqlite3* handleSqlite() const { return handleSqlite_; }
@@ -47,6 +64,10 @@ public:
     // waiting up to the busy timeout, so two programs never interleave their runs.
     void iniciarTransacao();
     void confirmar();
+    // Undoes the open transaction. When the database refuses the ROLLBACK, the embedded file is
+    // closed and opened again, which plays its journal back (ErroBD when even that fails, so no
+    // caller reports a rollback that did not happen); a server's session is closed, which ends
+    // its transaction there.
     void desfazer();
     bool emTransacao() const { return emTransacao_; }
 
@@ -55,13 +76,16 @@ public:
     void desfazerAtePonto(const QString& nome);
     void liberarPontoSalvamento(const QString& nome);
 
-    // Milliseconds SQLite waits for a lock held by another program before giving up.
+    // Milliseconds a run waits for a lock held by another program before giving up.
     static constexpr int tempoEsperaTravaMs = 10000;
 
 private:
     friend class ComandoBD;
 
-    void prepararSqlite();
+    void abrirSqlite();
+    void abrirServidor();
+    void prepararServidor();
+    void fecharSqlite() noexcept;
     void executarComando(const QString& comando);
     void descartarComandos();
 
@@ -70,7 +94,7 @@ private:
     QString bancoNome_;
     QString usuario_;
     QString senha_;
-    bool sqlite_ = false;
+    Tipo tipo_ = Tipo::Oracle;
     bool emTransacao_ = false;
     QSqlDatabase banco_;
     sqlite3* handleSqlite_ = nullptr;

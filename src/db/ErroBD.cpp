@@ -3,11 +3,10 @@
 #include <QSqlError>
 
 QString mensagemErroBD(const QSqlError& erro) {
+    // The driver's own text ("Unable to fetch row") is an English lead-in the operator cannot
+    // use; it only stands in when the database said nothing.
     QString texto = erro.databaseText().trimmed();
-    const QString driver = erro.driverText().trimmed();
     if (texto.isEmpty())
-        texto = driver;
-    else if (!driver.isEmpty() && !texto.contains(driver))
-        texto = driver + QStringLiteral(": ") + texto;
+        texto = erro.driverText().trimmed();
     return texto.isEmpty() ? QStringLiteral("erro desconhecido do banco de dados") : texto;
 }

@@ -17,5 +17,5 @@ private:
     QString mensagem_;
 };
 
-// The database's text of an error, with the driver's context when it adds something.
+// The database's own text of an error, without the driver's lead-in.
 QString mensagemErroBD(const QSqlError& erro);

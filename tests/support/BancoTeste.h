@@ -4,11 +4,32 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QVariant>
+#include <gtest/gtest.h>
 
 class TConexao;
 
-// A fresh SQLite file per test, built from the shipped schema plus a small fixture, with
-// BDWinthor open on it. Assertions read the database afterwards through consultar().
+// The backend the database tests run on, from the environment: LP_TESTE_BANCO=pgsql with
+// LP_TESTE_PG holding libpq's "key=value" text of a cluster whose template database
+// "lp_modelo" holds the schema (scripts/pg-teste makes one); SQLite otherwise.
+namespace BackendTeste {
+bool postgres();
+// A fault injected into the database: the statement `quando` ("BEFORE UPDATE ON PCEST") fails
+// with `mensagem` when `condicao` (over NEW, empty for always) holds, as a trigger "falha" in
+// the backend's own language.
+QString gatilhoFalha(const QString& quando, const QString& mensagem, const QString& condicao = {});
+// Removes that trigger from `tabela`.
+QString semGatilhoFalha(const QString& tabela);
+} // namespace BackendTeste
+
+// For cases about SQLite's own file and settings, which a server does not have: the test is
+// reported as skipped, with the reason, on the other backends.
+#define SO_NO_SQLITE(motivo)                                                                       \
+    if (BackendTeste::postgres())                                                                  \
+    GTEST_SKIP() << (motivo)
+
+// A fresh database per test, built from the shipped schema plus a small fixture, with BDWinthor
+// open on it: an SQLite file in a temporary folder, or a copy of the cluster's template
+// database on PostgreSQL. Assertions read the database afterwards through valor() and linhas().
 class BancoTeste {
 public:
     explicit BancoTeste(const QString& fixture = {});
@@ -16,10 +37,14 @@ public:
     BancoTeste(const BancoTeste&) = delete;
     BancoTeste& operator=(const BancoTeste&) = delete;
 
+    // The SQLite file, or on PostgreSQL the database name as the program takes it; either is
+    // what DespejarBanco() reads.
     const QString& caminho() const { return caminho_; }
-    QString nomeBanco() const { return QStringLiteral("sqlite:") + caminho_; }
+    QString nomeBanco() const;
+    // A folder of the test's own, for files beside the database (marks, copies).
+    QString pasta() const { return pasta_.path(); }
 
-    // Runs a script on the file through a separate handle (fixtures, triggers).
+    // Runs a script on the database through a separate session (fixtures, triggers).
     void executar(const QString& script) const;
 
     // The first column of the first row of a query, or an invalid value when no row.
@@ -28,8 +53,11 @@ public:
     QStringList linhas(const QString& sql) const;
 
 private:
+    QString paraBanco(const QString& sql) const;
+
     QTemporaryDir pasta_;
     QString caminho_;
+    QString bancoPostgres_;
     TConexao* anterior_ = nullptr;
     TConexao* conexao_ = nullptr;
 };

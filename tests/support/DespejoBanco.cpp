@@ -1,5 +1,6 @@
 #include "support/DespejoBanco.h"
 
+#include "support/ScriptPostgres.h"
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -22,9 +23,28 @@ QStringList linhasDe(QSqlQuery& query, const QString& sql) {
     return linhas;
 }
 
+QStringList despejarPostgres(const QString& conexao) {
+    QStringList despejo = ScriptPostgres::linhas(
+        conexao, QStringLiteral("SELECT event_object_table, trigger_name, action_timing, "
+                                "event_manipulation FROM information_schema.triggers ORDER BY 1, "
+                                "2, 4"));
+    const QStringList tabelas = ScriptPostgres::linhas(
+        conexao, QStringLiteral("SELECT tablename FROM pg_tables WHERE schemaname = 'public' "
+                                "ORDER BY tablename"));
+    for (const QString& tabela : tabelas) {
+        despejo << QStringLiteral("-- ") + tabela;
+        // Rows move on disk when updated: the order of their values is the one that stays.
+        despejo << ScriptPostgres::linhas(
+            conexao, QStringLiteral("SELECT * FROM %1 AS linha ORDER BY linha").arg(tabela));
+    }
+    return despejo;
+}
+
 } // namespace
 
 QStringList DespejarBanco(const QString& caminho) {
+    if (caminho.startsWith(QLatin1String("pgsql:")))
+        return despejarPostgres(caminho.mid(6));
     const QString nome = QUuid::createUuid().toString();
     QStringList despejo;
     {

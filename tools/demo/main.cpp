@@ -1,6 +1,8 @@
 // liberapedidos-demo: writes a new SQLite demo database with seeded, generated data.
 
+#include "CopiaBanco.h"
 #include "GeradorDemo.h"
+#include "db/Conexao.h"
 #include "db/ErroBD.h"
 
 #include <QCoreApplication>
@@ -8,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocale>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -81,7 +84,10 @@ QString ajuda() {
         "\n"
         "Exemplo:\n"
         "  liberapedidos-demo --pedidos 1000 demo.db\n"
-        "  liberapedidos DEMO \"\" sqlite:demo.db \"\" 1234");
+        "  liberapedidos DEMO \"\" sqlite:demo.db \"\" 1234\n"
+        "\n"
+        "CAMINHO pode ser também pgsql:CONNINFO, um banco PostgreSQL preparado com os scripts\n"
+        "de db/postgresql e com as tabelas vazias.");
     return texto;
 }
 
@@ -182,6 +188,24 @@ QString resumo(const QString& caminho, const OpcoesDemo& opcoes, const ResumoDem
              br.toString(segundos, 'f', 1));
 }
 
+bool servidor(const QString& destino) {
+    return destino.startsWith(QLatin1String("pgsql:"));
+}
+
+// A server database is filled from an SQLite file written first by the same generator, so both
+// backends get the same rows.
+ResumoDemo gravar(const QString& destino, const OpcoesDemo& opcoes) {
+    if (!servidor(destino))
+        return gerarBancoDemo(destino, opcoes);
+    QTemporaryDir pasta;
+    if (!pasta.isValid())
+        throw ErroBD(QStringLiteral("Não foi possível criar uma pasta temporária."));
+    const QString arquivo = pasta.filePath(QStringLiteral("demo.db"));
+    const ResumoDemo dados = gerarBancoDemo(arquivo, opcoes);
+    copiarBancoSqlite(arquivo, destino);
+    return dados;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -193,7 +217,8 @@ int main(int argc, char** argv) {
             escrever(stdout, ajuda());
             return saidaOk;
         }
-        verificarDestino(linha.caminho);
+        if (!servidor(linha.caminho))
+            verificarDestino(linha.caminho);
     } catch (const Falha& falha) {
         escrever(stderr, QStringLiteral("liberapedidos-demo: ") + falha.mensagem);
         escrever(stderr, QStringLiteral("Use --help para ver as opções."));
@@ -203,13 +228,14 @@ int main(int argc, char** argv) {
     QElapsedTimer relogio;
     relogio.start();
     try {
-        const ResumoDemo dados = gerarBancoDemo(linha.caminho, linha.opcoes);
-        escrever(stdout, resumo(linha.caminho, linha.opcoes, dados, relogio.elapsed() / 1000.0));
+        const ResumoDemo dados = gravar(linha.caminho, linha.opcoes);
+        escrever(stdout, resumo(TConexao::semSenha(linha.caminho), linha.opcoes, dados,
+                                relogio.elapsed() / 1000.0));
         return saidaOk;
     } catch (const ErroBD& erro) {
         escrever(stderr, QStringLiteral("liberapedidos-demo: não foi possível gravar o banco de "
                                         "demonstração em %1: %2")
-                             .arg(linha.caminho, erro.mensagem()));
+                             .arg(TConexao::semSenha(linha.caminho), erro.mensagem()));
         return saidaFalha;
     }
 }

@@ -1,0 +1,125 @@
+// The release of a demo database on PostgreSQL: statements and time per order, over whatever
+// connection text it is given (a Unix socket or TCP). Each repetition releases a fresh copy of
+// the template database it is pointed at; statements are counted by the server
+// (pg_stat_statements, which the cluster must preload).
+//
+//   liberapedidos-bench-pg CONNINFO MODELO [REPETICOES]
+
+#include "../TelaContadora.h"
+#include "db/Conexao.h"
+#include "db/ErroBD.h"
+#include "db/Query.h"
+#include "engine/uDmdBD.h"
+#include "operator/uUsuario.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+struct Figuras {
+    int pedidos = 0;
+    double segundos = 0;
+    double comandos = 0;
+};
+
+double numero(TConexao& conexao, const QString& sql) {
+    TQuery query(nullptr, &conexao);
+    query.definirSQL(sql);
+    query.abrir();
+    return query.campoDouble(query.colunas().value(0));
+}
+
+void executar(TConexao& conexao, const QString& sql) {
+    TQuery query(nullptr, &conexao);
+    query.definirSQL(sql);
+    query.abrir();
+}
+
+// A statement on the cluster's own database, which the program's layer does not open.
+void administrar(const QString& servidor, const QString& sql) {
+    {
+        QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), "admin");
+        admin.setConnectOptions(servidor +
+                                QStringLiteral(" dbname=postgres "
+                                               "options='-c client_min_messages=warning'"));
+        if (!admin.open())
+            throw ErroBD(admin.lastError().text());
+        QSqlQuery query(admin);
+        if (!query.exec(sql))
+            throw ErroBD(query.lastError().text());
+    }
+    QSqlDatabase::removeDatabase("admin");
+}
+
+Figuras medir(const QString& servidor, const QString& modelo, int repeticao) {
+    const QString copia = QStringLiteral("lp_bench_%1").arg(repeticao);
+    administrar(servidor, QStringLiteral("DROP DATABASE IF EXISTS %1").arg(copia));
+    administrar(servidor, QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(copia, modelo));
+    Figuras figuras;
+    {
+        TConexao conexao;
+        conexao.definirParametros(QStringLiteral("pgsql:%1 dbname=%2").arg(servidor, copia), {},
+                                  {});
+        conexao.conectar();
+        BDWinthor = &conexao;
+        TDmdBD dmd;
+        VincularConexao(&dmd);
+        DmdBD = &dmd;
+        TelaContadora tela;
+        TelaExecucao = &tela;
+        const QDate hoje = QDate::currentDate();
+        figuras.pedidos = PesquisarPedidos(hoje.addYears(-1), hoje.addYears(1), 0, 0, 0);
+        executar(conexao, QStringLiteral("SELECT pg_stat_statements_reset()"));
+        QElapsedTimer relogio;
+        relogio.start();
+        if (!LiberarPedidos(TUsuario::PorLogin(QStringLiteral("DEMO")), true, 1234))
+            throw ErroBD(tela.ultimaLinha);
+        figuras.segundos = relogio.nsecsElapsed() / 1e9;
+        figuras.comandos =
+            numero(conexao, QStringLiteral("SELECT SUM(calls) FROM pg_stat_statements s JOIN "
+                                           "pg_database d ON d.oid = s.dbid WHERE d.datname = "
+                                           "current_database() AND s.query NOT LIKE "
+                                           "'%pg_stat_statements%'"));
+        TelaExecucao = nullptr;
+        DmdBD = nullptr;
+        BDWinthor = nullptr;
+    }
+    administrar(servidor, QStringLiteral("DROP DATABASE %1").arg(copia));
+    return figuras;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication aplicacao(argc, argv);
+    const QStringList argumentos = QCoreApplication::arguments();
+    if (argumentos.size() < 3) {
+        std::fprintf(stderr, "uso: liberapedidos-bench-pg CONNINFO MODELO [REPETICOES]\n");
+        return 2;
+    }
+    const int repeticoes = argumentos.size() > 3 ? std::max(1, argumentos[3].toInt()) : 3;
+    try {
+        std::vector<Figuras> medidas;
+        for (int i = 0; i < repeticoes; ++i)
+            medidas.push_back(medir(argumentos[1], argumentos[2], i));
+        std::sort(medidas.begin(), medidas.end(),
+                  [](const Figuras& a, const Figuras& b) { return a.segundos < b.segundos; });
+        const Figuras& mediana = medidas[medidas.size() / 2];
+        std::printf("%d pedidos: %.3f s (mediana de %d), %.2f ms/pedido, %.1f comandos/pedido\n",
+                    mediana.pedidos, mediana.segundos, repeticoes,
+                    1000 * mediana.segundos / std::max(1, mediana.pedidos),
+                    mediana.comandos / std::max(1, mediana.pedidos));
+    } catch (const ErroBD& erro) {
+        std::fprintf(stderr, "liberapedidos-bench-pg: %s\n", qPrintable(erro.mensagem()));
+        return 1;
+    }
+    return 0;
+}
