@@ -1,8 +1,8 @@
 // The automatic run against the manual one, both through the main window, on copies of one
 // demo database: the automatic screen's run (search and release of everything pending, its
-// lines in the on-screen log) and the manual screen's "Liberar pedidos" (confirmation answered,
-// release, summary dialog answered, search again). Prints the median wall time of each and
-// their ratio.
+// lines in the on-screen log) and the operator's manual run, "Pesquisar" then "Liberar
+// pedidos" (confirmation answered, release, summary dialog answered, search again). Prints
+// the median wall time of each and their ratio.
 //
 //     liberapedidos-bench-automatico DEMO.db [REPETICOES]
 //
@@ -78,9 +78,9 @@ double manual(TFrmPrincipal& janela, QDateTime&) {
     janela._irParaExecuaoManual();
     janela.findChild<TCampoData*>(QStringLiteral("dtLiberaPedidoInicial"))
         ->definirData(hoje.addDays(-365));
-    janela.telaExecucaoManual()->_PesquisarManual();
     QElapsedTimer relogio;
     relogio.start();
+    janela.telaExecucaoManual()->_PesquisarManual();
     janela.telaExecucaoManual()->btnLiberarPedidosManualClick();
     return double(relogio.nsecsElapsed()) / 1e6;
 }
@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
     }
     const double tempoManual = mediana(tempos[0]);
     const double tempoAutomatico = mediana(tempos[1]);
-    std::printf("manual (Liberar pedidos):    %9.1f ms\n", tempoManual);
+    std::printf("manual (Pesquisar, Liberar): %9.1f ms\n", tempoManual);
     std::printf("automática (uma execução):   %9.1f ms\n", tempoAutomatico);
     std::printf("automática / manual:         %9.2f\n", tempoAutomatico / tempoManual);
     return 0;
