@@ -2,8 +2,12 @@
 #include "ui/TGrade.h"
 
 #include <QAbstractTableModel>
+#include <QApplication>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QTableView>
+#include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace {
@@ -51,6 +55,8 @@ TEST(Grade, RodapeSomaEContaPelasRegrasRegionais) {
     EXPECT_EQ(grade.textoResumo(1), "R$ 1.002,75");
     modelo.trocar({-1234.5, 0.0});
     EXPECT_EQ(grade.textoResumo(1), "-R$ 1.234,50");
+    modelo.trocar({-0.001, 0.0}); // rounds to no cents: no minus sign
+    EXPECT_EQ(grade.textoResumo(1), "R$ 0,00");
 }
 
 TEST(Grade, LargurasELinhaAtualSobrevivemANovosResultados) {
@@ -75,4 +81,66 @@ TEST(Grade, LargurasELinhaAtualSobrevivemANovosResultados) {
     EXPECT_EQ(grade.linhaAtual(), -1);
     EXPECT_EQ(grade.visao()->editTriggers(), QAbstractItemView::NoEditTriggers);
     EXPECT_TRUE(grade.visao()->verticalHeader()->isVisibleTo(&grade));
+}
+
+namespace {
+
+QList<double> valoresExibidos(const TGrade& grade) {
+    QList<double> valores;
+    const QAbstractItemModel* exibido = grade.visao()->model();
+    for (int linha = 0; linha < exibido->rowCount(); ++linha)
+        valores << exibido->index(linha, 1).data(Qt::EditRole).toDouble();
+    return valores;
+}
+
+} // namespace
+
+// A click on a column title sorts what the grid shows (again: the other way), by the raw value;
+// the model keeps its order, so the current row still names the model's row.
+TEST(Grade, CliqueNoTituloOrdenaAExibicaoENaoOModelo) {
+    ModeloValores modelo;
+    modelo.trocar({30, 4, 200});
+    TGrade grade;
+    grade.definirModelo(&modelo);
+    grade.resize(400, 200);
+    grade.show();
+    EXPECT_EQ(valoresExibidos(grade), QList<double>({30, 4, 200})) << "no order of its own";
+
+    QHeaderView* titulos = grade.visao()->horizontalHeader();
+    const QPoint titulo(titulos->sectionViewportPosition(1) + 5, titulos->height() / 2);
+    QTest::mouseClick(titulos->viewport(), Qt::LeftButton, {}, titulo);
+    EXPECT_EQ(valoresExibidos(grade), QList<double>({4, 30, 200})) << "numbers, not texts";
+    QTest::mouseClick(titulos->viewport(), Qt::LeftButton, {}, titulo);
+    EXPECT_EQ(valoresExibidos(grade), QList<double>({200, 30, 4}));
+
+    grade.visao()->setCurrentIndex(grade.visao()->model()->index(0, 0));
+    EXPECT_EQ(grade.linhaAtual(), 2) << "200 is the model's third row";
+    grade.irParaLinha(1);
+    EXPECT_EQ(grade.visao()->currentIndex().row(), 2) << "4 is shown last";
+    EXPECT_EQ(modelo.index(0, 1).data().toDouble(), 30);
+}
+
+// The current row is marked, never selected: a selection would hide the row's own colours
+// (the red of a cut item). Tab leaves the grid for the next control.
+TEST(Grade, LinhaAtualSemSelecaoETabSaiDaGrade) {
+    ModeloValores modelo;
+    QWidget janela;
+    auto* grade = new TGrade(&janela);
+    auto* proximo = new QLineEdit(&janela);
+    auto* disposicao = new QVBoxLayout(&janela);
+    disposicao->addWidget(grade);
+    disposicao->addWidget(proximo);
+    grade->definirModelo(&modelo);
+    modelo.trocar({1, 2});
+    janela.show();
+    QApplication::setActiveWindow(&janela);
+
+    EXPECT_EQ(grade->linhaAtual(), 0);
+    EXPECT_FALSE(grade->visao()->selectionModel()->hasSelection());
+    grade->irParaLinha(1);
+    EXPECT_FALSE(grade->visao()->selectionModel()->hasSelection());
+
+    grade->visao()->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(grade->visao(), Qt::Key_Tab);
+    EXPECT_TRUE(proximo->hasFocus());
 }

@@ -4,11 +4,13 @@
 #include "support/PrincipalTeste.h"
 #include "ui/main/uFrmPrincipal.h"
 #include "ui/main/uTelaExecucaoAutomatica.h"
+#include "ui/messages/UFrmMsg.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSpinBox>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -52,7 +54,7 @@ void executarQuandoDevido(PrincipalTeste& t) {
     t.tique();
 }
 
-// Calls `acao` for each line the run writes, in the middle of the run.
+// Calls `acao` each time lines reach the memo: the first batch in the middle of a run.
 void aCadaLinha(const PrincipalTeste& t, std::function<void()> acao) {
     QObject::connect(memo(t), &QPlainTextEdit::textChanged, memo(t), std::move(acao));
 }
@@ -75,6 +77,23 @@ const QStringList nadaPendente = {"Iniciando processamento automático", "0 regi
                                   "Finalizando processamento automático"};
 
 } // namespace
+
+// Tab goes round every control of the page and back to "Voltar": the log does not keep it.
+TEST(PrincipalAutomatico, TabPercorreAPaginaEVoltaAoVoltar) {
+    PrincipalTeste t(Fixtura::cadastros()); // the operator's code is checked on the way
+    MensagensTeste mensagens;
+    t.janela->_irParaExecucaoAutomatica();
+    QWidget* voltar = t.achar(QStringLiteral("btnVoltarMenu2"));
+    voltar->setFocus(Qt::TabFocusReason);
+    QStringList visitados;
+    for (int i = 0; i < 12 && (visitados.isEmpty() || QApplication::focusWidget() != voltar); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visitados << QApplication::focusWidget()->objectName();
+    }
+    EXPECT_EQ(QApplication::focusWidget(), voltar) << visitados.join(' ').toStdString();
+    EXPECT_TRUE(visitados.contains("memoLog"));
+    EXPECT_TRUE(visitados.contains("btnPlayAuto"));
+}
 
 TEST(PrincipalAutomatico, TimerDaJanelaBateACadaDezSegundos) {
     PrincipalTeste t(Fixtura::cadastros());
@@ -125,11 +144,11 @@ TEST(PrincipalAutomatico, PrimeiraExecucaoUmIntervaloDepoisEAProximaContaDoFim) 
     t.tique();
     EXPECT_TRUE(t.linhasLog().isEmpty()) << "nothing runs before the due time";
 
-    // Each log line takes 20 s, so the run ends one minute after it started.
+    // The run takes one minute: its log lines reach the memo in one batch at its end.
     QString proximaDuranteExecucao;
     bool ativaDuranteExecucao = true;
     aCadaLinha(t, [&] {
-        t.agora = t.agora.addSecs(20);
+        t.agora = meioDia.addSecs(120 + 60);
         proximaDuranteExecucao = t.campo(QStringLiteral("edtProximaExecucao"))->text();
         ativaDuranteExecucao = ExecucaoAutomaticaAtiva;
     });
@@ -275,4 +294,41 @@ TEST(PrincipalAutomatico, ErroForaDaLiberacaoVaiParaOLogEOModoSegueArmado) {
     EXPECT_TRUE(ExecucaoAutomaticaAtiva);
     EXPECT_EQ(DataProximaExecucao, meioDia.addSecs(120));
     EXPECT_EQ(estado(t), armado);
+}
+
+// "Executar agora" starts the due run at once; the next one is due a full interval after it.
+TEST(PrincipalAutomatico, ExecutarAgoraAntecipaAExecucaoEReagenda) {
+    PrincipalTeste t(tresPedidos());
+    EXPECT_FALSE(t.achar(QStringLiteral("btnExecutarAgora"))->isEnabled()) << "stopped";
+    iniciar(t);
+    t.clicar(QStringLiteral("btnExecutarAgora"));
+    EXPECT_TRUE(t.linhasLog().contains("3 registros encontrados"));
+    EXPECT_EQ(t.motor.banco.valor("SELECT COUNT(*) FROM PCPEDC WHERE POSICAO = 'B'").toInt(), 0);
+    EXPECT_EQ(DataProximaExecucao, t.agora.addSecs(60));
+    EXPECT_TRUE(ExecucaoAutomaticaAtiva);
+    EXPECT_TRUE(t.achar(QStringLiteral("btnExecutarAgora"))->isEnabled());
+}
+
+// Closing the window during an automatic run asks too; confirmed, the run stops at the next
+// order and the window closes when it has.
+TEST(PrincipalAutomatico, FecharDuranteUmaExecucaoParaNoProximoPedidoEFecha) {
+    PrincipalTeste t(tresPedidos());
+    iniciar(t);
+    MensagensTeste mensagens(RespostaSim);
+    bool visivelDuranteExecucao = false;
+    aCadaLinha(t, [&] {
+        if (!t.janela->execucaoEmAndamento() || visivelDuranteExecucao)
+            return;
+        t.janela->close();
+        visivelDuranteExecucao = t.janela->isVisible();
+    });
+    executarQuandoDevido(t);
+    QTest::qWait(1);
+
+    ASSERT_EQ(mensagens.mostradas.size(), 1);
+    EXPECT_TRUE(mensagens.mostradas[0].texto.startsWith("Há uma liberação de pedidos"));
+    EXPECT_TRUE(visivelDuranteExecucao);
+    EXPECT_FALSE(t.janela->isVisible());
+    EXPECT_GT(t.motor.banco.valor("SELECT COUNT(*) FROM PCPEDC WHERE POSICAO = 'B'").toInt(), 0)
+        << "the orders after the stop stay pending";
 }

@@ -88,7 +88,7 @@ TEST(PrincipalLog, PesquisaListaAsLiberacoesDoDiaComCoresTitulosERodape) {
         EXPECT_EQ(corDoTexto(modelo, 0, coluna), QColor(Qt::red));
         EXPECT_EQ(corDoTexto(modelo, 1, coluna), QColor(Qt::blue));
     }
-    const auto* colunas = static_cast<const TColunasGrade*>(modelo);
+    const auto* colunas = PrincipalTeste::colunasDe(modelo);
     EXPECT_EQ(grade->textoResumo(colunas->coluna(QStringLiteral("NUMPED"))), "2");
     const QModelIndex total = modelo->index(0, colunas->coluna(QStringLiteral("VLTOTALANTES")));
     EXPECT_EQ(total.data().toString().replace(QChar(0x00A0), QLatin1Char(' ')), "R$ 1.000,00");
@@ -118,7 +118,8 @@ TEST(PrincipalLog, PesquisaSemResultadoAvisaUmaVezEAGradeFicaVazia) {
         const char* campo;
         const char* valor;
     } casos[] = {
-        {"mskNumeroLog", "999"}, {"dtLogInicial", "11/03/2026"}, // after the final date
+        {"mskNumeroLog", "999"},
+        {"btnEdtCodRCALog", "999"},
     };
     t.janela->_irParaLog();
     for (const auto& caso : casos) {
@@ -158,13 +159,15 @@ TEST(PrincipalLog, JanelaDeItensMostraCortesEmVermelhoEEReusadaParaOutroPedido) 
         EXPECT_TRUE(itens->windowState().testFlag(Qt::WindowMaximized));
         EXPECT_EQ(itens->windowTitle(), "Log");
         TGrade* gradeItens = itens->grdLog();
+        EXPECT_FALSE(gradeItens->visao()->selectionModel()->hasSelection())
+            << "a selected first row would hide the red of a cut item";
         primeira = PrincipalTeste::linhas(gradeItens);
         const QAbstractItemModel* modelo = gradeItens->visao()->model();
         EXPECT_EQ(corDoTexto(modelo, 0), QColor(Qt::red)) << "one quantity empty";
         EXPECT_FALSE(modelo->index(1, 5).data(Qt::ForegroundRole).isValid()) << "not cut";
         for (int coluna = 0; coluna < modelo->columnCount(); ++coluna)
             EXPECT_EQ(corDoTexto(modelo, 2, coluna), QColor(Qt::red)) << "cut from 10 to 4";
-        const auto* colunas = static_cast<const TColunasGrade*>(modelo);
+        const auto* colunas = PrincipalTeste::colunasDe(modelo);
         EXPECT_TRUE(gradeItens->visao()->isColumnHidden(colunas->coluna("NUMPED")));
         EXPECT_EQ(gradeItens->textoResumo(colunas->coluna("CODPROD")), "3");
         EXPECT_EQ(modelo->headerData(colunas->coluna("QTDISPONIVEL"), Qt::Horizontal).toString(),

@@ -7,6 +7,7 @@
 #include "ui/main/uCampoData.h"
 #include "ui/main/uColunasGrade.h"
 #include "ui/main/uFrmPrincipal.h"
+#include "ui/messages/UFrmMsg.h"
 
 #include <QAction>
 #include <QApplication>
@@ -43,7 +44,7 @@ TGrade* gradePedidos(const PrincipalTeste& t) {
 
 QStringList numerosListados(const PrincipalTeste& t) {
     const QAbstractItemModel* modelo = gradePedidos(t)->visao()->model();
-    const int coluna = static_cast<const TColunasGrade*>(modelo)->coluna(QStringLiteral("NUMPED"));
+    const int coluna = PrincipalTeste::colunasDe(modelo)->coluna(QStringLiteral("NUMPED"));
     QStringList numeros;
     for (int linha = 0; linha < modelo->rowCount(); ++linha)
         numeros << modelo->index(linha, coluna).data().toString();
@@ -221,7 +222,7 @@ TEST(PrincipalManual, PesquisaListaComCoresColunasERodape) {
     EXPECT_EQ(titulos.join(QLatin1Char('|')),
               "CÓD. FILIAL|DT. PEDIDO|DT. LIBERA ORVA|NÚM. PEDIDO|VALOR TOTAL|CÓD. CLIENTE|"
               "CLIENTE|CÓD. RCA|RCA");
-    const auto* colunas = static_cast<const TColunasGrade*>(modelo);
+    const auto* colunas = PrincipalTeste::colunasDe(modelo);
     EXPECT_TRUE(grade->visao()->isColumnHidden(colunas->coluna(QStringLiteral("SEM_ESTOQUE"))));
 
     // Every cell of a row takes the row's style.
@@ -251,7 +252,6 @@ TEST(PrincipalManual, FiltrosVaziosNaoFiltramEPreenchidosRestringem) {
         {"mskNumeroPedido", "102", "102"},
         {"btnEdtCodCliente", "1", "101"},
         {"btnEdtCodRCA", "2", "102"},
-        {"dtLiberaPedidoInicial", "11/03/2026", ""}, // final before initial: nothing, no warning
     };
     t.janela->_irParaExecuaoManual();
     for (const auto& caso : casos) {
@@ -267,32 +267,93 @@ TEST(PrincipalManual, FiltrosVaziosNaoFiltramEPreenchidosRestringem) {
     EXPECT_EQ(gradePedidos(t)->textoVazio(), "Sem dados a serem exibidos");
 }
 
-TEST(PrincipalManual, LiberarTodosOsListadosMostraSucessoEListaDeNovo) {
+// Everything on the page that could change the filters or open a window.
+const char* const controlesDaPagina[] = {
+    "dtLiberaPedidoInicial", "dtLiberaPedidoFinal", "mskNumeroPedido", "btnEdtCodCliente",
+    "btnEdtCodRCA",          "btnPesquisar",        "btnSimular",      "btnLiberarPedidosManual",
+    "btnVoltarMenu1",        "btnExportar"};
+
+TEST(PrincipalManual, LiberarPerguntaLiberaTodosOsListadosEMostraOResumo) {
     PrincipalTeste t(doisPedidos());
     pesquisarManual(t);
     gradePedidos(t)->irParaLinha(1); // the selected row does not limit the run
 
-    MensagensTeste mensagens;
+    MensagensTeste mensagens(RespostaSim);
     QStringList desabilitados;
-    mensagens.aoMostrar = [&](const MensagensTeste::Mensagem&) {
-        for (const char* botao : {"btnPesquisar", "btnVoltarMenu1", "btnLiberarPedidosManual"})
-            if (!t.achar(QString::fromLatin1(botao))->isEnabled())
-                desabilitados << QString::fromLatin1(botao);
+    QString progresso;
+    mensagens.aoMostrar = [&](const MensagensTeste::Mensagem& mensagem) {
+        if (mensagem.tipo != QLatin1String("Sucesso"))
+            return;
+        for (const char* controle : controlesDaPagina)
+            if (!t.achar(QString::fromLatin1(controle))->isEnabled())
+                desabilitados << QString::fromLatin1(controle);
+        progresso = t.achar<QProgressBar>(QStringLiteral("prgBar"))->text();
     };
     t.clicar(QStringLiteral("btnLiberarPedidosManual"));
 
-    ASSERT_EQ(mensagens.mostradas.size(), 1);
-    EXPECT_EQ(mensagens.mostradas[0].tipo, "Sucesso");
-    EXPECT_EQ(mensagens.mostradas[0].texto, "Pedidos liberados com sucesso");
-    EXPECT_EQ(mensagens.mostradas[0].titulo, "Sucesso");
-    EXPECT_EQ(desabilitados.size(), 3);
+    ASSERT_EQ(mensagens.mostradas.size(), 2);
+    EXPECT_EQ(mensagens.mostradas[0].tipo, "Pergunta");
+    EXPECT_EQ(mensagens.mostradas[0].texto, "Confirma a liberação dos 2 pedidos listados?");
+    EXPECT_EQ(mensagens.mostradas[0].titulo, "Confirmação");
+    EXPECT_EQ(mensagens.mostradas[1].tipo, "Sucesso");
+    EXPECT_EQ(mensagens.mostradas[1].titulo, "Sucesso");
+    const QString sucesso = semEspacoFixo(mensagens.mostradas[1].texto);
+    EXPECT_TRUE(sucesso.startsWith("Pedidos liberados com sucesso\r\rResumo: 2 pedido(s) "
+                                   "liberado(s), 1 com corte, 0 cancelado(s), 0 ignorado(s), "
+                                   "0 com erro; 1 item(ns) cortado(s), R$ 680,40 em cortes; "))
+        << sucesso.toStdString();
+    EXPECT_TRUE(t.linhasLog().contains(sucesso.section(QStringLiteral("\r\r"), 1)))
+        << "the same summary in the execution log";
+    EXPECT_EQ(desabilitados.size(), int(std::size(controlesDaPagina)))
+        << desabilitados.join(' ').toStdString();
+    EXPECT_EQ(progresso, "2 de 2");
     EXPECT_EQ(t.motor.banco.linhas("SELECT NUMPED, POSICAO FROM PCPEDC ORDER BY NUMPED"),
               QStringList({"101|L", "102|L"}));
     EXPECT_TRUE(numerosListados(t).isEmpty());
     EXPECT_FALSE(t.achar<QProgressBar>(QStringLiteral("prgBar"))->isVisible());
-    for (const char* botao : {"btnPesquisar", "btnVoltarMenu1", "btnLiberarPedidosManual"})
-        EXPECT_TRUE(t.achar(QString::fromLatin1(botao))->isEnabled()) << botao;
+    for (const char* controle : controlesDaPagina)
+        EXPECT_TRUE(t.achar(QString::fromLatin1(controle))->isEnabled()) << controle;
     EXPECT_TRUE(t.linhasLog().contains("Pedido: 102. Cortando produto 2"));
+}
+
+TEST(PrincipalManual, LiberacaoRecusadaNaPerguntaNaoGravaNada) {
+    PrincipalTeste t(doisPedidos());
+    pesquisarManual(t);
+    MensagensTeste mensagens(RespostaNao);
+    t.clicar(QStringLiteral("btnLiberarPedidosManual"));
+    ASSERT_EQ(mensagens.mostradas.size(), 1);
+    EXPECT_EQ(mensagens.mostradas[0].tipo, "Pergunta");
+    EXPECT_EQ(t.motor.banco.valor("SELECT COUNT(*) FROM PCPEDC WHERE POSICAO = 'B'").toInt(), 2);
+    EXPECT_EQ(numerosListados(t), QStringList({"101", "102"}));
+}
+
+// A filter changed after the search: the release takes what the filters select now, not the
+// stale list on screen; with no search made it searches first too.
+TEST(PrincipalManual, ListaDesatualizadaOuAusenteEPesquisadaAntesDeLiberar) {
+    const struct {
+        bool pesquisarAntes;
+        const char* pedido;
+        const char* pergunta;
+        const char* bloqueados;
+    } casos[] = {
+        {true, "101", "Confirma a liberação do pedido listado?", "102"},
+        {false, "102", "Confirma a liberação do pedido listado?", "101"},
+        {true, "", "Confirma a liberação dos 2 pedidos listados?", ""},
+    };
+    for (const auto& caso : casos) {
+        PrincipalTeste t(doisPedidos());
+        t.janela->_irParaExecuaoManual();
+        if (caso.pesquisarAntes)
+            t.clicar(QStringLiteral("btnPesquisar"));
+        t.campo(QStringLiteral("mskNumeroPedido"))->setText(QString::fromLatin1(caso.pedido));
+        MensagensTeste mensagens(RespostaSim);
+        t.clicar(QStringLiteral("btnLiberarPedidosManual"));
+        ASSERT_FALSE(mensagens.mostradas.isEmpty()) << caso.pedido;
+        EXPECT_EQ(mensagens.mostradas[0].texto, QString::fromUtf8(caso.pergunta)) << caso.pedido;
+        EXPECT_EQ(t.motor.banco.linhas("SELECT NUMPED FROM PCPEDC WHERE POSICAO = 'B'").join(' '),
+                  caso.bloqueados)
+            << caso.pedido;
+    }
 }
 
 TEST(PrincipalManual, LiberacaoQueFalhaMostraOErroEListaDeNovo) {
@@ -300,27 +361,108 @@ TEST(PrincipalManual, LiberacaoQueFalhaMostraOErroEListaDeNovo) {
                      QStringLiteral("CREATE TRIGGER falha BEFORE UPDATE OF POSICAO ON PCPEDC "
                                     "BEGIN SELECT RAISE(ABORT, 'falha simulada'); END;\n"));
     pesquisarManual(t);
-    MensagensTeste mensagens;
+    MensagensTeste mensagens(RespostaSim);
     t.clicar(QStringLiteral("btnLiberarPedidosManual"));
 
-    ASSERT_EQ(mensagens.mostradas.size(), 1);
-    EXPECT_EQ(mensagens.mostradas[0].tipo, "Erro");
-    EXPECT_EQ(mensagens.mostradas[0].titulo, "Erro");
-    EXPECT_TRUE(mensagens.mostradas[0].texto.startsWith("Erro ao liberar pedidos\r\r"));
-    EXPECT_TRUE(mensagens.mostradas[0].texto.contains("falha simulada"));
+    ASSERT_EQ(mensagens.mostradas.size(), 2);
+    EXPECT_EQ(mensagens.mostradas[1].tipo, "Erro");
+    EXPECT_EQ(mensagens.mostradas[1].titulo, "Erro");
+    EXPECT_TRUE(mensagens.mostradas[1].texto.startsWith("Erro ao liberar pedidos\r\r"));
+    EXPECT_TRUE(mensagens.mostradas[1].texto.contains("falha simulada"));
     EXPECT_EQ(numerosListados(t), QStringList({"101", "102"}));
     EXPECT_EQ(t.motor.banco.valor("SELECT COUNT(*) FROM KZINTEGRACAOORVALOGC").toInt(), 0);
     EXPECT_TRUE(t.achar(QStringLiteral("btnLiberarPedidosManual"))->isEnabled());
 }
 
-TEST(PrincipalManual, LiberarAntesDePesquisarNaoAvisaEListaOsPendentes) {
-    PrincipalTeste t(doisPedidos());
+// Closing the window in the middle of a run asks; confirmed, the window stays until the run
+// has stopped (the engine is asked to stop at the next order) and then closes, with no dialog
+// after the run. Refused, the run goes on and the window stays.
+TEST(PrincipalManual, FecharDuranteALiberacaoPerguntaEFechaAoFimDaExecucao) {
+    for (const int resposta : {RespostaSim, RespostaNao}) {
+        PrincipalTeste t(doisPedidos());
+        pesquisarManual(t);
+        bool visivelDuranteExecucao = false;
+        bool paradaPedida = false;
+        auto* barra = t.achar<QProgressBar>(QStringLiteral("prgBar"));
+        const auto conexao = QObject::connect(barra, &QProgressBar::valueChanged, [&](int valor) {
+            if (valor != 1) // after the first order
+                return;
+            t.janela->close();
+            visivelDuranteExecucao = t.janela->isVisible();
+            paradaPedida = t.janela->pararSolicitado();
+        });
+        MensagensTeste mensagens(RespostaSim);
+        mensagens.aoMostrar = [&](const MensagensTeste::Mensagem& mensagem) {
+            if (mensagem.texto.startsWith(QStringLiteral("Há uma liberação")))
+                mensagens.resposta = resposta;
+        };
+        t.clicar(QStringLiteral("btnLiberarPedidosManual"));
+        QObject::disconnect(conexao);
+        QTest::qWait(1);
+
+        ASSERT_GE(mensagens.mostradas.size(), 2) << resposta;
+        EXPECT_EQ(mensagens.mostradas[1].texto,
+                  "Há uma liberação de pedidos em andamento.\r\r"
+                  "Interromper a liberação após o pedido atual e fechar?");
+        EXPECT_TRUE(visivelDuranteExecucao);
+        EXPECT_EQ(paradaPedida, resposta == RespostaSim);
+        EXPECT_EQ(t.janela->isVisible(), resposta != RespostaSim);
+        EXPECT_EQ(mensagens.mostradas.size(), resposta == RespostaSim ? 2 : 3)
+            << "no success dialog for a window that is closing";
+        EXPECT_EQ(t.motor.banco.valor("SELECT COUNT(*) FROM PCPEDC WHERE POSICAO = 'B'").toInt(),
+                  resposta == RespostaSim ? 1 : 0)
+            << "stopped after the first order, which stays released";
+    }
+}
+
+TEST(PrincipalManual, LiberarSemPendentesNaoPerguntaNemAvisa) {
+    PrincipalTeste t;
     t.janela->_irParaExecuaoManual();
     MensagensTeste mensagens;
     t.clicar(QStringLiteral("btnLiberarPedidosManual"));
     EXPECT_TRUE(mensagens.mostradas.isEmpty());
-    EXPECT_EQ(numerosListados(t), QStringList({"101", "102"}));
-    EXPECT_EQ(t.motor.banco.valor("SELECT COUNT(*) FROM PCPEDC WHERE POSICAO = 'B'").toInt(), 2);
+    EXPECT_TRUE(numerosListados(t).isEmpty());
+}
+
+// A search holds the window: it shows the wait cursor and "Pesquisando..." while it runs.
+TEST(PrincipalManual, PesquisaMostraQueEstaTrabalhando) {
+    PrincipalTeste t(doisPedidos());
+    t.janela->_irParaExecuaoManual();
+    bool cursorDeEspera = false;
+    bool statusVisivel = false;
+    QObject::connect(DmdBD->dsrPesquisaPedidos, &QAbstractItemModel::modelReset, [&] {
+        cursorDeEspera = QApplication::overrideCursor() &&
+                         QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        statusVisivel = t.achar<QLabel>(QStringLiteral("lblStatus"))->isVisible();
+    });
+    t.clicar(QStringLiteral("btnPesquisar"));
+    EXPECT_TRUE(cursorDeEspera);
+    EXPECT_TRUE(statusVisivel);
+    EXPECT_EQ(t.achar<QLabel>(QStringLiteral("lblStatus"))->text(), "Pesquisando...");
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(t.achar<QLabel>(QStringLiteral("lblStatus"))->isVisible());
+}
+
+// A long name shows its beginning in the description field, not its end.
+TEST(PrincipalManual, DescricaoLongaMostraOComeco) {
+    PrincipalTeste t;
+    t.janela->_irParaExecuaoManual();
+    QLineEdit* descricao = t.campo(QStringLiteral("edtDescricaoCliente"));
+    descricao->setText(
+        QStringLiteral("SUPERMERCADO E COMERCIO DE ALIMENTOS FERREIRA MOREIRA LTDA"));
+    EXPECT_EQ(descricao->cursorPosition(), 0);
+}
+
+TEST(PrincipalManual, EnterNumFiltroPesquisa) {
+    PrincipalTeste t(doisPedidos());
+    t.janela->_irParaExecuaoManual();
+    for (const char* campo : {"mskNumeroPedido", "dtLiberaPedidoFinal", "btnEdtCodCliente"}) {
+        DmdBD->qryPesquisaPedidos->fechar();
+        QLineEdit* filtro = t.campo(QString::fromLatin1(campo));
+        filtro->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(filtro, Qt::Key_Return);
+        EXPECT_EQ(numerosListados(t), QStringList({"101", "102"})) << campo;
+    }
 }
 
 TEST(PrincipalManual, SairEVoltarEsvaziaAGradeEMantemOsFiltros) {
@@ -357,29 +499,47 @@ TEST(PrincipalCodigos, EscolherNaPesquisaPreencheOCodigoAvancaOFocoETrazONome) {
     EXPECT_EQ(t.janela->focusWidget(), t.campo(QStringLiteral("btnEdtCodRCA")));
 }
 
-// A date field holds a real date or nothing: what does not exist is undone on leaving it.
-TEST(PrincipalCampoData, AceitaVazioEDesfazDataInexistente) {
-    PrincipalTeste t;
-    t.janela->_irParaExecuaoManual();
-    auto* data = t.achar<TCampoData>(QStringLiteral("dtLiberaPedidoInicial"));
+// A date that does not exist, half a date or an inverted period stops the search with a
+// warning that says what is wrong, on both pages that search by period; what was typed stays.
+TEST(PrincipalCampoData, DataInvalidaOuPeriodoInvertidoDizemOQueEstaErrado) {
     const struct {
-        const char* digitado;
-        QDate esperada;
-        bool vazio;
+        const char* inicial;
+        const char* final_;
+        const char* aviso;
+        bool focoNaInicial;
     } casos[] = {
-        {"01042026", QDate(2026, 4, 1), false},
-        {"31022026", QDate(2026, 4, 1), false}, // 31 February: back to the last good date
-        {"", QDate(), true},
-        {"0702", QDate(), true}, // half a date: back to empty
+        {"31/02/2026", "10/03/2026", "Data inicial inválida: 31/02/2026", true},
+        {"10/03/2026", "07/02/____", "Data final inválida: 07/02/____", false},
+        {"11/03/2026", "10/03/2026", "Data inicial maior que a data final", true},
+        {"__/__/____", "10/03/2026", "Informe a data inicial", true},
     };
-    for (const auto& caso : casos) {
-        QApplication::setActiveWindow(t.janela.get());
-        data->setFocus(Qt::OtherFocusReason);
-        data->selectAll();
-        QTest::keyClick(data, Qt::Key_Delete);
-        QTest::keyClicks(data, QString::fromLatin1(caso.digitado));
-        QTest::keyClick(data, Qt::Key_Tab);
-        EXPECT_EQ(data->data(), caso.esperada) << caso.digitado;
-        EXPECT_EQ(data->vazio(), caso.vazio) << caso.digitado;
+    const struct {
+        const char* inicial;
+        const char* final_;
+        const char* botao;
+        void (TFrmPrincipal::*irPara)();
+    } paginas[] = {
+        {"dtLiberaPedidoInicial", "dtLiberaPedidoFinal", "btnPesquisar",
+         &TFrmPrincipal::_irParaExecuaoManual},
+        {"dtLogInicial", "dtLogFinal", "btnPesquisarLog", &TFrmPrincipal::_irParaLog},
+    };
+    PrincipalTeste t;
+    for (const auto& pagina : paginas) {
+        (t.janela.get()->*pagina.irPara)();
+        for (const auto& caso : casos) {
+            auto* inicial = t.achar<TCampoData>(QString::fromLatin1(pagina.inicial));
+            auto* final_ = t.achar<TCampoData>(QString::fromLatin1(pagina.final_));
+            inicial->setText(QString::fromLatin1(caso.inicial));
+            final_->setText(QString::fromLatin1(caso.final_));
+            MensagensTeste mensagens;
+            t.clicar(QString::fromLatin1(pagina.botao));
+            ASSERT_EQ(mensagens.mostradas.size(), 1) << caso.inicial;
+            EXPECT_EQ(mensagens.mostradas[0].texto, QString::fromUtf8(caso.aviso));
+            EXPECT_EQ(mensagens.mostradas[0].titulo, "Atenção");
+            TCampoData* esperado = caso.focoNaInicial ? inicial : final_;
+            EXPECT_EQ(t.janela->focusWidget(), esperado) << caso.inicial;
+            EXPECT_EQ(esperado->cursorPosition(), 0);
+            EXPECT_EQ(inicial->displayText(), QString::fromLatin1(caso.inicial)) << "nothing wiped";
+        }
     }
 }

@@ -6,14 +6,17 @@
 #include "engine/uDmdBD.h"
 #include "support/BancoDemo.h"
 #include "support/MensagensTeste.h"
+#include "support/ModaisTeste.h"
 #include "ui/TGrade.h"
 #include "ui/main/uCampoData.h"
 #include "ui/main/uFrmLogItens.h"
 #include "ui/main/uFrmPrincipal.h"
 #include "ui/main/uTelaExecucaoAutomatica.h"
+#include "ui/messages/UMensagem.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
@@ -59,6 +62,28 @@ TEST(PrincipalTelas, SalvaUmaImagemDeCadaPaginaEDaJanelaDeItens) {
             ->definirData(QDate::currentDate().addDays(-7));
         clicar(&janela, "btnPesquisar");
         salvar(&janela, pasta, "principal-manual.png");
+
+        // The preview, the question and the summary of a release of one sales
+        // representative's orders (the automatic run below takes the rest).
+        janela.findChild<QLineEdit*>(QStringLiteral("btnEdtCodRCA"))->setText(QStringLiteral("1"));
+        {
+            ModaisTeste modais([&](QWidget* dialogo) {
+                dialogo->showNormal();
+                dialogo->resize(942, 539);
+                salvar(dialogo, pasta, "simulacao.png");
+                dialogo->close();
+            });
+            clicar(&janela, "btnSimular");
+        }
+        mensagens.resposta = RespostaSim;
+        mensagens.aoMostrar = [&](const MensagensTeste::Mensagem& mensagem) {
+            salvar(FormMensagem, pasta,
+                   mensagem.tipo == QLatin1String("Pergunta") ? "liberacao-confirmacao.png"
+                                                              : "liberacao-resumo.png");
+        };
+        clicar(&janela, "btnLiberarPedidosManual");
+        mensagens.aoMostrar = {};
+        mensagens.resposta = 0;
         janela._irParaMenu();
 
         janela._irParaExecucaoAutomatica();

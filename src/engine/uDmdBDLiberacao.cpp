@@ -375,7 +375,7 @@ bool LiberarPedidos(const TUsuario& operador, bool automatico, double codigoRoti
     } catch (const std::exception& erro) {
         BDWinthor->desfazer();
         resumo = {};
-        informarFalha(QString::fromLocal8Bit(erro.what()), automatico);
+        informarFalha(QString::fromUtf8(erro.what()), automatico);
         return false;
     }
     resumo.confirmado = true;

@@ -15,7 +15,7 @@ std::optional<int> pesquisarPendentes(int diasRetroativos, QDate hoje) {
     } catch (const ErroBD& erro) {
         RegistrarLogExecucao(QStringLiteral("ERRO: ") + erro.mensagem());
     } catch (const std::exception& erro) {
-        RegistrarLogExecucao(QStringLiteral("ERRO: ") + QString::fromLocal8Bit(erro.what()));
+        RegistrarLogExecucao(QStringLiteral("ERRO: ") + QString::fromUtf8(erro.what()));
     }
     return std::nullopt;
 }

@@ -1,7 +1,8 @@
 #include "ui/TAplicacao.h"
 
-#include "db/ErroBD.h"
+#include "ui/TTratadorEventos.h"
 
+#include <QGridLayout>
 #include <QMessageBox>
 
 TAplicacao::TAplicacao(int& argc, char** argv) : QApplication(argc, argv) {}
@@ -9,10 +10,10 @@ TAplicacao::TAplicacao(int& argc, char** argv) : QApplication(argc, argv) {}
 bool TAplicacao::notify(QObject* destino, QEvent* evento) {
     try {
         return QApplication::notify(destino, evento);
-    } catch (const ErroBD& erro) {
-        mostrarErroPadrao(erro.mensagem());
     } catch (const std::exception& erro) {
-        mostrarErroPadrao(QString::fromUtf8(erro.what()));
+        // Last resort only: handlers are connected through conectarTratando, so nothing
+        // should get this far.
+        mostrarErroPadrao(mensagemDoErro(erro));
     }
     return false;
 }
@@ -21,5 +22,17 @@ void TAplicacao::mostrarErroPadrao(const QString& mensagem) {
     QMessageBox caixa(QMessageBox::Critical, applicationDisplayName(), mensagem, QMessageBox::Ok,
                       activeWindow());
     caixa.setObjectName(QStringLiteral("caixaErroPadrao"));
+    caberTitulo(caixa);
     caixa.exec();
+}
+
+void TAplicacao::caberTitulo(QMessageBox& caixa) {
+    auto* grade = qobject_cast<QGridLayout*>(caixa.layout());
+    if (!grade)
+        return;
+    // Room for the title bar's icon and buttons besides the text.
+    constexpr int margemBarra = 160;
+    const int largura = caixa.fontMetrics().horizontalAdvance(caixa.windowTitle()) + margemBarra;
+    grade->addItem(new QSpacerItem(largura, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                   grade->rowCount(), 0, 1, grade->columnCount());
 }

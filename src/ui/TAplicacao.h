@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+class QMessageBox;
+
 // The application object. An error that escapes an event handler ends up here and is shown
 // in a standard error box with its message; the window it came from stays open.
 class TAplicacao : public QApplication {
@@ -14,4 +16,8 @@ public:
 
     // Shows an error's message in the standard error box (also for tests to call).
     static void mostrarErroPadrao(const QString& mensagem);
+
+    // A message box sizes itself by its text only, so the program's long title would be cut in
+    // its title bar: this widens it to hold the whole title.
+    static void caberTitulo(QMessageBox& caixa);
 };

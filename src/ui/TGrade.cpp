@@ -1,13 +1,20 @@
 #include "ui/TGrade.h"
 
+#include "ui/TExportacaoGrade.h"
+
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QLocale>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSortFilterProxyModel>
 #include <QStyleOptionHeader>
 #include <QTableView>
+#include <QToolTip>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace {
 
@@ -29,6 +36,13 @@ protected:
         pintor.setPen(palette().color(QPalette::Disabled, QPalette::Text));
         const QRect area = viewport()->rect().adjusted(4, 12, -4, 0);
         pintor.drawText(area, Qt::AlignHCenter | Qt::AlignTop, grade_->textoVazio());
+    }
+
+    void contextMenuEvent(QContextMenuEvent* evento) override {
+        QMenu menu(this);
+        menu.addAction(QStringLiteral("Exportar..."), grade_, &TGrade::exportar)
+            ->setEnabled(model() && model()->rowCount() > 0);
+        menu.exec(evento->globalPos());
     }
 
     void mouseDoubleClickEvent(QMouseEvent* evento) override {
@@ -93,25 +107,58 @@ protected:
         pintor.fillRect(rect(), palette().color(QPalette::Button));
         pintor.setPen(palette().color(QPalette::Mid));
         pintor.drawLine(rect().topLeft(), rect().topRight());
-        const QTableView* visao = grade_->visao();
-        const QHeaderView* cabecalho = visao->horizontalHeader();
-        const int inicio =
-            visao->verticalHeader()->isVisible() ? visao->verticalHeader()->width() : 0;
         for (auto it = grade_->resumos_.cbegin(); it != grade_->resumos_.cend(); ++it) {
             const int coluna = it.key();
-            if (cabecalho->isSectionHidden(coluna) || coluna >= cabecalho->count())
+            const QRect celula = celulaDa(coluna);
+            if (celula.isNull())
                 continue;
-            const QRect celula(inicio + cabecalho->sectionViewportPosition(coluna), 2,
-                               cabecalho->sectionSize(coluna), height() - 4);
             pintor.setPen(palette().color(QPalette::Mid));
             pintor.drawRect(celula.adjusted(1, 0, -2, -1));
             pintor.setPen(palette().color(QPalette::ButtonText));
-            pintor.drawText(celula.adjusted(4, 0, -6, 0), Qt::AlignRight | Qt::AlignVCenter,
-                            grade_->textoResumo(coluna));
+            const QRect texto = celula.adjusted(4, 0, -6, 0);
+            const QString resumo = grade_->textoResumo(coluna);
+            pintor.setFont(fonteQueCabe(resumo, texto.width()));
+            pintor.drawText(texto, Qt::AlignRight | Qt::AlignVCenter,
+                            pintor.fontMetrics().elidedText(resumo, Qt::ElideLeft, texto.width()));
         }
     }
 
+    // A sum too wide for its cell is written smaller, down to 9 pixels; beyond that it is cut
+    // on the left, and the tooltip shows it whole.
+    QFont fonteQueCabe(const QString& texto, int largura) const {
+        QFont fonte = font();
+        int pixels = QFontInfo(fonte).pixelSize();
+        while (pixels > 9 && QFontMetrics(fonte).horizontalAdvance(texto) > largura)
+            fonte.setPixelSize(--pixels);
+        return fonte;
+    }
+
+    // The tooltip of a summary cell: the whole text.
+    bool event(QEvent* evento) override {
+        if (evento->type() != QEvent::ToolTip)
+            return QWidget::event(evento);
+        const auto* dica = static_cast<QHelpEvent*>(evento);
+        for (auto it = grade_->resumos_.cbegin(); it != grade_->resumos_.cend(); ++it)
+            if (celulaDa(it.key()).contains(dica->pos())) {
+                QToolTip::showText(dica->globalPos(), grade_->textoResumo(it.key()), this);
+                return true;
+            }
+        QToolTip::hideText();
+        return true;
+    }
+
 private:
+    QRect celulaDa(int coluna) const {
+        const QTableView* visao = grade_->visao();
+        const QHeaderView* cabecalho = visao->horizontalHeader();
+        if (coluna >= cabecalho->count() || cabecalho->isSectionHidden(coluna))
+            return {};
+        const int inicio =
+            visao->verticalHeader()->isVisible() ? visao->verticalHeader()->width() : 0;
+        return {inicio + cabecalho->sectionViewportPosition(coluna), 2,
+                cabecalho->sectionSize(coluna), height() - 4};
+    }
+
     TGrade* grade_;
 };
 
@@ -129,6 +176,16 @@ TGrade::TGrade(QWidget* dono)
     visao_->setSelectionMode(QAbstractItemView::SingleSelection);
     visao_->setWordWrap(false);
     visao_->setAlternatingRowColors(false);
+    visao_->setTabKeyNavigation(false);
+    // No order of our own until the operator asks for one: the model's order shows.
+    visao_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    visao_->horizontalHeader()->setSortIndicatorShown(false);
+    visao_->setSortingEnabled(true);
+    connect(visao_->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this,
+            [this] { visao_->horizontalHeader()->setSortIndicatorShown(true); });
+    ordenacao_ = new QSortFilterProxyModel(this);
+    ordenacao_->setSortRole(Qt::EditRole);
+    ordenacao_->setSortLocaleAware(true);
 
     rodape_ = new Rodape(this);
     rodape_->hide();
@@ -160,7 +217,8 @@ void TGrade::definirModelo(QAbstractItemModel* modelo) {
     if (modelo_)
         disconnect(modelo_, nullptr, this, nullptr);
     modelo_ = modelo;
-    visao_->setModel(modelo);
+    ordenacao_->setSourceModel(modelo);
+    visao_->setModel(ordenacao_);
     if (modelo) {
         connect(modelo, &QAbstractItemModel::modelReset, this, &TGrade::modeloReiniciado);
         connect(modelo, &QAbstractItemModel::layoutChanged, this, &TGrade::conteudoAlterado);
@@ -172,13 +230,17 @@ void TGrade::definirModelo(QAbstractItemModel* modelo) {
         connect(selecao, &QItemSelectionModel::currentRowChanged, this,
                 [this](const QModelIndex& atual) {
                     visao_->verticalHeader()->viewport()->update();
-                    emit linhaAtualAlterada(atual.row());
+                    emit linhaAtualAlterada(ordenacao_->mapToSource(atual).row());
                 });
     modeloReiniciado();
 }
 
 QAbstractItemModel* TGrade::modelo() const {
     return modelo_;
+}
+
+QAbstractItemModel* TGrade::modeloExibido() const {
+    return ordenacao_;
 }
 
 void TGrade::definirLarguraColuna(int coluna, int largura) {
@@ -215,6 +277,9 @@ QString TGrade::textoResumo(int coluna) const {
         soma += modelo_->index(linha, coluna).data(Qt::EditRole).toDouble();
     // "positive;negative": a negative sum takes the second form with its absolute value.
     const QStringList formas = it->formato.split(QLatin1Char(';'));
+    // A sum that rounds to zero at the shown decimals is zero, not "-R$ 0,00".
+    const double escala = std::pow(10.0, it->casasDecimais);
+    soma = std::round(soma * escala) / escala;
     const bool negativa = soma < 0 && formas.size() > 1;
     return formas.value(negativa ? 1 : 0)
         .arg(local.toString(negativa ? -soma : soma, 'f', it->casasDecimais));
@@ -226,18 +291,30 @@ void TGrade::definirTextoVazio(const QString& texto) {
 }
 
 int TGrade::linhaAtual() const {
-    return visao_->currentIndex().row();
+    return ordenacao_->mapToSource(visao_->currentIndex()).row();
 }
 
 void TGrade::irParaLinha(int linha) {
-    if (modelo_ && linha >= 0 && linha < modelo_->rowCount())
-        visao_->setCurrentIndex(modelo_->index(linha, 0));
+    if (!modelo_ || linha < 0 || linha >= modelo_->rowCount())
+        return;
+    tornarAtual(ordenacao_->mapFromSource(modelo_->index(linha, 0)));
 }
 
-// A grid with rows always has a current row, the first one after every new result.
+void TGrade::tornarAtual(const QModelIndex& indiceExibido) {
+    visao_->selectionModel()->setCurrentIndex(
+        indiceExibido, selecionarLinhaAtual_
+                           ? QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows
+                           : QItemSelectionModel::NoUpdate);
+}
+
+// A grid with rows always has a current row, the first one shown after every new result.
 void TGrade::garantirLinhaAtual() {
     if (modelo_ && modelo_->rowCount() > 0 && !visao_->currentIndex().isValid())
-        irParaLinha(0);
+        tornarAtual(ordenacao_->index(0, 0));
+}
+
+void TGrade::exportar() {
+    ExportarComDialogo(visao_);
 }
 
 void TGrade::modeloReiniciado() {

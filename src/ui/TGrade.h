@@ -6,12 +6,16 @@
 #include <QString>
 
 class QAbstractItemModel;
+class QSortFilterProxyModel;
 class QTableView;
 
 // A read-only grid: a table view with a row indicator on the left (the current row is marked),
 // an optional footer of per-column summaries inside its frame, and a text painted over the
 // rows when there are none. Row colours come from the model's foreground and background roles
 // (TDataSource's per-row style). Column widths set here survive every reset of the model.
+// A click on a column title sorts the rows shown by that column's raw value (again to
+// reverse); the model itself keeps its order. Tab leaves the grid. The context menu saves the
+// rows, as shown, to an Excel workbook or a CSV file.
 class TGrade : public QFrame {
     Q_OBJECT
 
@@ -22,6 +26,8 @@ public:
     ~TGrade() override;
 
     QTableView* visao() const;
+    // What the view shows: the model's rows in the order of the column the user sorted by.
+    QAbstractItemModel* modeloExibido() const;
 
     void definirModelo(QAbstractItemModel* modelo);
     QAbstractItemModel* modelo() const;
@@ -43,9 +49,16 @@ public:
     void definirTextoVazio(const QString& texto);
     const QString& textoVazio() const { return textoVazio_; }
 
-    // The current (focused) row, -1 when there is none.
+    // The current (focused) row as a row of the model, -1 when there is none. The current row
+    // is marked, not selected: a selection would hide the row's own colours.
     int linhaAtual() const;
     void irParaLinha(int linha);
+    // A grid whose rows have no colours of their own may select its current row as well.
+    void definirSelecaoDaLinhaAtual(bool selecionar) { selecionarLinhaAtual_ = selecionar; }
+
+    // Asks where to save the rows (save dialog) and writes them; a failure is told in the
+    // error dialog.
+    void exportar();
 
 signals:
     // A double click anywhere on the rows area, on a row or not.
@@ -66,8 +79,11 @@ private:
     void conteudoAlterado();
     void aplicarLarguras();
     void garantirLinhaAtual();
+    void tornarAtual(const QModelIndex& indiceExibido);
 
     Visao* visao_ = nullptr;
+    QSortFilterProxyModel* ordenacao_ = nullptr;
+    bool selecionarLinhaAtual_ = false;
     Rodape* rodape_ = nullptr;
     QPointer<QAbstractItemModel> modelo_;
     QHash<int, int> larguras_;

@@ -2,10 +2,12 @@
 
 #include "app/uArgumentos.h"
 #include "ui/TGrade.h"
+#include "ui/main/uColunasGrade.h"
 #include "ui/main/uFrmLogItens.h"
 #include "ui/main/uTelaExecucaoAutomatica.h"
 
 #include <QAbstractButton>
+#include <QAbstractProxyModel>
 #include <QApplication>
 #include <QHeaderView>
 #include <QPlainTextEdit>
@@ -68,6 +70,11 @@ QStringList PrincipalTeste::linhas(const TGrade* grade) {
         resultado << colunas.join(QLatin1Char('|'));
     }
     return resultado;
+}
+
+const TColunasGrade* PrincipalTeste::colunasDe(const QAbstractItemModel* exibido) {
+    const auto* proxy = qobject_cast<const QAbstractProxyModel*>(exibido);
+    return qobject_cast<const TColunasGrade*>(proxy ? proxy->sourceModel() : exibido);
 }
 
 QStringList PrincipalTeste::linhasLog() const {

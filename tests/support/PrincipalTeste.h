@@ -10,6 +10,7 @@
 #include <memory>
 
 class QAbstractItemModel;
+class TColunasGrade;
 class TFrmLogItens;
 class TGrade;
 
@@ -46,6 +47,8 @@ public:
 
     // The rows of a grid as the eye sees them, columns joined by '|' (hidden ones left out).
     static QStringList linhas(const TGrade* grade);
+    // The columns behind what a grid shows (the view sorts through a proxy over them).
+    static const TColunasGrade* colunasDe(const QAbstractItemModel* exibido);
     // The execution log's lines without their time stamps.
     QStringList linhasLog() const;
     // One tick of the automatic mode's timer at the clock's present time.

@@ -4,6 +4,7 @@
 #include "db/Query.h"
 #include "ui/CamposEdicao.h"
 #include "ui/TGrade.h"
+#include "ui/TTratadorEventos.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -115,15 +116,16 @@ void TFrmConsultaBase::ligarControles(const Controles& controles) {
 
     TGrade* grade = c_.grdResultado;
     grade->visao()->setObjectName(grade->objectName() + QStringLiteral("DBTableView1"));
+    grade->definirSelecaoDaLinhaAtual(true);
     grade->definirModelo(dsResultado_);
     grade->definirLarguraColuna(0, 149);
     grade->definirLarguraColuna(1, 391);
     grade->definirResumo(0, TGrade::Resumo::contagem);
 
-    connect(c_.btnBuscar, &QPushButton::clicked, this, &TFrmConsultaBase::_pesquisar);
-    connect(c_.btnSelecionar, &QPushButton::clicked, this, &TFrmConsultaBase::_selecionar);
-    connect(c_.btnCancelar, &QPushButton::clicked, this, &TFrmConsultaBase::_cancelar);
-    connect(grade, &TGrade::duploClique, this, &TFrmConsultaBase::_selecionar);
+    conectarTratando(c_.btnBuscar, &QPushButton::clicked, this, &TFrmConsultaBase::_pesquisar);
+    conectarTratando(c_.btnSelecionar, &QPushButton::clicked, this, &TFrmConsultaBase::_selecionar);
+    conectarTratando(c_.btnCancelar, &QPushButton::clicked, this, &TFrmConsultaBase::_cancelar);
+    conectarTratando(grade, &TGrade::duploClique, this, &TFrmConsultaBase::_selecionar);
 
     // The dialog sees every key before its controls do.
     for (QWidget* controle : findChildren<QWidget*>())

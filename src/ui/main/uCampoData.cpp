@@ -6,6 +6,7 @@
 #include <QCalendarWidget>
 #include <QFocusEvent>
 #include <QLocale>
+#include <QTimer>
 
 TCampoData::TCampoData(QWidget* pai) : QLineEdit(pai) {
     setInputMask(QStringLiteral("00/00/0000;_"));
@@ -13,7 +14,6 @@ TCampoData::TCampoData(QWidget* pai) : QLineEdit(pai) {
     botao->setObjectName(QStringLiteral("acaoCalendario"));
     botao->setToolTip(QStringLiteral("Escolher no calendário"));
     connect(botao, &QAction::triggered, this, &TCampoData::abrirCalendario);
-    connect(this, &QLineEdit::editingFinished, this, &TCampoData::conferirDigitacao);
 }
 
 QDate TCampoData::data() const {
@@ -21,7 +21,6 @@ QDate TCampoData::data() const {
 }
 
 void TCampoData::definirData(const QDate& data) {
-    ultimaValida_ = data;
     setText(data.isValid() ? data.toString(formato()) : QString());
 }
 
@@ -36,21 +35,14 @@ void TCampoData::limpar() {
     definirData({});
 }
 
-void TCampoData::focusOutEvent(QFocusEvent* evento) {
-    QLineEdit::focusOutEvent(evento);
-    if (evento->reason() != Qt::PopupFocusReason)
-        conferirDigitacao();
-}
-
-// Keeps what was typed when it is a real date or nothing at all; anything else goes back to
-// the last good value, so no half-typed date reaches a search.
-void TCampoData::conferirDigitacao() {
+// An empty mask takes the typing from its first position, wherever the click landed.
+void TCampoData::focusInEvent(QFocusEvent* evento) {
+    QLineEdit::focusInEvent(evento);
     if (vazio())
-        ultimaValida_ = {};
-    else if (data().isValid())
-        ultimaValida_ = data();
-    else
-        definirData(ultimaValida_);
+        QTimer::singleShot(0, this, [this] {
+            if (vazio())
+                setCursorPosition(0);
+        });
 }
 
 void TCampoData::abrirCalendario() {

@@ -6,9 +6,9 @@
 class QCalendarWidget;
 
 // A date field that may be left empty: digits typed into a day/month/year mask, or a day
-// picked from the calendar that its button opens. Select all and delete to empty it. A date
-// that does not exist is undone when the field loses the focus, so the field holds either a
-// real date or nothing.
+// picked from the calendar that its button opens. Select all and delete to empty it. What was
+// typed stays as typed, a date that does not exist included: the search that reads the field
+// says what is wrong with it (Campos::conferirPeriodo).
 class TCampoData : public QLineEdit {
     Q_OBJECT
 
@@ -24,12 +24,9 @@ public:
     static QString formato() { return QStringLiteral("dd/MM/yyyy"); }
 
 protected:
-    void focusOutEvent(QFocusEvent* evento) override;
+    void focusInEvent(QFocusEvent* evento) override;
 
 private:
     void abrirCalendario();
-    void conferirDigitacao();
-
-    QDate ultimaValida_;
     QCalendarWidget* calendario_ = nullptr;
 };

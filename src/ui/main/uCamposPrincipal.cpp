@@ -1,10 +1,14 @@
 #include "ui/main/uCamposPrincipal.h"
 
 #include "ui/CamposEdicao.h"
+#include "ui/TTratadorEventos.h"
+#include "ui/main/uCampoData.h"
+#include "ui/messages/UMensagem.h"
 
 #include <QAbstractSpinBox>
 #include <QEvent>
 #include <QFont>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPalette>
@@ -49,9 +53,35 @@ protected:
     }
 };
 
+class TeclaEnter : public QObject {
+public:
+    TeclaEnter(QObject* campo, std::function<void()> acao)
+        : QObject(campo), acao_(std::move(acao)) {
+        campo->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override {
+        if (evento->type() != QEvent::KeyPress)
+            return QObject::eventFilter(objeto, evento);
+        const int tecla = static_cast<QKeyEvent*>(evento)->key();
+        if (tecla != Qt::Key_Return && tecla != Qt::Key_Enter)
+            return QObject::eventFilter(objeto, evento);
+        executarTratando(acao_);
+        return true;
+    }
+
+private:
+    std::function<void()> acao_;
+};
+
 } // namespace
 
 namespace Campos {
+
+void pesquisarAoTeclarEnter(QLineEdit* campo, std::function<void()> pesquisa) {
+    new TeclaEnter(campo, std::move(pesquisa));
+}
 
 void aplicarMolduraFoco(QWidget* campo) {
     new MolduraFoco(campo);
@@ -63,9 +93,12 @@ void aplicarAparencia(QWidget* pagina) {
     for (QLineEdit* campo : pagina->findChildren<QLineEdit*>()) {
         if (qobject_cast<QAbstractSpinBox*>(campo->parentWidget()))
             continue;
-        if (campo->property("descricao").toBool())
+        if (campo->property("descricao").toBool()) {
             CamposEdicao::aplicarEstiloDescricao(campo);
-        else
+            // A long name shows its beginning, not its end.
+            QObject::connect(campo, &QLineEdit::textChanged, campo,
+                             [campo] { campo->setCursorPosition(0); });
+        } else
             CamposEdicao::aplicarBordaFoco(campo);
     }
 }
@@ -81,6 +114,42 @@ double valor(const QLineEdit* campo) {
 
 int valorOuUm(const QSpinBox* campo) {
     return campo->cleanText().trimmed().isEmpty() ? 1 : campo->value();
+}
+
+bool focarProximoNaPagina(QWidget* pagina, bool proximo) {
+    QList<QWidget*> ordem;
+    for (QWidget* w = pagina->nextInFocusChain(); w && w != pagina; w = w->nextInFocusChain())
+        if (pagina->isAncestorOf(w) && w->isVisibleTo(pagina) && w->isEnabled() &&
+            (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && !ordem.contains(w))
+            ordem << w;
+    if (ordem.isEmpty())
+        return false;
+    const qsizetype atual = ordem.indexOf(pagina->focusWidget());
+    const qsizetype passo = proximo ? 1 : ordem.size() - 1;
+    QWidget* alvo = ordem[atual < 0 ? 0 : (atual + passo) % ordem.size()];
+    alvo->setFocus(proximo ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+bool conferirPeriodo(TCampoData* inicial, TCampoData* final) {
+    const auto recusar = [](TCampoData* campo, const QString& texto) {
+        TMsg::Alerta(texto, QStringLiteral("Atenção"));
+        campo->setFocus(Qt::OtherFocusReason);
+        campo->setCursorPosition(0);
+        return false;
+    };
+    if (inicial->vazio())
+        return recusar(inicial, QStringLiteral("Informe a data inicial"));
+    if (final->vazio())
+        return recusar(final, QStringLiteral("Informe a data final"));
+    if (!inicial->data().isValid())
+        return recusar(inicial,
+                       QStringLiteral("Data inicial inválida: %1").arg(inicial->displayText()));
+    if (!final->data().isValid())
+        return recusar(final, QStringLiteral("Data final inválida: %1").arg(final->displayText()));
+    if (inicial->data() > final->data())
+        return recusar(inicial, QStringLiteral("Data inicial maior que a data final"));
+    return true;
 }
 
 void aplicarAparenciaJanela(QWidget* janela) {

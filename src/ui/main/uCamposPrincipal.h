@@ -1,8 +1,11 @@
 #pragma once
 
+#include <functional>
+
 class QLineEdit;
 class QSpinBox;
 class QWidget;
+class TCampoData;
 
 // Small pieces the working pages share for their fields.
 namespace Campos {
@@ -23,6 +26,19 @@ void aceitarSoDigitos(QLineEdit* campo);
 
 // A number field's value; 0 (no filter) when it is empty.
 double valor(const QLineEdit* campo);
+
+// Enter in a filter field runs `pesquisa` (through the handler guard). The key is caught
+// before the field sees it: an empty field with a digits-only mask would never signal it.
+void pesquisarAoTeclarEnter(QLineEdit* campo, std::function<void()> pesquisa);
+
+// Tab and Shift+Tab on a working page: the next (previous) control of the page's own tab order
+// that can take the focus, wrapping round inside the page; the hidden pages and the page
+// control never take it. For the pages' focusNextPrevChild.
+bool focarProximoNaPagina(QWidget* pagina, bool proximo);
+
+// The period of a search: both dates filled, real dates, the first not after the second.
+// Otherwise warns what is wrong ("Atenção"), puts the focus on the field and answers false.
+bool conferirPeriodo(TCampoData* inicial, TCampoData* final);
 
 // A spin edit's value; 1 when its text is empty.
 int valorOuUm(const QSpinBox* campo);

@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QPainter>
 #include <QTableView>
+#include <cmath>
 
 TColunasGrade::TColunasGrade(TDataSource* fonte, QList<TColunaGrade> colunas, QObject* dono)
     : QAbstractTableModel(dono), fonte_(fonte), colunas_(std::move(colunas)) {
@@ -25,7 +26,6 @@ TColunasGrade::TColunasGrade(TDataSource* fonte, QList<TColunaGrade> colunas, QO
 void TColunasGrade::aplicarEm(TGrade* grade) {
     grade->definirModelo(this);
     QTableView* visao = grade->visao();
-    visao->setSortingEnabled(false);
     visao->horizontalHeader()->setSectionsMovable(false);
     visao->setItemDelegate(new TDelegadoGrade(visao));
     for (int i = 0; i < colunas_.size(); ++i) {
@@ -53,8 +53,13 @@ QString TColunasGrade::formatar(const QVariant& valor, TFormatoColuna formato) {
         return QString::number(valor.toDouble(), 'f', 0);
     case TFormatoColuna::quantidade:
         return local.toString(valor.toDouble(), 'f', QLocale::FloatingPointShortest);
-    case TFormatoColuna::moeda:
-        return local.toCurrencyString(valor.toDouble(), QString(), 2);
+    case TFormatoColuna::peso:
+        return local.toString(valor.toDouble(), 'f', 3);
+    case TFormatoColuna::moeda: {
+        // A value that rounds to zero cents is zero, not "-0,00".
+        const double centavos = std::round(valor.toDouble() * 100);
+        return local.toCurrencyString(centavos == 0 ? 0.0 : centavos / 100, QString(), 2);
+    }
     case TFormatoColuna::dataHora: {
         const QDateTime momento = valor.toDateTime();
         if (!momento.isValid())
@@ -104,10 +109,12 @@ QVariant TColunasGrade::data(const QModelIndex& indice, int papel) const {
 }
 
 QVariant TColunasGrade::headerData(int secao, Qt::Orientation orientacao, int papel) const {
-    if (orientacao != Qt::Horizontal || papel != Qt::DisplayRole || secao < 0 ||
-        secao >= colunas_.size())
+    if (orientacao != Qt::Horizontal || secao < 0 || secao >= colunas_.size() ||
+        (papel != Qt::DisplayRole && papel != PapelFormatoColuna))
         return QAbstractTableModel::headerData(secao, orientacao, papel);
     const TColunaGrade& coluna = colunas_[secao];
+    if (papel == PapelFormatoColuna)
+        return int(coluna.formato);
     if (!coluna.titulo.isEmpty() || !fonte_)
         return coluna.titulo;
     const QString titulo =

@@ -7,18 +7,10 @@
 
 #include "db/DataSource.h"
 #include "db/Query.h"
+#include "ui/TExportacaoGrade.h"
 
 class TDataSource;
 class TGrade;
-
-// How a grid column shows its field's value.
-enum class TFormatoColuna {
-    texto,
-    codigo,     // whole number without separators (order, customer, product codes)
-    quantidade, // number by the regional settings, as many decimals as it has
-    moeda,      // currency of the regional settings
-    dataHora,   // date, and the time of day when it has one
-};
 
 // One column of a grid: the field it shows, its caption and how it looks. An empty caption
 // keeps the data source's own (the field's display label).
@@ -40,7 +32,7 @@ class TColunasGrade : public QAbstractTableModel {
 public:
     TColunasGrade(TDataSource* fonte, QList<TColunaGrade> colunas, QObject* dono = nullptr);
 
-    // Binds the grid to these columns: widths, hidden columns, no sorting or moving by the user.
+    // Binds the grid to these columns: widths, hidden columns, no moving by the user.
     void aplicarEm(TGrade* grade);
 
     int coluna(const QString& campo) const;

@@ -12,12 +12,15 @@
 #include "ui_uFrmPrincipal.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTabBar>
+#include <QTimer>
 #include <stdexcept>
 
 TFrmPrincipal* FrmPrincipal = nullptr;
@@ -73,6 +76,10 @@ TFrmPrincipal::TFrmPrincipal(QWidget* pai, Relogio relogio)
             &TFrmPrincipal::_irParaMenu);
     connect(ui->tabLog, &TTelaLog::voltarParaMenu, this, &TFrmPrincipal::_irParaMenu);
     connect(ui->pgcPrincipal, &QTabWidget::currentChanged, this, &TFrmPrincipal::paginaMostrada);
+    connect(ui->tabExecucaoManual, &TTelaExecucaoManual::execucaoTerminada, this,
+            &TFrmPrincipal::execucaoTerminada);
+    connect(ui->tabExecucaoAutomatica, &TTelaExecucaoAutomatica::execucaoTerminada, this,
+            &TFrmPrincipal::execucaoTerminada);
     ui->tabExecucaoAutomatica->definirRelogio(relogio_);
 
     FrmPrincipal = this;
@@ -118,7 +125,9 @@ void TFrmPrincipal::FormShow() {
     CodigoRotina = converterCodigoRotina(Argumento(5));
     const QString titulo = Argumento(5) + tituloPrograma;
     setWindowTitle(titulo);
-    QApplication::setApplicationDisplayName(titulo);
+    // The application's name, not its display name: Qt appends a display name to the title
+    // of every other window.
+    QApplication::setApplicationName(titulo);
     ui->tabExecucaoAutomatica->definirUsuarioPadrao(UsuarioLogado);
     ExecucaoAutomaticaAtiva = false;
 }
@@ -161,15 +170,59 @@ void TFrmPrincipal::paginaMostrada(int indice) {
         ui->tabExecucaoManual->tabExecucaoManualShow();
 }
 
-void TFrmPrincipal::adicionarLinhaLog(const QString& linha) {
-    ui->tabExecucaoAutomatica->memoLog()->appendPlainText(linha);
+bool TFrmPrincipal::execucaoEmAndamento() const {
+    return ui->tabExecucaoManual->emExecucao() || ui->tabExecucaoAutomatica->emExecucao();
 }
 
+void TFrmPrincipal::closeEvent(QCloseEvent* evento) {
+    if (!execucaoEmAndamento()) {
+        QWidget::closeEvent(evento);
+        return;
+    }
+    evento->ignore();
+    if (pararSolicitado_)
+        return;
+    pararSolicitado_ =
+        TMsg::Pergunta(QStringLiteral("Há uma liberação de pedidos em andamento.\r\r"
+                                      "Interromper a liberação após o pedido atual e fechar?"),
+                       QStringLiteral("Atenção"), true) == RespostaSim;
+}
+
+void TFrmPrincipal::execucaoTerminada() {
+    descarregarLog();
+    ui->tabExecucaoManual->prgBar()->setUpdatesEnabled(true);
+    desdeEventos_.invalidate();
+    if (!pararSolicitado_)
+        return;
+    pararSolicitado_ = false;
+    QTimer::singleShot(0, this, &QWidget::close);
+}
+
+void TFrmPrincipal::adicionarLinhaLog(const QString& linha) {
+    linhasPendentes_ << linha;
+    if (!execucaoEmAndamento())
+        descarregarLog();
+}
+
+void TFrmPrincipal::descarregarLog() {
+    if (linhasPendentes_.isEmpty())
+        return;
+    QPlainTextEdit* memo = ui->tabExecucaoAutomatica->memoLog();
+    memo->appendPlainText(linhasPendentes_.join(u'\n'));
+    linhasPendentes_.clear();
+    // The newest lines in sight, from their beginning.
+    memo->verticalScrollBar()->setValue(memo->verticalScrollBar()->maximum());
+    memo->horizontalScrollBar()->setValue(0);
+}
+
+// The bar's text ("N de M") changes at every order, and a progress bar repaints itself at once
+// for every new text: during a run it is drawn only when the window handles its events.
 void TFrmPrincipal::iniciarProgresso(int maximo) {
     QProgressBar* barra = ui->tabExecucaoManual->prgBar();
     barra->setMaximum(maximo);
     barra->setValue(0);
     barra->setVisible(true);
+    barra->setUpdatesEnabled(false);
 }
 
 void TFrmPrincipal::avancarProgresso() {
@@ -178,7 +231,15 @@ void TFrmPrincipal::avancarProgresso() {
 }
 
 void TFrmPrincipal::processarEventos() {
+    constexpr qint64 intervaloMs = 100;
+    if (desdeEventos_.isValid() && desdeEventos_.elapsed() < intervaloMs)
+        return;
+    descarregarLog();
+    QProgressBar* barra = ui->tabExecucaoManual->prgBar();
+    barra->setUpdatesEnabled(true);
     QApplication::processEvents();
+    barra->setUpdatesEnabled(!execucaoEmAndamento());
+    desdeEventos_.start();
 }
 
 void TFrmPrincipal::mostrarErro(const QString& texto, const QString& titulo) {

@@ -4,6 +4,8 @@
 #include "operator/uUsuario.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -53,19 +55,34 @@ public:
     void processarEventos() override;
     void mostrarErro(const QString& texto, const QString& titulo) override;
     void mostrarLogItens() override;
+    bool pararSolicitado() const override { return pararSolicitado_; }
+
+    // A release (manual or automatic) is running.
+    bool execucaoEmAndamento() const;
 
 protected:
     void showEvent(QShowEvent* evento) override;
+    // Closing during a run asks first; confirmed, the run stops at the next order boundary,
+    // keeps the orders it finished, and the window closes then.
+    void closeEvent(QCloseEvent* evento) override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
     void irPara(QWidget* pagina);
     void paginaMostrada(int indice);
+    void descarregarLog();
+    void execucaoTerminada();
 
     std::unique_ptr<Ui::TFrmPrincipal> ui;
     Relogio relogio_;
     bool mostrada_ = false;
     TFrmLogItens* frmLogItens_ = nullptr;
+    bool pararSolicitado_ = false;
+    // During a run the execution log takes its lines in batches and the window handles its
+    // events a few times a second: redrawing the log at every line made a run several times
+    // slower than the work itself.
+    QStringList linhasPendentes_;
+    QElapsedTimer desdeEventos_;
 };
 
 extern TFrmPrincipal* FrmPrincipal;

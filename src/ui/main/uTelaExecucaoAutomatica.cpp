@@ -1,9 +1,9 @@
 #include "ui/main/uTelaExecucaoAutomatica.h"
 
-#include "db/ErroBD.h"
 #include "engine/uDmdBD.h"
 #include "engine/uExecucaoAutomatica.h"
 #include "operator/uUsuario.h"
+#include "ui/TTratadorEventos.h"
 #include "ui/lookup/TButtonEdit.h"
 #include "ui/lookup/UConsultasWinthor.h"
 #include "ui/main/uCamposPrincipal.h"
@@ -20,19 +20,21 @@ TTelaExecucaoAutomatica::TTelaExecucaoAutomatica(QWidget* pai)
       relogio_([] { return QDateTime::currentDateTime(); }) {
     ui->setupUi(this);
     Campos::aplicarAparencia(this);
-    connect(ui->btnEdtUsuarioAuto, &TButtonEdit::botaoClicado, this,
-            &TTelaExecucaoAutomatica::btnEdtUsuarioAutoPropertiesButtonClick);
-    connect(ui->btnEdtUsuarioAuto, &TButtonEdit::saiu, this,
-            &TTelaExecucaoAutomatica::btnEdtUsuarioAutoExit);
+    conectarTratando(ui->btnEdtUsuarioAuto, &TButtonEdit::botaoClicado, this,
+                     &TTelaExecucaoAutomatica::btnEdtUsuarioAutoPropertiesButtonClick);
+    conectarTratando(ui->btnEdtUsuarioAuto, &TButtonEdit::saiu, this,
+                     &TTelaExecucaoAutomatica::btnEdtUsuarioAutoExit);
 
     ui->btnPlayAuto->setIcon(Desenhos::iniciar());
     ui->btnPararAuto->setIcon(Desenhos::parar());
     ui->btnVoltarMenu2->setIcon(Desenhos::voltar());
 
-    connect(ui->btnPlayAuto, &QPushButton::clicked, this,
-            &TTelaExecucaoAutomatica::btnPlayAutoClick);
-    connect(ui->btnPararAuto, &QPushButton::clicked, this,
-            &TTelaExecucaoAutomatica::btnPararAutoClick);
+    conectarTratando(ui->btnPlayAuto, &QPushButton::clicked, this,
+                     &TTelaExecucaoAutomatica::btnPlayAutoClick);
+    conectarTratando(ui->btnPararAuto, &QPushButton::clicked, this,
+                     &TTelaExecucaoAutomatica::btnPararAutoClick);
+    conectarTratando(ui->btnExecutarAgora, &QPushButton::clicked, this,
+                     &TTelaExecucaoAutomatica::btnExecutarAgoraClick);
     connect(ui->btnVoltarMenu2, &QPushButton::clicked, this,
             &TTelaExecucaoAutomatica::voltarParaMenu);
 
@@ -41,7 +43,7 @@ TTelaExecucaoAutomatica::TTelaExecucaoAutomatica(QWidget* pai)
     timer_ = new QTimer(this);
     timer_->setObjectName(QStringLiteral("timer"));
     timer_->setInterval(10000);
-    connect(timer_, &QTimer::timeout, this, &TTelaExecucaoAutomatica::timerTimer);
+    conectarTratando(timer_, &QTimer::timeout, this, &TTelaExecucaoAutomatica::timerTimer);
     timer_->start();
 }
 
@@ -97,6 +99,13 @@ void TTelaExecucaoAutomatica::btnPararAutoClick() {
     mostrarParado();
 }
 
+void TTelaExecucaoAutomatica::btnExecutarAgoraClick() {
+    if (!ExecucaoAutomaticaAtiva || emExecucao_)
+        return;
+    DataProximaExecucao = agora();
+    timerTimer();
+}
+
 void TTelaExecucaoAutomatica::timerTimer() {
     if (!ExecucaoAutomaticaAtiva || emExecucao_)
         return;
@@ -107,14 +116,17 @@ void TTelaExecucaoAutomatica::timerTimer() {
     paradaDuranteExecucao_ = false;
     if (linhasLog() >= ui->spnQtdLinhas->value())
         ui->memoLog->clear();
+    ui->btnExecutarAgora->setEnabled(false);
     executarProcessamento();
     emExecucao_ = false;
+    emit execucaoTerminada();
     if (paradaDuranteExecucao_) {
         mostrarParado();
         return;
     }
     agendarProximaExecucao();
     ExecucaoAutomaticaAtiva = true;
+    ui->btnExecutarAgora->setEnabled(true);
 }
 
 // Whatever goes wrong inside a run is written to the log; the schedule goes on.
@@ -122,10 +134,8 @@ void TTelaExecucaoAutomatica::executarProcessamento() {
     try {
         ExecutarProcessamentoAutomatico(UsuarioAutomatico, Campos::valorOuUm(ui->spnQtdDias),
                                         CodigoRotina, agora().date());
-    } catch (const ErroBD& erro) {
-        RegistrarLogExecucao(QStringLiteral("ERRO: ") + erro.mensagem());
     } catch (const std::exception& erro) {
-        RegistrarLogExecucao(QStringLiteral("ERRO: ") + QString::fromUtf8(erro.what()));
+        RegistrarLogExecucao(QStringLiteral("ERRO: ") + mensagemDoErro(erro));
     }
 }
 
@@ -149,6 +159,7 @@ void TTelaExecucaoAutomatica::mostrarParado() {
              ui->btnPlayAuto, ui->btnVoltarMenu2})
         configuracao->setEnabled(true);
     ui->btnPararAuto->setEnabled(false);
+    ui->btnExecutarAgora->setEnabled(false);
 }
 
 void TTelaExecucaoAutomatica::mostrarArmado() {
@@ -157,4 +168,9 @@ void TTelaExecucaoAutomatica::mostrarArmado() {
              ui->btnPlayAuto, ui->btnVoltarMenu2})
         configuracao->setEnabled(false);
     ui->btnPararAuto->setEnabled(true);
+    ui->btnExecutarAgora->setEnabled(true);
+}
+
+bool TTelaExecucaoAutomatica::focusNextPrevChild(bool proximo) {
+    return Campos::focarProximoNaPagina(this, proximo);
 }

@@ -38,12 +38,20 @@ public:
     // Handlers.
     void btnPlayAutoClick();
     void btnPararAutoClick();
+    // "Executar agora": the run that is due next starts at once; the schedule then counts from
+    // its end.
+    void btnExecutarAgoraClick();
     void timerTimer();
     void btnEdtUsuarioAutoPropertiesButtonClick();
     void btnEdtUsuarioAutoExit();
 
 signals:
     void voltarParaMenu();
+    // A run ended.
+    void execucaoTerminada();
+
+protected:
+    bool focusNextPrevChild(bool proximo) override;
 
 private:
     int linhasLog() const;

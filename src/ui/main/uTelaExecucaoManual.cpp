@@ -4,6 +4,7 @@
 #include "db/Query.h"
 #include "engine/uDmdBD.h"
 #include "ui/TGrade.h"
+#include "ui/TTratadorEventos.h"
 #include "ui/lookup/TButtonEdit.h"
 #include "ui/lookup/UConsultasWinthor.h"
 #include "ui/main/uCamposPrincipal.h"
@@ -14,13 +15,24 @@
 #include "ui/messages/UMensagem.h"
 #include "ui_uTelaExecucaoManual.h"
 
-#include <QTableView>
+#include "engine/uInterfaceTela.h"
+#include "engine/uResumoLiberacao.h"
+#include "ui/main/uFrmSimulacao.h"
+#include "ui/main/uOcupado.h"
 
 #include <QApplication>
+#include <QProgressBar>
+#include <QTableView>
 
 namespace {
 
 const QString prefixo = QStringLiteral("grdPedidosDBTableView1");
+
+QString perguntaLiberacao(int pedidos) {
+    return pedidos == 1
+               ? QStringLiteral("Confirma a liberação do pedido listado?")
+               : QStringLiteral("Confirma a liberação dos %1 pedidos listados?").arg(pedidos);
+}
 
 QList<TColunaGrade> colunasPedidos() {
     using F = TFormatoColuna;
@@ -35,7 +47,7 @@ QList<TColunaGrade> colunasPedidos() {
         coluna("DATA", F::dataHora, "DT. PEDIDO"),
         coluna("DTLIBERAORVA", F::dataHora, "DT. LIBERA ORVA", 160),
         coluna("NUMPED", F::codigo, "", 104),
-        coluna("VLTOTAL", F::moeda, "", 130),
+        coluna("VLTOTAL", F::moeda, "", 102),
         coluna("CODCLI", F::codigo, "", 98),
         coluna("CLIENTE", F::texto, "", 200),
         coluna("CODUSUR", F::codigo, "", 69),
@@ -51,24 +63,40 @@ TTelaExecucaoManual::TTelaExecucaoManual(QWidget* pai)
     ui->setupUi(this);
     Campos::aplicarAparencia(this);
     Campos::aceitarSoDigitos(ui->mskNumeroPedido);
-    connect(ui->btnEdtCodCliente, &TButtonEdit::botaoClicado, this,
-            &TTelaExecucaoManual::btnEdtCodClientePropertiesButtonClick);
-    connect(ui->btnEdtCodCliente, &TButtonEdit::saiu, this,
-            &TTelaExecucaoManual::btnEdtCodClienteExit);
-    connect(ui->btnEdtCodRCA, &TButtonEdit::botaoClicado, this,
-            &TTelaExecucaoManual::btnEdtCodRCAPropertiesButtonClick);
-    connect(ui->btnEdtCodRCA, &TButtonEdit::saiu, this, &TTelaExecucaoManual::btnEdtCodRCAExit);
+    conectarTratando(ui->btnEdtCodCliente, &TButtonEdit::botaoClicado, this,
+                     &TTelaExecucaoManual::btnEdtCodClientePropertiesButtonClick);
+    conectarTratando(ui->btnEdtCodCliente, &TButtonEdit::saiu, this,
+                     &TTelaExecucaoManual::btnEdtCodClienteExit);
+    conectarTratando(ui->btnEdtCodRCA, &TButtonEdit::botaoClicado, this,
+                     &TTelaExecucaoManual::btnEdtCodRCAPropertiesButtonClick);
+    conectarTratando(ui->btnEdtCodRCA, &TButtonEdit::saiu, this,
+                     &TTelaExecucaoManual::btnEdtCodRCAExit);
 
     ui->btnPesquisar->setIcon(Desenhos::pesquisar());
     ui->btnLiberarPedidosManual->setIcon(Desenhos::liberar());
+    ui->btnSimular->setIcon(Desenhos::verItens());
     ui->btnVoltarMenu1->setIcon(Desenhos::voltar());
     pintarQuadradoLegenda(ui->quadradoSemEstoqueVermelho, Qt::red);
     pintarQuadradoLegenda(ui->quadradoSemEstoqueAzul, Qt::blue);
 
-    connect(ui->btnPesquisar, &QPushButton::clicked, this, &TTelaExecucaoManual::_PesquisarManual);
-    connect(ui->btnLiberarPedidosManual, &QPushButton::clicked, this,
-            &TTelaExecucaoManual::btnLiberarPedidosManualClick);
+    conectarTratando(ui->btnPesquisar, &QPushButton::clicked, this,
+                     &TTelaExecucaoManual::_PesquisarManual);
+    conectarTratando(ui->btnLiberarPedidosManual, &QPushButton::clicked, this,
+                     &TTelaExecucaoManual::btnLiberarPedidosManualClick);
+    conectarTratando(ui->btnSimular, &QPushButton::clicked, this,
+                     &TTelaExecucaoManual::btnSimularClick);
+    conectarTratando(ui->btnExportar, &QPushButton::clicked, this,
+                     &TTelaExecucaoManual::btnExportarClick);
     connect(ui->btnVoltarMenu1, &QPushButton::clicked, this, &TTelaExecucaoManual::voltarParaMenu);
+
+    // Enter in a filter searches; any change of a filter makes the list out of date.
+    for (QLineEdit* filtro : {static_cast<QLineEdit*>(ui->dtLiberaPedidoInicial),
+                              static_cast<QLineEdit*>(ui->dtLiberaPedidoFinal), ui->mskNumeroPedido,
+                              static_cast<QLineEdit*>(ui->btnEdtCodCliente),
+                              static_cast<QLineEdit*>(ui->btnEdtCodRCA)}) {
+        Campos::pesquisarAoTeclarEnter(filtro, [this] { _PesquisarManual(); });
+        connect(filtro, &QLineEdit::textChanged, this, &TTelaExecucaoManual::marcarDesatualizada);
+    }
 
     if (DmdBD) {
         DmdBD->dsrPesquisaPedidos->definirEstilo([this](int linha, int papel) {
@@ -98,20 +126,37 @@ QProgressBar* TTelaExecucaoManual::prgBar() const {
     return ui->prgBar;
 }
 
+TGrade* TTelaExecucaoManual::grdPedidos() const {
+    return ui->grdPedidos;
+}
+
 void TTelaExecucaoManual::_PesquisarManual() {
-    if (ui->dtLiberaPedidoInicial->vazio()) {
-        TMsg::Alerta(QStringLiteral("Informe a data inicial"), QStringLiteral("Atenção"));
-        ui->dtLiberaPedidoInicial->setFocus(Qt::OtherFocusReason);
-        return;
-    }
-    if (ui->dtLiberaPedidoFinal->vazio()) {
-        TMsg::Alerta(QStringLiteral("Informe a data final"), QStringLiteral("Atenção"));
-        ui->dtLiberaPedidoFinal->setFocus(Qt::OtherFocusReason);
-        return;
-    }
+    pesquisar();
+}
+
+// False when the dates were refused (the operator has been told why).
+bool TTelaExecucaoManual::pesquisar() {
+    if (!Campos::conferirPeriodo(ui->dtLiberaPedidoInicial, ui->dtLiberaPedidoFinal))
+        return false;
+    const TOcupado ocupado(ui->lblStatus);
     PesquisarPedidos(ui->dtLiberaPedidoInicial->data(), ui->dtLiberaPedidoFinal->data(),
                      Campos::valor(ui->mskNumeroPedido), Campos::valor(ui->btnEdtCodCliente),
                      Campos::valor(ui->btnEdtCodRCA));
+    listaDesatualizada_ = false;
+    return true;
+}
+
+// A run takes the list the filters select now: with no list, or one the filters no longer
+// match, it searches again first. False when the dates were refused.
+bool TTelaExecucaoManual::listaAtualizada() {
+    if (!listaDesatualizada_ && DmdBD->qryPesquisaPedidos->aberta())
+        return true;
+    return pesquisar();
+}
+
+void TTelaExecucaoManual::marcarDesatualizada() {
+    if (DmdBD && DmdBD->qryPesquisaPedidos->aberta())
+        listaDesatualizada_ = true;
 }
 
 QVariant TTelaExecucaoManual::grdPedidosDBTableView1StylesGetContentStyle(int linha,
@@ -141,30 +186,91 @@ void TTelaExecucaoManual::btnEdtCodRCAExit() {
 }
 
 void TTelaExecucaoManual::btnLiberarPedidosManualClick() {
-    ui->prgBar->setVisible(true);
-    QApplication::processEvents();
-    habilitarBotoes(false);
-    // The buttons come back whatever happens below, or the page would have no way out.
-    struct Reabilitar {
-        TTelaExecucaoManual* tela;
-        ~Reabilitar() { tela->habilitarBotoes(true); }
-    } reabilitar{this};
+    if (!listaAtualizada())
+        return;
+    const int pedidos = DmdBD->qryPesquisaPedidos->quantidadeLinhas();
+    if (pedidos == 0)
+        return;
+    if (TMsg::Pergunta(perguntaLiberacao(pedidos), QStringLiteral("Confirmação"), true) !=
+        RespostaSim)
+        return;
 
-    if (LiberarPedidos(UsuarioLogado, false, CodigoRotina))
-        TMsg::Sucesso(QStringLiteral("Pedidos liberados com sucesso"), QStringLiteral("Sucesso"));
+    ui->prgBar->setValue(0);
+    ui->prgBar->setVisible(true);
+    comControlesBloqueados([this] {
+        QApplication::processEvents();
+        TResumoLiberacao resumo;
+        const bool confirmado = LiberarPedidos(UsuarioLogado, false, CodigoRotina, resumo);
+        // The window is closing: it goes as soon as this run has stopped, without more
+        // dialogs.
+        const bool fechando = TelaExecucao && TelaExecucao->pararSolicitado();
+        emExecucao_ = false;
+        emit execucaoTerminada();
+        if (fechando)
+            return;
+        if (confirmado)
+            TMsg::Sucesso(QStringLiteral("Pedidos liberados com sucesso\r\r") +
+                              FormatarResumoLiberacao(resumo),
+                          QStringLiteral("Sucesso"));
+        ui->prgBar->setVisible(false);
+        QApplication::processEvents();
+        pesquisar();
+    });
+}
+
+// The whole release run as "Liberar pedidos" would do it, rolled back at the end; its outcome
+// per order in the preview window.
+void TTelaExecucaoManual::btnSimularClick() {
+    if (!listaAtualizada() || DmdBD->qryPesquisaPedidos->quantidadeLinhas() == 0)
+        return;
+    TResumoLiberacao resumo;
+    comControlesBloqueados([&] {
+        const TOcupado ocupado;
+        resumo = SimularLiberacao(UsuarioLogado, CodigoRotina);
+    });
     ui->prgBar->setVisible(false);
-    QApplication::processEvents();
-    _PesquisarManual();
+    TFrmSimulacao simulacao(resumo, window());
+    simulacao.exec();
+}
+
+void TTelaExecucaoManual::btnExportarClick() {
+    ui->grdPedidos->exportar();
 }
 
 void TTelaExecucaoManual::tabExecucaoManualShow() {
     if (DmdBD && DmdBD->qryPesquisaPedidos->aberta())
         DmdBD->qryPesquisaPedidos->fechar();
+    listaDesatualizada_ = false;
     ui->prgBar->setVisible(false);
 }
 
-void TTelaExecucaoManual::habilitarBotoes(bool habilitar) {
-    ui->btnPesquisar->setEnabled(habilitar);
-    ui->btnVoltarMenu1->setEnabled(habilitar);
-    ui->btnLiberarPedidosManual->setEnabled(habilitar);
+// The controls come back whatever happens in `trabalho`, or the page would have no way out;
+// the window hears that the run is over.
+void TTelaExecucaoManual::comControlesBloqueados(const std::function<void()>& trabalho) {
+    habilitarControles(false);
+    struct Reabilitar {
+        TTelaExecucaoManual* tela;
+        ~Reabilitar() {
+            tela->habilitarControles(true);
+            emit tela->execucaoTerminada();
+        }
+    } reabilitar{this};
+    trabalho();
+}
+
+// During a run nothing may change the filters or open a window: a dialog would hold the run,
+// and with it the database's write lock, until someone closes it.
+void TTelaExecucaoManual::habilitarControles(bool habilitar) {
+    emExecucao_ = !habilitar;
+    if (!habilitar)
+        ui->grdPedidos->setFocus(Qt::OtherFocusReason);
+    for (QWidget* controle : std::initializer_list<QWidget*>{
+             ui->dtLiberaPedidoInicial, ui->dtLiberaPedidoFinal, ui->mskNumeroPedido,
+             ui->btnEdtCodCliente, ui->btnEdtCodRCA, ui->btnPesquisar, ui->btnSimular,
+             ui->btnLiberarPedidosManual, ui->btnVoltarMenu1, ui->btnExportar})
+        controle->setEnabled(habilitar);
+}
+
+bool TTelaExecucaoManual::focusNextPrevChild(bool proximo) {
+    return Campos::focarProximoNaPagina(this, proximo);
 }

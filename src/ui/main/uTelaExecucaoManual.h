@@ -3,16 +3,19 @@
 #include <QDate>
 #include <QVariant>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class QProgressBar;
 class TColunasGrade;
+class TGrade;
 namespace Ui {
 class TTelaExecucaoManual;
 }
 
 // The manual screen (page tabExecucaoManual of the main window): the pending orders of a
-// period, filtered by order, customer and sales representative, and their release in one run.
+// period, filtered by order, customer and sales representative, their preview and their
+// release in one run.
 class TTelaExecucaoManual : public QWidget {
     Q_OBJECT
 
@@ -22,7 +25,14 @@ public:
 
     void definirDatas(const QDate& hoje);
     QProgressBar* prgBar() const;
+    TGrade* grdPedidos() const;
     TColunasGrade* colunas() const { return colunas_; }
+
+    // A release or a preview is running: nothing on the page may start another or change the
+    // filters meanwhile.
+    bool emExecucao() const { return emExecucao_; }
+    // The filters changed since the last search: the list no longer shows what they select.
+    bool listaDesatualizada() const { return listaDesatualizada_; }
 
     // Handlers.
     void _PesquisarManual();
@@ -32,15 +42,28 @@ public:
     void btnEdtCodRCAPropertiesButtonClick();
     void btnEdtCodRCAExit();
     void btnLiberarPedidosManualClick();
+    void btnSimularClick();
+    void btnExportarClick();
     void tabExecucaoManualShow();
 
 signals:
     // "Voltar": the main window shows its menu.
     void voltarParaMenu();
+    // A release run ended (committed, failed or stopped).
+    void execucaoTerminada();
+
+protected:
+    bool focusNextPrevChild(bool proximo) override;
 
 private:
-    void habilitarBotoes(bool habilitar);
+    bool pesquisar();
+    bool listaAtualizada();
+    void marcarDesatualizada();
+    void habilitarControles(bool habilitar);
+    void comControlesBloqueados(const std::function<void()>& trabalho);
 
     std::unique_ptr<Ui::TTelaExecucaoManual> ui;
     TColunasGrade* colunas_ = nullptr;
+    bool emExecucao_ = false;
+    bool listaDesatualizada_ = false;
 };

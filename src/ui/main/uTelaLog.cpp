@@ -4,12 +4,14 @@
 #include "db/Query.h"
 #include "engine/uDmdBD.h"
 #include "ui/TGrade.h"
+#include "ui/TTratadorEventos.h"
 #include "ui/lookup/TButtonEdit.h"
 #include "ui/lookup/UConsultasWinthor.h"
 #include "ui/main/uCamposPrincipal.h"
 #include "ui/main/uColunasGrade.h"
 #include "ui/main/uDesenhosPrincipal.h"
 #include "ui/main/uEstilosPrincipal.h"
+#include "ui/main/uOcupado.h"
 #include "ui/messages/UMensagem.h"
 #include "ui_uTelaLog.h"
 
@@ -46,7 +48,7 @@ QList<TColunaGrade> colunasLog() {
         {"VLCUSTOREAL", F::moeda, "", ""},
         {"VLCUSTOFIN", F::moeda, "", ""},
         {"NUMITENS", F::quantidade, "", ""},
-        {"TOTPESO", F::quantidade, "", ""},
+        {"TOTPESO", F::peso, "", ""},
     };
     for (const auto& par : pares) {
         const QString campo = QString::fromLatin1(par.campo);
@@ -64,12 +66,13 @@ TTelaLog::TTelaLog(QWidget* pai) : QWidget(pai), ui(std::make_unique<Ui::TTelaLo
     ui->setupUi(this);
     Campos::aplicarAparencia(this);
     Campos::aceitarSoDigitos(ui->mskNumeroLog);
-    connect(ui->btnEdtCodClienteLog, &TButtonEdit::botaoClicado, this,
-            &TTelaLog::btnEdtCodClienteLogPropertiesButtonClick);
-    connect(ui->btnEdtCodClienteLog, &TButtonEdit::saiu, this, &TTelaLog::btnEdtCodClienteLogExit);
-    connect(ui->btnEdtCodRCALog, &TButtonEdit::botaoClicado, this,
-            &TTelaLog::btnEdtCodRCALogPropertiesButtonClick);
-    connect(ui->btnEdtCodRCALog, &TButtonEdit::saiu, this, &TTelaLog::btnEdtCodRCALogExit);
+    conectarTratando(ui->btnEdtCodClienteLog, &TButtonEdit::botaoClicado, this,
+                     &TTelaLog::btnEdtCodClienteLogPropertiesButtonClick);
+    conectarTratando(ui->btnEdtCodClienteLog, &TButtonEdit::saiu, this,
+                     &TTelaLog::btnEdtCodClienteLogExit);
+    conectarTratando(ui->btnEdtCodRCALog, &TButtonEdit::botaoClicado, this,
+                     &TTelaLog::btnEdtCodRCALogPropertiesButtonClick);
+    conectarTratando(ui->btnEdtCodRCALog, &TButtonEdit::saiu, this, &TTelaLog::btnEdtCodRCALogExit);
 
     ui->btnPesquisarLog->setIcon(Desenhos::pesquisar());
     ui->btnVerItensLog->setIcon(Desenhos::verItens());
@@ -77,10 +80,17 @@ TTelaLog::TTelaLog(QWidget* pai) : QWidget(pai), ui(std::make_unique<Ui::TTelaLo
     pintarQuadradoLegenda(ui->quadradoCorteVermelho, Qt::red);
     pintarQuadradoLegenda(ui->quadradoCorteAzul, Qt::blue);
 
-    connect(ui->btnPesquisarLog, &QPushButton::clicked, this, &TTelaLog::btnPesquisarLogClick);
-    connect(ui->btnVerItensLog, &QPushButton::clicked, this, &TTelaLog::_VerLogItens);
+    conectarTratando(ui->btnPesquisarLog, &QPushButton::clicked, this,
+                     &TTelaLog::btnPesquisarLogClick);
+    conectarTratando(ui->btnVerItensLog, &QPushButton::clicked, this, &TTelaLog::_VerLogItens);
     connect(ui->btnVoltarMenu3, &QPushButton::clicked, this, &TTelaLog::voltarParaMenu);
-    connect(ui->cxGrid1, &TGrade::duploClique, this, &TTelaLog::_VerLogItens);
+    conectarTratando(ui->cxGrid1, &TGrade::duploClique, this, &TTelaLog::_VerLogItens);
+    connect(ui->btnExportarLog, &QPushButton::clicked, ui->cxGrid1, &TGrade::exportar);
+    for (QLineEdit* filtro :
+         {static_cast<QLineEdit*>(ui->dtLogInicial), static_cast<QLineEdit*>(ui->dtLogFinal),
+          ui->mskNumeroLog, static_cast<QLineEdit*>(ui->btnEdtCodClienteLog),
+          static_cast<QLineEdit*>(ui->btnEdtCodRCALog)})
+        Campos::pesquisarAoTeclarEnter(filtro, [this] { btnPesquisarLogClick(); });
 
     if (DmdBD) {
         DmdBD->dsrConsultaLogCabecalho->definirEstilo([this](int linha, int papel) {
@@ -130,19 +140,15 @@ QVariant TTelaLog::grdLogPedidosStylesGetContentStyle(int linha, int papel) cons
 }
 
 void TTelaLog::btnPesquisarLogClick() {
-    if (ui->dtLogInicial->vazio()) {
-        TMsg::Alerta(QStringLiteral("Informe a data inicial"), QStringLiteral("Atenção"));
-        ui->dtLogInicial->setFocus(Qt::OtherFocusReason);
+    if (!Campos::conferirPeriodo(ui->dtLogInicial, ui->dtLogFinal))
         return;
+    int quantidade = 0;
+    {
+        const TOcupado ocupado;
+        quantidade = ConsultarLogPedidos(
+            ui->dtLogInicial->data(), ui->dtLogFinal->data(), Campos::valor(ui->mskNumeroLog),
+            Campos::valor(ui->btnEdtCodClienteLog), Campos::valor(ui->btnEdtCodRCALog));
     }
-    if (ui->dtLogFinal->vazio()) {
-        TMsg::Alerta(QStringLiteral("Informe a data final"), QStringLiteral("Atenção"));
-        ui->dtLogFinal->setFocus(Qt::OtherFocusReason);
-        return;
-    }
-    const int quantidade = ConsultarLogPedidos(
-        ui->dtLogInicial->data(), ui->dtLogFinal->data(), Campos::valor(ui->mskNumeroLog),
-        Campos::valor(ui->btnEdtCodClienteLog), Campos::valor(ui->btnEdtCodRCALog));
     if (quantidade == 0)
         TMsg::Alerta(QStringLiteral("Nenhum registro encontrado"), QStringLiteral("Atenção"));
 }
@@ -154,4 +160,8 @@ void TTelaLog::_VerLogItens() {
         return;
     log->irParaLinha(std::max(ui->cxGrid1->linhaAtual(), 0));
     ConsultarLogItens(log->campoDouble(QStringLiteral("NUMPED")));
+}
+
+bool TTelaLog::focusNextPrevChild(bool proximo) {
+    return Campos::focarProximoNaPagina(this, proximo);
 }

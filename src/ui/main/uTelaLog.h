@@ -34,6 +34,9 @@ public:
 signals:
     void voltarParaMenu();
 
+protected:
+    bool focusNextPrevChild(bool proximo) override;
+
 private:
     std::unique_ptr<Ui::TTelaLog> ui;
     TColunasGrade* colunas_ = nullptr;

@@ -1,5 +1,6 @@
 #include "ui/messages/UMensagem.h"
 
+#include "ui/TAplicacao.h"
 #include "ui/messages/UFrmMsgAlerta.h"
 #include "ui/messages/UFrmMsgErro.h"
 #include "ui/messages/UFrmMsgInformacao.h"
@@ -92,6 +93,7 @@ int TMsg::Show() {
                           .replace(u'\r', u'\n'),
                       QMessageBox::Ok);
     caixa.setTextFormat(Qt::PlainText);
+    TAplicacao::caberTitulo(caixa);
     executarModal(caixa);
     return 1;
 }

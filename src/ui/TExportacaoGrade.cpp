@@ -1,0 +1,245 @@
+#include "ui/TExportacaoGrade.h"
+
+#include "ui/messages/UMensagem.h"
+
+#include <QAbstractItemModel>
+#include <QDateTime>
+#include <QFile>
+#include <QFileDialog>
+#include <QLocale>
+#include <QStandardPaths>
+#include <QTableView>
+#include <xlsxwriter.h>
+
+#include <cmath>
+#include <optional>
+
+namespace {
+
+TFormatoColuna formatoDaColuna(const QAbstractItemModel& modelo, int coluna) {
+    const QVariant formato = modelo.headerData(coluna, Qt::Horizontal, PapelFormatoColuna);
+    if (formato.isValid())
+        return TFormatoColuna(formato.toInt());
+    // Without a declared format, a column whose first value is a number is written as one.
+    const QVariant primeiro = modelo.index(0, coluna).data(Qt::EditRole);
+    const bool numero = primeiro.typeId() == QMetaType::Double ||
+                        primeiro.typeId() == QMetaType::Int ||
+                        primeiro.typeId() == QMetaType::LongLong;
+    return numero ? TFormatoColuna::quantidade : TFormatoColuna::texto;
+}
+
+QString titulo(const QAbstractItemModel& modelo, int coluna) {
+    return modelo.headerData(coluna, Qt::Horizontal, Qt::DisplayRole).toString();
+}
+
+// A number read from a raw value, or nothing when the cell is empty or not a number. Money goes
+// out in whole cents, so what rounds to no cents is zero, never "-0,00".
+std::optional<double> numero(const QVariant& valor, TFormatoColuna formato) {
+    if (valor.isNull() || !valor.isValid() || valor.toString().isEmpty())
+        return std::nullopt;
+    bool valido = false;
+    double lido = valor.toDouble(&valido);
+    if (!valido)
+        return std::nullopt;
+    if (formato == TFormatoColuna::moeda)
+        lido = std::round(lido * 100) / 100;
+    return lido == 0 ? 0.0 : lido;
+}
+
+bool ehNumero(TFormatoColuna formato) {
+    return formato != TFormatoColuna::texto && formato != TFormatoColuna::dataHora;
+}
+
+// ---- CSV as Brazilian Excel opens it -----------------------------------------------------
+
+QString campoCsv(QString texto) {
+    if (texto.contains(QLatin1Char(';')) || texto.contains(QLatin1Char('"')) ||
+        texto.contains(QLatin1Char('\n')) || texto.contains(QLatin1Char('\r')))
+        return QLatin1Char('"') + texto.replace(QLatin1String("\""), QLatin1String("\"\"")) +
+               QLatin1Char('"');
+    return texto;
+}
+
+QString valorCsv(const QVariant& valor, TFormatoColuna formato) {
+    if (ehNumero(formato)) {
+        const auto lido = numero(valor, formato);
+        if (!lido)
+            return {};
+        const int casas = formato == TFormatoColuna::codigo  ? 0
+                          : formato == TFormatoColuna::moeda ? 2
+                          : formato == TFormatoColuna::peso  ? 3
+                                                             : -1;
+        QString texto =
+            casas < 0 ? QString::number(*lido, 'g', 15) : QString::number(*lido, 'f', casas);
+        return texto.replace(QLatin1Char('.'), QLatin1Char(','));
+    }
+    if (formato == TFormatoColuna::dataHora) {
+        const QDateTime momento = valor.toDateTime();
+        if (momento.isValid())
+            return momento.time() == QTime(0, 0)
+                       ? momento.toString(QStringLiteral("dd/MM/yyyy"))
+                       : momento.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    }
+    return campoCsv(valor.toString());
+}
+
+QString exportarCsv(const QAbstractItemModel& modelo, const QString& caminho,
+                    const QList<int>& colunas) {
+    QFile arquivo(caminho);
+    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return arquivo.errorString();
+    QList<TFormatoColuna> formatos;
+    QStringList linha;
+    for (const int coluna : colunas) {
+        formatos << formatoDaColuna(modelo, coluna);
+        linha << campoCsv(titulo(modelo, coluna));
+    }
+    QByteArray conteudo("\xEF\xBB\xBF");
+    conteudo += linha.join(QLatin1Char(';')).toUtf8() + "\r\n";
+    for (int r = 0; r < modelo.rowCount(); ++r) {
+        linha.clear();
+        for (int i = 0; i < colunas.size(); ++i)
+            linha << valorCsv(modelo.index(r, colunas[i]).data(Qt::EditRole), formatos[i]);
+        conteudo += linha.join(QLatin1Char(';')).toUtf8() + "\r\n";
+    }
+    if (arquivo.write(conteudo) != conteudo.size() || !arquivo.flush())
+        return arquivo.errorString();
+    return {};
+}
+
+// ---- Excel workbook ------------------------------------------------------------------------
+
+struct FormatosPlanilha {
+    lxw_format* titulo;
+    lxw_format* codigo;
+    lxw_format* quantidade;
+    lxw_format* peso;
+    lxw_format* moeda;
+    lxw_format* data;
+    lxw_format* dataHora;
+
+    explicit FormatosPlanilha(lxw_workbook* pasta) {
+        titulo = workbook_add_format(pasta);
+        format_set_bold(titulo);
+        const auto comFormato = [pasta](const char* numero) {
+            lxw_format* formato = workbook_add_format(pasta);
+            format_set_num_format(formato, numero);
+            return formato;
+        };
+        codigo = comFormato("0");
+        quantidade = comFormato("General");
+        peso = comFormato("#,##0.000");
+        moeda = comFormato("\"R$\" #,##0.00;-\"R$\" #,##0.00");
+        data = comFormato("dd/mm/yyyy");
+        dataHora = comFormato("dd/mm/yyyy hh:mm:ss");
+    }
+
+    lxw_format* doNumero(TFormatoColuna formato) const {
+        switch (formato) {
+        case TFormatoColuna::codigo:
+            return codigo;
+        case TFormatoColuna::peso:
+            return peso;
+        case TFormatoColuna::moeda:
+            return moeda;
+        default:
+            return quantidade;
+        }
+    }
+};
+
+lxw_error escreverCelula(lxw_worksheet* planilha, int linha, int coluna, const QVariant& valor,
+                         TFormatoColuna formato, const FormatosPlanilha& formatos) {
+    const auto r = lxw_row_t(linha);
+    const auto c = lxw_col_t(coluna);
+    if (ehNumero(formato)) {
+        if (const auto lido = numero(valor, formato))
+            return worksheet_write_number(planilha, r, c, *lido, formatos.doNumero(formato));
+        return LXW_NO_ERROR;
+    }
+    if (formato == TFormatoColuna::dataHora) {
+        const QDateTime momento = valor.toDateTime();
+        if (momento.isValid()) {
+            lxw_datetime celula{momento.date().year(),   momento.date().month(),
+                                momento.date().day(),    momento.time().hour(),
+                                momento.time().minute(), double(momento.time().second())};
+            const bool soData = momento.time() == QTime(0, 0);
+            return worksheet_write_datetime(planilha, r, c, &celula,
+                                            soData ? formatos.data : formatos.dataHora);
+        }
+    }
+    const QString texto = valor.toString();
+    if (texto.isEmpty())
+        return LXW_NO_ERROR;
+    return worksheet_write_string(planilha, r, c, texto.toUtf8().constData(), nullptr);
+}
+
+QString exportarXlsx(const QAbstractItemModel& modelo, const QString& caminho,
+                     const QList<int>& colunas) {
+    lxw_workbook* pasta = workbook_new(QFile::encodeName(caminho).constData());
+    if (!pasta)
+        return QStringLiteral("o arquivo não pôde ser criado");
+    lxw_worksheet* planilha = workbook_add_worksheet(pasta, nullptr);
+    const FormatosPlanilha formatos(pasta);
+    lxw_error erro = LXW_NO_ERROR;
+    for (int i = 0; i < colunas.size() && !erro; ++i) {
+        erro = worksheet_write_string(planilha, 0, lxw_col_t(i),
+                                      titulo(modelo, colunas[i]).toUtf8().constData(),
+                                      formatos.titulo);
+        const double largura = std::max<qsizetype>(10, titulo(modelo, colunas[i]).size() + 2);
+        worksheet_set_column(planilha, lxw_col_t(i), lxw_col_t(i), largura, nullptr);
+    }
+    for (int r = 0; r < modelo.rowCount() && !erro; ++r)
+        for (int i = 0; i < colunas.size() && !erro; ++i) {
+            const TFormatoColuna formato = formatoDaColuna(modelo, colunas[i]);
+            erro =
+                escreverCelula(planilha, r + 1, i, modelo.index(r, colunas[i]).data(Qt::EditRole),
+                               formato, formatos);
+        }
+    const lxw_error aoFechar = workbook_close(pasta);
+    if (!erro)
+        erro = aoFechar;
+    return erro ? QString::fromUtf8(lxw_strerror(erro)) : QString();
+}
+
+} // namespace
+
+QString ExportarModelo(const QAbstractItemModel& modelo, const QString& caminho,
+                       const QList<int>& colunas) {
+    QList<int> escolhidas = colunas;
+    if (escolhidas.isEmpty())
+        for (int i = 0; i < modelo.columnCount(); ++i)
+            escolhidas << i;
+    return caminho.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)
+               ? exportarXlsx(modelo, caminho, escolhidas)
+               : exportarCsv(modelo, caminho, escolhidas);
+}
+
+void ExportarComDialogo(const QTableView* visao) {
+    const QAbstractItemModel* modelo = visao->model();
+    if (!modelo)
+        return;
+    const QString excel = QStringLiteral("Pasta de trabalho do Excel (*.xlsx)");
+    const QString csv = QStringLiteral("CSV separado por ponto e vírgula (*.csv)");
+    QFileDialog dialogo(visao->window(), QStringLiteral("Exportar"),
+                        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+                        excel + QStringLiteral(";;") + csv);
+    dialogo.setObjectName(QStringLiteral("dlgExportar"));
+    dialogo.setAcceptMode(QFileDialog::AcceptSave);
+    dialogo.setDefaultSuffix(QStringLiteral("xlsx"));
+    QObject::connect(
+        &dialogo, &QFileDialog::filterSelected, &dialogo, [&dialogo, csv](const QString& f) {
+            dialogo.setDefaultSuffix(f == csv ? QStringLiteral("csv") : QStringLiteral("xlsx"));
+        });
+    if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
+        return;
+    const QString caminho = dialogo.selectedFiles().constFirst();
+    QList<int> colunas;
+    for (int i = 0; i < modelo->columnCount(); ++i)
+        if (!visao->isColumnHidden(i))
+            colunas << i;
+    const QString erro = ExportarModelo(*modelo, caminho, colunas);
+    if (!erro.isEmpty())
+        TMsg::Erro(QStringLiteral("Erro ao exportar para %1\r\r%2").arg(caminho, erro),
+                   QStringLiteral("Erro"));
+}

@@ -1,0 +1,136 @@
+// The preview window ("Simular"), and database errors in the screens' handlers.
+#include "support/MensagensTeste.h"
+#include "support/ModaisTeste.h"
+#include "support/PrincipalTeste.h"
+#include "ui/TGrade.h"
+#include "ui/main/uFrmSimulacao.h"
+#include "ui/messages/UFrmMsg.h"
+
+#include <QApplication>
+#include <QBrush>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableView>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString semEspacoFixo(QString texto) {
+    return texto.replace(QChar(0x00A0), QLatin1Char(' '));
+}
+
+// Order 101 released as it is, 102 released after a cut of 6 of its 10 units of product 2,
+// 103 cancelled (its one item cut whole), 104 no longer pending when the run reached it.
+TResumoLiberacao resumoDeQuatroPedidos() {
+    TResumoLiberacao resumo;
+    resumo.liberados = 1;
+    resumo.liberadosComCorte = 1;
+    resumo.cancelados = 1;
+    resumo.ignorados = 1;
+    resumo.itensCortados = 2;
+    resumo.valorCortado = 680.4 + 50;
+    resumo.pedidos = {
+        {101, 1, TDesfechoPedido::Liberado, {}, 0, {}},
+        {102, 2, TDesfechoPedido::LiberadoComCorte, {{2, 10, 4, 6, 113.4, 680.4}}, 680.4, {}},
+        {103, 1, TDesfechoPedido::Cancelado, {{3, 5, 0, 5, 10, 50}}, 50, {}},
+        {104, 2, TDesfechoPedido::Ignorado, {}, 0, {}},
+    };
+    return resumo;
+}
+
+} // namespace
+
+TEST(Simulacao, JanelaMostraCadaPedidoECadaItemCortadoComAsCoresDoCorte) {
+    const TResumoLiberacao resumo = resumoDeQuatroPedidos();
+    TFrmSimulacao janela(resumo);
+    EXPECT_EQ(janela.windowTitle(), "Simulação da liberação");
+    EXPECT_EQ(janela.findChild<QLabel*>(QStringLiteral("lblResumo"))->text(),
+              FormatarResumoLiberacao(resumo));
+
+    TGrade* grade = janela.grdSimulacao();
+    EXPECT_EQ(semEspacoFixo(PrincipalTeste::linhas(grade).join(QLatin1Char('\n'))),
+              "101|1|Liberado|||||||\n"
+              "102|2|Liberado com corte|2|10|4|6|R$ 113,40|R$ 680,40|\n"
+              "103|1|Cancelado|3|5|0|5|R$ 10,00|R$ 50,00|\n"
+              "104|2|Ignorado (não está mais pendente)|||||||");
+    const QAbstractItemModel* modelo = grade->visao()->model();
+    const QColor cores[] = {Qt::blue, Qt::red, Qt::red, Qt::blue};
+    for (int linha = 0; linha < 4; ++linha)
+        EXPECT_EQ(modelo->index(linha, 2).data(Qt::ForegroundRole).value<QBrush>().color(),
+                  cores[linha])
+            << linha;
+    EXPECT_EQ(grade->textoResumo(0), "4");
+    EXPECT_EQ(semEspacoFixo(grade->textoResumo(8)), "R$ 730,40");
+    EXPECT_NE(janela.findChild<QPushButton*>(QStringLiteral("btnExportarSimulacao")), nullptr);
+}
+
+// A database error inside a handler reaches the default error box with the database's own
+// message; the window stays as it was, ready for the next click. The click is emitted directly
+// (no event loop around it), so only the handler's own guard can have caught the error.
+TEST(Simulacao, ErroDoBancoNumTratadorVaiParaACaixaPadraoEAJanelaContinua) {
+    PrincipalTeste t(Fixtura::cadastros() + Fixtura::pedido(101) + Fixtura::item(101, 1, 1, 1));
+    t.janela->_irParaExecuaoManual();
+    t.motor.banco.executar(QStringLiteral("DROP TABLE PCCLIENT;"));
+    ModaisTeste modais;
+    t.achar<QPushButton>(QStringLiteral("btnPesquisar"))->click();
+    ASSERT_EQ(modais.vistas.size(), 1);
+    EXPECT_EQ(modais.vistas[0].icone, QMessageBox::Critical);
+    EXPECT_TRUE(modais.vistas[0].texto.contains(QStringLiteral("PCCLIENT")))
+        << modais.vistas[0].texto.toStdString();
+    EXPECT_TRUE(t.janela->isVisible());
+    EXPECT_TRUE(t.achar(QStringLiteral("btnPesquisar"))->isEnabled());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "no wait cursor left behind";
+}
+
+// "Simular" runs the release the button would run and writes nothing; the release that follows
+// on the same database does what the preview showed: the same outcome per order, the same cut
+// items and quantities, the same summary.
+TEST(Simulacao, SimularMostraOQueALiberacaoFazENaoGravaNada) {
+    PrincipalTeste t(Fixtura::cadastros() + Fixtura::pedido(101) +
+                     Fixtura::item(101, 1, 10, 100.5) + Fixtura::estoque(1, 50) +
+                     Fixtura::pedido(102) + Fixtura::item(102, 2, 10, 113.4) +
+                     Fixtura::item(102, 3, 2, 7) + Fixtura::estoque(2, 4) + Fixtura::estoque(3, 9) +
+                     Fixtura::pedido(103) + Fixtura::item(103, 4, 5, 10) + Fixtura::estoque(4, 0) +
+                     Fixtura::totaisCabecalho());
+    const QString estado =
+        QStringLiteral("SELECT 'C', NUMPED, POSICAO, VLTOTAL FROM PCPEDC UNION ALL "
+                       "SELECT 'I', NUMPED, CODPROD, QT FROM PCPEDI UNION ALL "
+                       "SELECT 'E', CODPROD, QTRESERV, QTESTGER FROM PCEST UNION ALL "
+                       "SELECT 'X', COUNT(*), 0, 0 FROM PCCORTEI UNION ALL "
+                       "SELECT 'L', COUNT(*), 0, 0 FROM KZINTEGRACAOORVALOGC ORDER BY 1, 2, 3");
+    const QStringList antes = t.motor.banco.linhas(estado);
+    t.janela->_irParaExecuaoManual();
+    t.clicar(QStringLiteral("btnPesquisar"));
+
+    QStringList previstas;
+    QString resumoPrevisto;
+    ModaisTeste modais([&](QWidget* janela) {
+        auto* simulacao = qobject_cast<TFrmSimulacao*>(janela);
+        ASSERT_NE(simulacao, nullptr);
+        previstas = PrincipalTeste::linhas(simulacao->grdSimulacao());
+        resumoPrevisto = simulacao->findChild<QLabel*>(QStringLiteral("lblResumo"))->text();
+        simulacao->close();
+    });
+    t.clicar(QStringLiteral("btnSimular"));
+    ASSERT_EQ(modais.vistas.size(), 1);
+    EXPECT_EQ(modais.vistas[0].titulo, "Simulação da liberação");
+    EXPECT_EQ(t.motor.banco.linhas(estado), antes) << "the preview wrote nothing";
+    EXPECT_TRUE(t.linhasLog().isEmpty()) << "nor wrote to the execution log";
+    EXPECT_EQ(semEspacoFixo(previstas.join(QLatin1Char('\n'))),
+              "101|1|Liberado|||||||\n"
+              "102|1|Liberado com corte|2|10|4|6|R$ 113,40|R$ 680,40|\n"
+              "103|1|Cancelado|4|5|0|5|R$ 10,00|R$ 50,00|");
+
+    MensagensTeste mensagens(RespostaSim);
+    t.clicar(QStringLiteral("btnLiberarPedidosManual"));
+    ASSERT_EQ(mensagens.mostradas.size(), 2);
+    const auto semDuracao = [](const QString& resumo) { return resumo.section(u';', 0, 1); };
+    EXPECT_EQ(semDuracao(mensagens.mostradas[1].texto.section(QStringLiteral("\r\r"), 1)),
+              semDuracao(resumoPrevisto));
+    EXPECT_EQ(t.motor.banco.linhas("SELECT NUMPED, POSICAO FROM PCPEDC ORDER BY NUMPED"),
+              QStringList({"101|L", "102|L", "103|C"}));
+    EXPECT_EQ(t.motor.banco.linhas("SELECT NUMPED, CODPROD, QTCORTADA FROM PCCORTEI "
+                                   "ORDER BY NUMPED, CODPROD"),
+              QStringList({"102|2|6", "103|4|5"}));
+}
