@@ -367,8 +367,8 @@ TEST(Liberacao, PedidoComFalhaNaoImpedeOsOutros) {
         MotorTeste motor(cadastros() + pedido(1) + item(1, 1, 2, 1) + pedido(2) + item(2, 2, 5, 1) +
                          pedido(3) + item(3, 3, 2, 1) + estoque(1, 9) + estoque(2, 1) +
                          estoque(3, 9) + totaisCabecalho() +
-                         "CREATE TRIGGER falha BEFORE INSERT ON PCCORTEI WHEN NEW.NUMPED = 2 "
-                         "BEGIN SELECT RAISE(ABORT, 'falha simulada'); END;");
+                         BackendTeste::gatilhoFalha("BEFORE INSERT ON PCCORTEI", "falha simulada",
+                                                    "NEW.NUMPED = 2"));
         PesquisarPedidos(dataAprovacao, dataAprovacao, 0, 0, 0);
         TResumoLiberacao resumo;
         // Not a success: an order was left behind. The others are committed all the same.
@@ -432,12 +432,15 @@ TEST(Liberacao, QuantidadesEValoresNaPrecisaoDasColunas) {
                            "QTSEPARADA = 0.1"),
               QStringList{"1|1"});
     EXPECT_EQ(banco.linhas("SELECT QTRESERV = 0.1 FROM PCEST WHERE CODPROD = 1"), QStringList{"1"});
-    EXPECT_EQ(banco.linhas("SELECT POSICAO, quote(VLTOTAL), quote(VLATEND) FROM PCPEDC WHERE "
-                           "NUMPED = 2"),
-              QStringList{"C|0|0"});
-    EXPECT_EQ(banco.linhas("SELECT quote(VLTOTALDEPOIS) FROM KZINTEGRACAOORVALOGC WHERE "
-                           "NUMPED = 2"),
-              QStringList{"0"});
+    EXPECT_EQ(
+        banco.linhas("SELECT POSICAO, CASE WHEN VLTOTAL = 0 THEN 1 END, CASE WHEN VLATEND = 0 "
+                     "THEN 1 END FROM PCPEDC WHERE "
+                     "NUMPED = 2"),
+        QStringList{"C|1|1"});
+    EXPECT_EQ(banco.linhas(
+                  "SELECT CASE WHEN VLTOTALDEPOIS = 0 THEN 1 END FROM KZINTEGRACAOORVALOGC WHERE "
+                  "NUMPED = 2"),
+              QStringList{"1"});
 }
 
 // Equal approval time and order date: the order number decides, in the search and in the run,
@@ -485,8 +488,8 @@ TEST(Liberacao, SimulacaoIgualALiberacao) {
                      "DTLIBERAORVA) VALUES (1, '2026-03-10 15:00:00');" +
                      estoque(1, 9) + estoque(2, 2) + estoque(3, 9) + estoque(4, 0) + estoque(5, 1) +
                      totaisCabecalho() +
-                     "CREATE TRIGGER falha BEFORE INSERT ON PCCORTEI WHEN NEW.NUMPED = 4 "
-                     "BEGIN SELECT RAISE(ABORT, 'falha simulada'); END;");
+                     BackendTeste::gatilhoFalha("BEFORE INSERT ON PCCORTEI", "falha simulada",
+                                                "NEW.NUMPED = 4"));
     const QStringList antes = DespejarBanco(motor.banco.caminho());
     PesquisarPedidos(dataAprovacao, dataAprovacao, 0, 0, 0);
     const TResumoLiberacao previa = SimularLiberacao(TUsuario::PorMatricula(7), rotina);
