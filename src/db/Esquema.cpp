@@ -1,5 +1,6 @@
 #include "db/Esquema.h"
 
+#include "db/Conexao.h"
 #include "db/ErroBD.h"
 
 #include <QFile>
@@ -24,7 +25,7 @@ void executarScriptSqlite(const QString& caminho, const QString& script) {
         sqlite3_close(banco);
         throw ErroBD(mensagem);
     }
-    sqlite3_busy_timeout(banco, 10000);
+    sqlite3_busy_timeout(banco, TConexao::tempoEsperaTravaMs);
     char* erro = nullptr;
     const QByteArray texto = script.toUtf8();
     const int resultado = sqlite3_exec(banco, texto.constData(), nullptr, nullptr, &erro);

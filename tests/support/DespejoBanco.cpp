@@ -1,5 +1,6 @@
 #include "support/DespejoBanco.h"
 
+#include "db/Conexao.h"
 #include "support/ScriptPostgres.h"
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -50,7 +51,8 @@ QStringList DespejarBanco(const QString& caminho) {
     {
         QSqlDatabase banco = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);
         banco.setDatabaseName(caminho);
-        banco.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        banco.setConnectOptions(
+            QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(TConexao::tempoEsperaTravaMs));
         if (!banco.open())
             throw std::runtime_error(banco.lastError().text().toStdString());
         QSqlQuery query(banco);
