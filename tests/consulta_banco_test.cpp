@@ -274,6 +274,7 @@ TEST_F(ConsultaBanco, LinhasDeOpcaoFiltramAtivosEInativos) {
     TConsulta::Opcao(O::apenasAtivos);
     EXPECT_EQ(TConsulta::PesquisarPorCodigo(T::cliente, QStringLiteral("2")), "");
     EXPECT_EQ(TConsulta::PesquisarPorCodigo(T::cliente, QStringLiteral("1")), "MERCADO BOM PRECO");
+    EXPECT_EQ(TConsulta::OpcaoAtual(), O::apenasAtivos); // until it is changed
     EXPECT_EQ(TConsulta::Opcao(O::apenasInativos).PesquisarPorCodigo(T::cliente, "2"),
               "PADARIA SAO JOSE");
 }
@@ -319,4 +320,46 @@ TEST_F(ConsultaBanco, NovaBuscaTrocaOResultadoDaFonte) {
     EXPECT_EQ(TConsulta::PesquisarPorDescricao(T::rca, QStringLiteral("PEDRO"), &fonte), 0);
     EXPECT_TRUE(fonte.query()->aberta());
     EXPECT_EQ(fonte.rowCount(), 0);
+}
+
+TEST(TituloConsulta, CadaTipoTemOTituloDoSeuDialogo) {
+    // rca has no title of its own in the ERP's list; its dialog reads "PESQUISA DE RCAS".
+    const std::pair<TTipoConsulta, const char*> titulos[] = {
+        {T::cliente, "CLIENTES"},
+        {T::produto, "PRODUTOS"},
+        {T::cobranca, "COBRANÇAS"},
+        {T::fornecedor, "FORNECEDORES"},
+        {T::departamento, "DEPARTAMENTOS"},
+        {T::secao, "SEÇÕES"},
+        {T::categoria, "CATEGORIAS"},
+        {T::subcategoria, "SUBCATEGORIAS"},
+        {T::praca, "PRAÇAS"},
+        {T::distribuidora, "DISTRIBUIDORAS"},
+        {T::regiao, "REGIÕES"},
+        {T::rota, "ROTAS"},
+        {T::motorista, "MOTORISTAS"},
+        {T::veiculo, "VEÍCULOS"},
+        {T::centroCusto, "CENTROS DE CUSTO"},
+        {T::setor, "SETORES"},
+        {T::conta, "CONTAS"},
+        {T::grupoConta, "GRUPOS DE CONTAS"},
+        {T::banco, "BANCOS"},
+        {T::moeda, "MOEDAS"},
+        {T::equipe, "EQUIPES WMS"},
+        {T::comprador, "COMPRADORES"},
+        {T::usuario, "USUÁRIOS"},
+        {T::rca, "RCAS"},
+        {T::supervisor, "SUPERVISORES"},
+        {T::transbordo, "BASE(TRANSBORDOS)"},
+        {T::filial, "FILIAIS"},
+        {T::transportadora, "TRANSPORTADORAS"},
+        {T::motivoReentrega, "MOTIVOS DE REENTREGA"},
+        {T::ncm, "NCM"},
+        {T::grupoBem, "GRUPO DO BEM"},
+        {T::produtoCiap, "PRODUTOS DE CONSUMO INTERNO"},
+        {T::ramoAtividade, "RAMOS DE ATIVIDADE"},
+    };
+    ASSERT_EQ(std::size(titulos), std::size_t(QuantidadeTiposConsulta));
+    for (const auto& [tipo, titulo] : titulos)
+        EXPECT_EQ(TConsulta::Titulo(tipo), QString::fromUtf8(titulo)) << int(tipo);
 }
