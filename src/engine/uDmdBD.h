@@ -90,9 +90,6 @@ void RegistrarLogPedido(double numeroPedido, double matriculaOperador);
 // a cut it also writes the item rows.
 void AtualizarLogPedido(bool corte, double numeroPedido);
 
-// Writes the item-log row of the current row of qryItensPedido.
-void RegistrarLogItem(double numeroPedido, double quantidadeDepois);
-
 // Opens the order-log consultation; an invalid date adds no date filter, a number of 0 or less
 // no filter either. Returns the number of rows.
 int ConsultarLogPedidos(QDate dataInicial, QDate dataFinal, double numeroPedido,

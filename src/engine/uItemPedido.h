@@ -3,8 +3,6 @@
 #include <QString>
 #include <vector>
 
-class TQuery;
-
 // One row of an order's item read, as the release decides on it and the item log records it.
 struct TItemPedido {
     double produto = 0;
@@ -25,9 +23,6 @@ struct TItemPedido {
     double sequencia = 1;
     QString identidade; // the database's own identity of the item row, as text
 };
-
-// The current row of an open item read.
-TItemPedido LerItemAtual(const TQuery& itens);
 
 // Opens the item read of an order and returns its rows; in ascending quantity when asked, the
 // open result then being ordered that way too.
