@@ -254,16 +254,20 @@ void RegistrarLogPedido(double numeroPedido, double matriculaOperador) {
 
 void AtualizarLogPedido(bool corte, double numeroPedido) {
     TQuery& atualiza = *modulo().qryAtualizaLogPedido;
-    atualiza.fechar();
     atualiza.paramTexto(QStringLiteral("CORTE"), corte ? QStringLiteral("S") : QStringLiteral("N"));
-    atualiza.paramDouble(QStringLiteral("NUMPED"), numeroPedido);
-    atualiza.executar();
-    if (!corte) {
-        TQuery& itens = *modulo().qryRegistraLogItensPedido;
-        itens.fechar();
-        itens.paramDouble(QStringLiteral("NUMPED"), numeroPedido);
-        itens.executar();
-    }
+    ExecutarPorPedido(atualiza, numeroPedido);
+    if (!corte)
+        RegistrarLogItensSemCorte(numeroPedido);
+}
+
+void RegistrarLogItensSemCorte(double numeroPedido) {
+    ExecutarPorPedido(*modulo().qryRegistraLogItensPedido, numeroPedido);
+}
+
+void ExecutarPorPedido(TQuery& query, double numeroPedido) {
+    query.fechar();
+    query.paramDouble(QStringLiteral("NUMPED"), numeroPedido);
+    query.executar();
 }
 
 int ConsultarLogPedidos(QDate dataInicial, QDate dataFinal, double numeroPedido,

@@ -90,6 +90,9 @@ void RegistrarLogPedido(double numeroPedido, double matriculaOperador);
 // a cut it also writes the item rows.
 void AtualizarLogPedido(bool corte, double numeroPedido);
 
+// The item-log rows of an order released without a cut, as its reservation left the stock.
+void RegistrarLogItensSemCorte(double numeroPedido);
+
 // Opens the order-log consultation; an invalid date adds no date filter, a number of 0 or less
 // no filter either. Returns the number of rows.
 int ConsultarLogPedidos(QDate dataInicial, QDate dataFinal, double numeroPedido,
@@ -128,18 +131,12 @@ bool LiberarPedidos(const TUsuario& operador, bool automatico, double codigoRoti
 // as a whole (everything is rolled back first).
 TResumoLiberacao SimularLiberacao(const TUsuario& operador, double codigoRotina);
 
-// Records the cut of one item row and lowers that row's quantity; the row is found by its
-// identity as the item read gave it (TItemPedido::identidade).
-void CortarItemPedido(const QString& codigoFilial, double codigoProduto, double quantidadeOriginal,
-                      double quantidadeSeparada, double quantidadeCortada, double quantidadeFalta,
-                      double numeroCarregamento, double matriculaFuncionario, double numeroPedido,
-                      double precoVenda, double codigoCliente, double codigoRca,
-                      double codigoRotina, double codigoEmitente, double numeroSequencia,
-                      const QString& identidadeLinha);
-
 // Deletes the order's zero-quantity items, recalculates its header and cancels it when no item
 // is left.
 void AtualizarCabecalhoPedido(double numeroPedido, double valorCorte, double matriculaOperador);
 
-// Reserves stock for every item, releases header and items, marks the approval row.
-void LiberarPedido(const QString& codigoFilial, double numeroPedido);
+// Reserves, in every stock row of the branch, what the order's item rows now ask.
+void ReservarEstoquePedido(const QString& codigoFilial, double numeroPedido);
+
+// Binds the order's NUMPED and runs the statement.
+void ExecutarPorPedido(TQuery& query, double numeroPedido);

@@ -14,6 +14,7 @@
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <tuple>
 
@@ -30,6 +31,7 @@ const QString CODPROD = QStringLiteral("CODPROD");
 const QString CODROTINA = QStringLiteral("CODROTINA");
 const QString CODUSUARIO = QStringLiteral("CODUSUARIO");
 const QString CODUSUR = QStringLiteral("CODUSUR");
+const QString CORTE = QStringLiteral("CORTE");
 const QString IDLINHA = QStringLiteral("IDLINHA");
 const QString MOTIVO = QStringLiteral("MOTIVO");
 const QString NUMCAR = QStringLiteral("NUMCAR");
@@ -127,97 +129,165 @@ TPedidoLiberado desfechoDe(const TPedidoPesquisado& pedido, TDesfechoPedido desf
     return resultado;
 }
 
+// Columns of values for a statement run once per row.
+struct TColunas {
+    QHash<QString, QVariantList> valores;
+    int linhas = 0;
+
+    void acrescentar(std::initializer_list<std::pair<QString, QVariant>> linha) {
+        for (const auto& [nome, valor] : linha)
+            valores[nome].append(valor);
+        ++linhas;
+    }
+};
+
+// Writes that no later order reads (the release marks, the log's closing, the cut records):
+// gathered over a group of orders and sent as bound arrays at its end.
+struct TEscritasAdiadas {
+    QVariantList liberados;
+    TColunas fechamentoLog;
+    TColunas cortes;
+    QSet<double> pedidos;
+    std::vector<TPedidoLiberado> resultados;
+};
+
+struct TEmCurso {
+    const TContextoExecucao& contexto;
+    TEscritasAdiadas& adiadas;
+    // An order released again alone after its group was undone: its lines are already shown.
+    bool repetido = false;
+
+    void registrar(const QString& texto) const {
+        if (!repetido)
+            ::registrar(contexto, texto);
+    }
+};
+
+// The cut rows of one order: their records wait for the group's end, the item rows are lowered
+// now by one bound array (the reservation and the header read them).
+void cortarItens(const TPedidoPesquisado& pedido, const std::vector<TItemCortado>& cortes,
+                 const std::vector<const TItemPedido*>& itens, const TEmCurso& emCurso) {
+    TColunas linhas;
+    for (size_t i = 0; i < cortes.size(); ++i) {
+        const TItemCortado& corte = cortes[i];
+        const TItemPedido& item = *itens[i];
+        emCurso.adiadas.cortes.acrescentar({{parametro::CODPROD, corte.produto},
+                                            {parametro::QTSEPARADA, corte.quantidadeServida},
+                                            {parametro::QTCORTADA, corte.quantidadeCortada},
+                                            {parametro::NUMCAR, pedido.carregamento},
+                                            {parametro::NUMPED, pedido.numero},
+                                            {parametro::PVENDA, corte.precoVenda},
+                                            {parametro::CODFILIAL, pedido.filial},
+                                            {parametro::QTORIG, corte.quantidadeOriginal},
+                                            {parametro::CODCLI, pedido.cliente},
+                                            {parametro::CODUSUR, pedido.rca},
+                                            {parametro::CODEMITENTEPED, pedido.emitente},
+                                            {parametro::NUMSEQ, item.sequencia}});
+        linhas.acrescentar({{parametro::QT_CORTE, corte.quantidadeCortada},
+                            {parametro::IDLINHA, item.identidade}});
+    }
+    TQuery& corteItem = *DmdBD->qryCorteItemPedido;
+    corteItem.paramDouble(parametro::NUMPED, pedido.numero);
+    corteItem.executarLote(linhas.valores, linhas.linhas);
+}
+
 // Goes through the items in ascending quantity, cutting what stock cannot cover. Rows of one
 // product share its availability: a later row sees what the earlier ones were served.
 TPedidoLiberado liberarComCorte(const TPedidoPesquisado& pedido, std::vector<TItemPedido> itens,
-                                const TContextoExecucao& contexto) {
+                                const TEmCurso& emCurso) {
     TPedidoLiberado resultado = desfechoDe(pedido, TDesfechoPedido::Liberado);
     double valorCorte = 0;
     QHash<double, double> servidoPorProduto;
+    std::vector<double> servidas;
+    std::vector<const TItemPedido*> cortados;
     for (TItemPedido& item : itens) {
         double& jaServido = servidoPorProduto[item.produto];
         item.disponivel = Precisao::quantidade(item.disponivel - jaServido);
         const double servida = quantidadeServida(item.quantidade, item.disponivel);
         const double cortada = Precisao::quantidade(item.quantidade - servida);
         if (cortada > 0) {
-            registrar(contexto, prefixoPedido(pedido.numero) + QStringLiteral("Cortando produto ") +
-                                    numero(item.produto));
-            CortarItemPedido(pedido.filial, item.produto, item.quantidade, servida, cortada, 0,
-                             pedido.carregamento, contexto.matricula, pedido.numero,
-                             item.precoVenda, pedido.cliente, pedido.rca, contexto.codigoRotina,
-                             pedido.emitente, item.sequencia, item.identidade);
+            emCurso.registrar(prefixoPedido(pedido.numero) + QStringLiteral("Cortando produto ") +
+                              numero(item.produto));
             resultado.cortes.push_back({item.produto, item.quantidade, servida, cortada,
                                         item.precoVenda, cortada * item.precoVenda});
+            cortados.push_back(&item);
         }
         valorCorte += cortada * item.precoVenda;
         jaServido = Precisao::quantidade(jaServido + servida);
-        GravarLogItem(pedido.numero, item, servida);
+        servidas.push_back(servida);
     }
+    GravarLogItens(pedido.numero, itens, servidas);
     // Also when the cut items were priced 0: the zero items must go and the totals follow.
     if (!resultado.cortes.empty()) {
-        registrar(contexto,
-                  prefixoPedido(pedido.numero) + QStringLiteral("Atualizando cabeçalho."));
-        AtualizarCabecalhoPedido(pedido.numero, valorCorte, contexto.matricula);
+        cortarItens(pedido, resultado.cortes, cortados, emCurso);
+        emCurso.registrar(prefixoPedido(pedido.numero) + QStringLiteral("Atualizando cabeçalho."));
+        AtualizarCabecalhoPedido(pedido.numero, valorCorte, emCurso.contexto.matricula);
         const bool cancelado = DmdBD->qryCancelarPedidoSemItens->linhasAfetadas() > 0;
         resultado.desfecho =
             cancelado ? TDesfechoPedido::Cancelado : TDesfechoPedido::LiberadoComCorte;
         resultado.valorCortado = Precisao::valor(valorCorte);
     }
-    registrar(contexto, prefixoPedido(pedido.numero) + QStringLiteral("Liberando pedido."));
-    LiberarPedido(pedido.filial, pedido.numero);
-    AtualizarLogPedido(true, pedido.numero);
+    emCurso.registrar(prefixoPedido(pedido.numero) + QStringLiteral("Liberando pedido."));
+    ReservarEstoquePedido(pedido.filial, pedido.numero);
+    emCurso.adiadas.liberados << pedido.numero;
+    emCurso.adiadas.fechamentoLog.acrescentar(
+        {{parametro::CORTE, QStringLiteral("S")}, {parametro::NUMPED, pedido.numero}});
     return resultado;
 }
 
-TPedidoLiberado liberarSemCorte(const TPedidoPesquisado& pedido,
-                                const TContextoExecucao& contexto) {
-    registrar(contexto, prefixoPedido(pedido.numero) +
-                            QStringLiteral("Não necessita de corte. Liberando pedido."));
-    LiberarPedido(pedido.filial, pedido.numero);
-    AtualizarLogPedido(false, pedido.numero);
+TPedidoLiberado liberarSemCorte(const TPedidoPesquisado& pedido, const TEmCurso& emCurso) {
+    emCurso.registrar(prefixoPedido(pedido.numero) +
+                      QStringLiteral("Não necessita de corte. Liberando pedido."));
+    ReservarEstoquePedido(pedido.filial, pedido.numero);
+    // The log's item rows show the stock as this order's reservation left it.
+    RegistrarLogItensSemCorte(pedido.numero);
+    emCurso.adiadas.liberados << pedido.numero;
+    emCurso.adiadas.fechamentoLog.acrescentar(
+        {{parametro::CORTE, QStringLiteral("N")}, {parametro::NUMPED, pedido.numero}});
     return desfechoDe(pedido, TDesfechoPedido::Liberado);
 }
 
-TPedidoLiberado liberarPedidoPesquisado(const TPedidoPesquisado& pedido,
-                                        const TContextoExecucao& contexto) {
+TPedidoLiberado liberarPedidoPesquisado(const TPedidoPesquisado& pedido, const TEmCurso& emCurso) {
     // Listed twice, or released by someone else since the search: touching it again would
-    // reserve its stock twice.
-    if (!PedidoAindaPendente(pedido.numero)) {
-        registrar(contexto, prefixoPedido(pedido.numero) +
-                                QStringLiteral("Pedido ignorado: já foi liberado ou não está mais "
-                                               "bloqueado."));
+    // reserve its stock twice. Released earlier in this group, it is still blocked in the
+    // database until the group's end.
+    if (emCurso.adiadas.pedidos.contains(pedido.numero) || !PedidoAindaPendente(pedido.numero)) {
+        emCurso.registrar(prefixoPedido(pedido.numero) +
+                          QStringLiteral("Pedido ignorado: já foi liberado ou não está mais "
+                                         "bloqueado."));
         return desfechoDe(pedido, TDesfechoPedido::Ignorado);
     }
-    RegistrarLogPedido(pedido.numero, contexto.matricula);
+    emCurso.adiadas.pedidos.insert(pedido.numero);
+    RegistrarLogPedido(pedido.numero, emCurso.contexto.matricula);
     // One read of the items with their stock serves the need-cut test and every decision.
     std::vector<TItemPedido> itens = LerItensPedido(pedido.numero, true);
     if (ItensPrecisamCorte(itens))
-        return liberarComCorte(pedido, std::move(itens), contexto);
-    return liberarSemCorte(pedido, contexto);
+        return liberarComCorte(pedido, std::move(itens), emCurso);
+    return liberarSemCorte(pedido, emCurso);
 }
 
+// The group's waiting writes, each one bound array.
+void gravarAdiadas(TEscritasAdiadas& adiadas, const TContextoExecucao& contexto) {
+    const QHash<QString, QVariantList> porPedido{{parametro::NUMPED, adiadas.liberados}};
+    const int liberados = int(adiadas.liberados.size());
+    DmdBD->qryLiberarPedido->executarLote(porPedido, liberados);
+    DmdBD->qryLiberarItens->executarLote(porPedido, liberados);
+    DmdBD->qryMarcarComoLiberado->executarLote(porPedido, liberados);
+    DmdBD->qryAtualizaLogPedido->executarLote(adiadas.fechamentoLog.valores,
+                                              adiadas.fechamentoLog.linhas);
+    TQuery& cortes = *DmdBD->qryInserePCCORTEI;
+    cortes.paramTexto(parametro::MOTIVO, motivoCorte);
+    cortes.paramDouble(parametro::CODFUNC, contexto.matricula);
+    cortes.paramDouble(parametro::QTFALTA, 0);
+    cortes.paramDouble(parametro::CODROTINA, contexto.codigoRotina);
+    cortes.executarLote(adiadas.cortes.valores, adiadas.cortes.linhas);
+}
+
+const QString pontoLote = QStringLiteral("LIBERALOTE");
 const QString pontoPedido = QStringLiteral("LIBERAPEDIDO");
 
-// One order inside a savepoint of the run's transaction: when its statements fail it is undone
-// alone and stays blocked and pending, and the run goes on with the next. When even the
-// savepoint cannot be rolled back (a lost connection, a transaction the database ended), that
-// error leaves here and the whole run is rolled back.
-TPedidoLiberado liberarIsolado(const TPedidoPesquisado& pedido, const TContextoExecucao& contexto) {
-    BDWinthor->criarPontoSalvamento(pontoPedido);
-    try {
-        TPedidoLiberado resultado = liberarPedidoPesquisado(pedido, contexto);
-        BDWinthor->liberarPontoSalvamento(pontoPedido);
-        return resultado;
-    } catch (const ErroBD& erro) {
-        BDWinthor->desfazerAtePonto(pontoPedido);
-        BDWinthor->liberarPontoSalvamento(pontoPedido);
-        registrar(contexto, QStringLiteral("ERRO no pedido ") + numero(pedido.numero) +
-                                QStringLiteral(": ") + erro.mensagem());
-        TPedidoLiberado resultado = desfechoDe(pedido, TDesfechoPedido::Falhou);
-        resultado.erro = erro.mensagem();
-        return resultado;
-    }
-}
+// Orders released together inside one savepoint, their waiting writes sent at the end.
+constexpr size_t pedidosPorLote = 100;
 
 void contabilizar(TResumoLiberacao& resumo, const TPedidoLiberado& pedido) {
     switch (pedido.desfecho) {
@@ -248,6 +318,10 @@ void informarProgresso(int maximo) {
     TelaExecucao->processarEventos();
 }
 
+bool pararSolicitado() {
+    return TelaExecucao && TelaExecucao->pararSolicitado();
+}
+
 void avancarProgresso() {
     if (!TelaExecucao)
         return;
@@ -255,8 +329,71 @@ void avancarProgresso() {
     TelaExecucao->processarEventos();
 }
 
-bool pararSolicitado() {
-    return TelaExecucao && TelaExecucao->pararSolicitado();
+// What a finished group did goes into the summary.
+void concluir(TEscritasAdiadas& adiadas, TResumoLiberacao& resumo) {
+    for (TPedidoLiberado& pedido : adiadas.resultados) {
+        contabilizar(resumo, pedido);
+        resumo.pedidos.push_back(std::move(pedido));
+    }
+    adiadas = {};
+}
+
+// One order inside a savepoint of the run's transaction, its writes sent at once: when its
+// statements fail it is undone alone and stays blocked and pending. When even the savepoint
+// cannot be rolled back (a lost connection, a transaction the database ended), that error
+// leaves here and the whole run is rolled back. Only for an order of a group that was undone:
+// its lines were shown by that pass already, so only its error is.
+void liberarIsolado(const TPedidoPesquisado& pedido, const TContextoExecucao& contexto,
+                    TResumoLiberacao& resumo) {
+    TEscritasAdiadas adiadas;
+    BDWinthor->criarPontoSalvamento(pontoPedido);
+    try {
+        adiadas.resultados.push_back(liberarPedidoPesquisado(pedido, {contexto, adiadas, true}));
+        gravarAdiadas(adiadas, contexto);
+        BDWinthor->liberarPontoSalvamento(pontoPedido);
+    } catch (const ErroBD& erro) {
+        BDWinthor->desfazerAtePonto(pontoPedido);
+        BDWinthor->liberarPontoSalvamento(pontoPedido);
+        registrar(contexto, QStringLiteral("ERRO no pedido ") + numero(pedido.numero) +
+                                QStringLiteral(": ") + erro.mensagem());
+        adiadas.resultados = {desfechoDe(pedido, TDesfechoPedido::Falhou)};
+        adiadas.resultados.back().erro = erro.mensagem();
+    }
+    concluir(adiadas, resumo);
+}
+
+// A group of orders inside one savepoint, each order's lines and progress shown as it goes.
+// When one of them fails, the group is undone and released again order by order, each alone
+// (liberarIsolado), so only the failing one is left out. Returns how many orders of the list it
+// went through (fewer on a stop request).
+size_t liberarLote(const std::vector<TPedidoPesquisado>& pedidos, size_t inicio,
+                   const TContextoExecucao& contexto, TResumoLiberacao& resumo) {
+    const size_t fim = std::min(pedidos.size(), inicio + pedidosPorLote);
+    TEscritasAdiadas adiadas;
+    size_t tentados = 0;
+    BDWinthor->criarPontoSalvamento(pontoLote);
+    try {
+        while (inicio + tentados < fim && !(tentados > 0 && pararSolicitado())) {
+            ++tentados;
+            adiadas.resultados.push_back(
+                liberarPedidoPesquisado(pedidos[inicio + tentados - 1], {contexto, adiadas}));
+            avancarProgresso();
+        }
+        gravarAdiadas(adiadas, contexto);
+        BDWinthor->liberarPontoSalvamento(pontoLote);
+    } catch (const ErroBD&) {
+        BDWinthor->desfazerAtePonto(pontoLote);
+        BDWinthor->liberarPontoSalvamento(pontoLote);
+        const size_t concluidos = adiadas.resultados.size();
+        for (size_t i = 0; i < tentados; ++i) {
+            liberarIsolado(pedidos[inicio + i], contexto, resumo);
+            if (i >= concluidos)
+                avancarProgresso();
+        }
+        return tentados;
+    }
+    concluir(adiadas, resumo);
+    return tentados;
 }
 
 // Every order of the list, each isolated from the others, until the end or a stop request.
@@ -264,7 +401,8 @@ bool pararSolicitado() {
 void liberarTodos(const std::vector<TPedidoPesquisado>& pedidos, const TContextoExecucao& contexto,
                   TResumoLiberacao& resumo) {
     informarProgresso(int(pedidos.size()));
-    for (const TPedidoPesquisado& pedido : pedidos) {
+    size_t feitos = 0;
+    while (feitos < pedidos.size()) {
         if (pararSolicitado()) {
             resumo.interrompido = true;
             registrar(contexto, QStringLiteral("Execução interrompida a pedido: %1 de %2 pedidos "
@@ -273,9 +411,7 @@ void liberarTodos(const std::vector<TPedidoPesquisado>& pedidos, const TContexto
                                     .arg(pedidos.size()));
             break;
         }
-        resumo.pedidos.push_back(liberarIsolado(pedido, contexto));
-        contabilizar(resumo, resumo.pedidos.back());
-        avancarProgresso();
+        feitos += liberarLote(pedidos, feitos, contexto, resumo);
     }
 }
 
@@ -300,19 +436,6 @@ void informarPedidosComErro(const TResumoLiberacao& resumo, bool automatico) {
         QStringLiteral("Erro ao liberar pedidos\r\r") + linhas.join(QLatin1Char('\r')) +
             QStringLiteral("\r\rEstes pedidos continuam bloqueados; os demais foram liberados."),
         QStringLiteral("Erro"));
-}
-
-// A parameter's name and value, for statements bound with doubles only.
-struct TValor {
-    const QString& parametro;
-    double valor;
-};
-
-void executarVinculando(TQuery& query, std::initializer_list<TValor> valores) {
-    query.fechar();
-    for (const TValor& valor : valores)
-        query.paramDouble(valor.parametro, valor.valor);
-    query.executar();
 }
 
 bool haPedidosPesquisados() {
@@ -381,54 +504,19 @@ bool LiberarPedidos(const TUsuario& operador, bool automatico, double codigoRoti
     return resumo.falharam == 0;
 }
 
-void CortarItemPedido(const QString& codigoFilial, double codigoProduto, double quantidadeOriginal,
-                      double quantidadeSeparada, double quantidadeCortada, double quantidadeFalta,
-                      double numeroCarregamento, double matriculaFuncionario, double numeroPedido,
-                      double precoVenda, double codigoCliente, double codigoRca,
-                      double codigoRotina, double codigoEmitente, double numeroSequencia,
-                      const QString& identidadeLinha) {
-    TQuery& corte = *DmdBD->qryInserePCCORTEI;
-    corte.fechar();
-    corte.paramTexto(parametro::CODFILIAL, codigoFilial);
-    corte.paramTexto(parametro::MOTIVO, motivoCorte);
-    executarVinculando(corte, {{parametro::CODPROD, codigoProduto},
-                               {parametro::QTSEPARADA, quantidadeSeparada},
-                               {parametro::QTCORTADA, quantidadeCortada},
-                               {parametro::NUMCAR, numeroCarregamento},
-                               {parametro::CODFUNC, matriculaFuncionario},
-                               {parametro::NUMPED, numeroPedido},
-                               {parametro::PVENDA, precoVenda},
-                               {parametro::QTORIG, quantidadeOriginal},
-                               {parametro::QTFALTA, quantidadeFalta},
-                               {parametro::CODCLI, codigoCliente},
-                               {parametro::CODUSUR, codigoRca},
-                               {parametro::CODROTINA, codigoRotina},
-                               {parametro::CODEMITENTEPED, codigoEmitente},
-                               {parametro::NUMSEQ, numeroSequencia}});
-    TQuery& corteItem = *DmdBD->qryCorteItemPedido;
-    corteItem.fechar();
-    corteItem.paramTexto(parametro::IDLINHA, identidadeLinha);
-    executarVinculando(
-        corteItem, {{parametro::QT_CORTE, quantidadeCortada}, {parametro::NUMPED, numeroPedido}});
-}
-
 void AtualizarCabecalhoPedido(double numeroPedido, double valorCorte, double matriculaOperador) {
-    executarVinculando(*DmdBD->qryDeletarItensSemQuantidade, {{parametro::NUMPED, numeroPedido}});
-    executarVinculando(*DmdBD->qryAtualizarCabecalhoPedido,
-                       {{parametro::VLCORTE, valorCorte},
-                        {parametro::NUMPED, numeroPedido},
-                        {parametro::CODUSUARIO, matriculaOperador}});
-    executarVinculando(
-        *DmdBD->qryCancelarPedidoSemItens,
-        {{parametro::NUMPED, numeroPedido}, {parametro::CODUSUARIO, matriculaOperador}});
+    ExecutarPorPedido(*DmdBD->qryDeletarItensSemQuantidade, numeroPedido);
+    TQuery& cabecalho = *DmdBD->qryAtualizarCabecalhoPedido;
+    cabecalho.paramDouble(parametro::VLCORTE, valorCorte);
+    cabecalho.paramDouble(parametro::CODUSUARIO, matriculaOperador);
+    ExecutarPorPedido(cabecalho, numeroPedido);
+    TQuery& cancela = *DmdBD->qryCancelarPedidoSemItens;
+    cancela.paramDouble(parametro::CODUSUARIO, matriculaOperador);
+    ExecutarPorPedido(cancela, numeroPedido);
 }
 
-void LiberarPedido(const QString& codigoFilial, double numeroPedido) {
+void ReservarEstoquePedido(const QString& codigoFilial, double numeroPedido) {
     TQuery& reserva = *DmdBD->qryReservarEstoqueItem;
-    reserva.fechar();
     reserva.paramTexto(parametro::CODFILIAL, codigoFilial);
-    executarVinculando(reserva, {{parametro::NUMPED, numeroPedido}});
-    executarVinculando(*DmdBD->qryLiberarPedido, {{parametro::NUMPED, numeroPedido}});
-    executarVinculando(*DmdBD->qryLiberarItens, {{parametro::NUMPED, numeroPedido}});
-    executarVinculando(*DmdBD->qryMarcarComoLiberado, {{parametro::NUMPED, numeroPedido}});
+    ExecutarPorPedido(reserva, numeroPedido);
 }

@@ -88,7 +88,8 @@ bool ItensPrecisamCorte(const std::vector<TItemPedido>& itens) {
     });
 }
 
-void GravarLogItem(double numeroPedido, const TItemPedido& item, double quantidadeDepois) {
+void GravarLogItens(double numeroPedido, const std::vector<TItemPedido>& itens,
+                    const std::vector<double>& quantidadesDepois) {
     static const QString parametros[] = {
         QStringLiteral("NUMPED"),         QStringLiteral("CODPROD"),
         QStringLiteral("QTPEDANTES"),     QStringLiteral("QTPEDDEPOIS"),
@@ -99,17 +100,26 @@ void GravarLogItem(double numeroPedido, const TItemPedido& item, double quantida
         QStringLiteral("QTBLOQUEADA"),    QStringLiteral("QTPENDENTE"),
         QStringLiteral("QTINDENIZ"),      QStringLiteral("QTDISPONIVEL"),
     };
-    const double valores[] = {
-        numeroPedido,          item.produto,         item.quantidade,       quantidadeDepois,
-        item.precoVenda,       item.precoTabela,     item.custoReposicao,   item.custoContabil,
-        item.custoReal,        item.custoFinanceiro, item.estoqueGerencial, item.estoqueReservado,
-        item.estoqueBloqueado, item.estoquePendente, item.estoqueAvariado,  item.disponivel,
-    };
-    static_assert(std::size(parametros) == std::size(valores));
-    TQuery& insere = *DmdBD->qryRegistraLogItem;
-    insere.fechar();
-    // Every column of the item log holds 3 decimals.
-    for (size_t i = 0; i < std::size(valores); ++i)
-        insere.paramDouble(parametros[i], Precisao::valor(valores[i]));
-    insere.executar();
+    std::vector<QVariantList> colunas(std::size(parametros));
+    for (size_t linha = 0; linha < itens.size(); ++linha) {
+        const TItemPedido& item = itens[linha];
+        const double valores[] = {
+            numeroPedido,          item.produto,
+            item.quantidade,       quantidadesDepois[linha],
+            item.precoVenda,       item.precoTabela,
+            item.custoReposicao,   item.custoContabil,
+            item.custoReal,        item.custoFinanceiro,
+            item.estoqueGerencial, item.estoqueReservado,
+            item.estoqueBloqueado, item.estoquePendente,
+            item.estoqueAvariado,  item.disponivel,
+        };
+        static_assert(std::size(parametros) == std::size(valores));
+        // Every column of the item log holds 3 decimals.
+        for (size_t i = 0; i < std::size(valores); ++i)
+            colunas[i].append(Precisao::valor(valores[i]));
+    }
+    QHash<QString, QVariantList> porNome;
+    for (size_t i = 0; i < std::size(parametros); ++i)
+        porNome.insert(parametros[i], std::move(colunas[i]));
+    DmdBD->qryRegistraLogItem->executarLote(porNome, int(itens.size()));
 }

@@ -32,5 +32,7 @@ std::vector<TItemPedido> LerItensPedido(double numeroPedido, bool porQuantidade)
 // stock: the need-cut test of the search's statement, on rows already read.
 bool ItensPrecisamCorte(const std::vector<TItemPedido>& itens);
 
-// Writes one item-log row from the item's figures.
-void GravarLogItem(double numeroPedido, const TItemPedido& item, double quantidadeDepois);
+// Writes the item-log rows of an order from its items' figures, each with the quantity it
+// kept, in one bound array.
+void GravarLogItens(double numeroPedido, const std::vector<TItemPedido>& itens,
+                    const std::vector<double>& quantidadesDepois);
