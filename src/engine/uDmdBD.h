@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QObject>
 #include <QString>
+#include <utility>
+#include <vector>
 
 class QDateTime;
 class TDataSource;
@@ -135,8 +137,9 @@ TResumoLiberacao SimularLiberacao(const TUsuario& operador, double codigoRotina)
 // is left.
 void AtualizarCabecalhoPedido(double numeroPedido, double valorCorte, double matriculaOperador);
 
-// Reserves, in every stock row of the branch, what the order's item rows now ask.
-void ReservarEstoquePedido(const QString& codigoFilial, double numeroPedido);
+// Adds to the branch's stock row of each product the quantity the order now asks of it.
+void ReservarEstoquePedido(const QString& codigoFilial,
+                           const std::vector<std::pair<double, double>>& quantidadePorProduto);
 
 // Binds the order's NUMPED and runs the statement.
 void ExecutarPorPedido(TQuery& query, double numeroPedido);

@@ -199,6 +199,7 @@ TPedidoLiberado liberarComCorte(const TPedidoPesquisado& pedido, std::vector<TIt
     double valorCorte = 0;
     QHash<double, double> servidoPorProduto;
     std::vector<double> servidas;
+    std::vector<double> mantidas; // each row's quantity after the cut, as the database rounds it
     std::vector<const TItemPedido*> cortados;
     for (TItemPedido& item : itens) {
         double& jaServido = servidoPorProduto[item.produto];
@@ -215,6 +216,8 @@ TPedidoLiberado liberarComCorte(const TPedidoPesquisado& pedido, std::vector<TIt
         valorCorte += cortada * item.precoVenda;
         jaServido = Precisao::quantidade(jaServido + servida);
         servidas.push_back(servida);
+        mantidas.push_back(cortada > 0 ? Precisao::quantidade(item.quantidadeLida - cortada)
+                                       : item.quantidadeLida);
     }
     GravarLogItens(pedido.numero, itens, servidas);
     // Also when the cut items were priced 0: the zero items must go and the totals follow.
@@ -228,19 +231,32 @@ TPedidoLiberado liberarComCorte(const TPedidoPesquisado& pedido, std::vector<TIt
         resultado.valorCortado = Precisao::valor(valorCorte);
     }
     emCurso.registrar(prefixoPedido(pedido.numero) + QStringLiteral("Liberando pedido."));
-    ReservarEstoquePedido(pedido.filial, pedido.numero);
+    // The header step deleted the rows left at zero: their products take no reservation.
+    if (!resultado.cortes.empty())
+        for (double& mantida : mantidas)
+            if (mantida == 0)
+                mantida = semLinha;
+    ReservarEstoquePedido(pedido.filial, SomarPorProduto(itens, mantidas));
     emCurso.adiadas.liberados << pedido.numero;
     emCurso.adiadas.fechamentoLog.acrescentar(
         {{parametro::CORTE, QStringLiteral("S")}, {parametro::NUMPED, pedido.numero}});
     return resultado;
 }
 
-TPedidoLiberado liberarSemCorte(const TPedidoPesquisado& pedido, const TEmCurso& emCurso) {
+TPedidoLiberado liberarSemCorte(const TPedidoPesquisado& pedido, std::vector<TItemPedido> itens,
+                                const TEmCurso& emCurso) {
     emCurso.registrar(prefixoPedido(pedido.numero) +
                       QStringLiteral("Não necessita de corte. Liberando pedido."));
-    ReservarEstoquePedido(pedido.filial, pedido.numero);
+    std::vector<double> lidas, quantidades;
+    for (const TItemPedido& item : itens) {
+        lidas.push_back(item.quantidadeLida);
+        quantidades.push_back(item.quantidade);
+    }
+    const auto reserva = SomarPorProduto(itens, lidas);
+    ReservarEstoquePedido(pedido.filial, reserva);
     // The log's item rows show the stock as this order's reservation left it.
-    RegistrarLogItensSemCorte(pedido.numero);
+    AplicarReserva(itens, reserva);
+    GravarLogItens(pedido.numero, itens, quantidades);
     emCurso.adiadas.liberados << pedido.numero;
     emCurso.adiadas.fechamentoLog.acrescentar(
         {{parametro::CORTE, QStringLiteral("N")}, {parametro::NUMPED, pedido.numero}});
@@ -263,7 +279,7 @@ TPedidoLiberado liberarPedidoPesquisado(const TPedidoPesquisado& pedido, const T
     std::vector<TItemPedido> itens = LerItensPedido(pedido.numero, true);
     if (ItensPrecisamCorte(itens))
         return liberarComCorte(pedido, std::move(itens), emCurso);
-    return liberarSemCorte(pedido, emCurso);
+    return liberarSemCorte(pedido, std::move(itens), emCurso);
 }
 
 // The group's waiting writes, each one bound array.
@@ -515,8 +531,12 @@ void AtualizarCabecalhoPedido(double numeroPedido, double valorCorte, double mat
     ExecutarPorPedido(cancela, numeroPedido);
 }
 
-void ReservarEstoquePedido(const QString& codigoFilial, double numeroPedido) {
+void ReservarEstoquePedido(const QString& codigoFilial,
+                           const std::vector<std::pair<double, double>>& quantidadePorProduto) {
+    TColunas linhas;
+    for (const auto& [produto, quantidade] : quantidadePorProduto)
+        linhas.acrescentar({{parametro::CODPROD, produto}, {parametro::QT, quantidade}});
     TQuery& reserva = *DmdBD->qryReservarEstoqueItem;
     reserva.paramTexto(parametro::CODFILIAL, codigoFilial);
-    ExecutarPorPedido(reserva, numeroPedido);
+    reserva.executarLote(linhas.valores, linhas.linhas);
 }

@@ -318,14 +318,14 @@ const QStringList sqlCorteItemPedido = {
     "AND %FILTROIDENTIDADE%",
 };
 
-// The whole order's reservation in one statement: each stock row of the order's branch takes
-// what the order's rows of its product ask now, after any cut.
+// The reservation of one stock row: what the order's rows of its product ask now, after any
+// cut, added to what the row holds (never written as a value read earlier, which a second
+// program may have changed since); one bound array per order.
 const QStringList sqlReservarEstoqueItem = {
     "UPDATE PCEST SET",
-    "QTRESERV = ROUND(COALESCE(QTRESERV,0) + (SELECT SUM(PCPEDI.QT) FROM PCPEDI",
-    "WHERE PCPEDI.NUMPED = :NUMPED AND PCPEDI.CODPROD = PCEST.CODPROD), 6)",
+    "QTRESERV = ROUND(COALESCE(QTRESERV,0) + :QT, 6)",
     "WHERE CODFILIAL = :CODFILIAL",
-    "AND CODPROD IN (SELECT PCPEDI.CODPROD FROM PCPEDI WHERE PCPEDI.NUMPED = :NUMPED)",
+    "AND CODPROD = :CODPROD",
 };
 
 const QStringList sqlLiberarPedido = {

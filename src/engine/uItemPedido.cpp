@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 namespace {
@@ -38,7 +39,8 @@ struct TColunasItem {
         };
         TItemPedido item;
         item.produto = valor(produto);
-        item.quantidade = Precisao::quantidade(valor(quantidade));
+        item.quantidadeLida = valor(quantidade);
+        item.quantidade = Precisao::quantidade(item.quantidadeLida);
         item.precoVenda = valor(precoVenda);
         item.precoTabela = valor(precoTabela);
         item.custoReposicao = valor(custoReposicao);
@@ -86,6 +88,44 @@ bool ItensPrecisamCorte(const std::vector<TItemPedido>& itens) {
         return item.estoqueDefinido &&
                Precisao::quantidade(pedidoPorProduto[item.produto]) > item.disponivel;
     });
+}
+
+std::vector<std::pair<double, double>> SomarPorProduto(const std::vector<TItemPedido>& itens,
+                                                       const std::vector<double>& quantidades) {
+    std::vector<std::pair<double, double>> somas;
+    for (size_t i = 0; i < itens.size(); ++i) {
+        if (std::isnan(quantidades[i]))
+            continue;
+        const auto soma = std::find_if(somas.begin(), somas.end(), [&](const auto& par) {
+            return par.first == itens[i].produto;
+        });
+        if (soma == somas.end())
+            somas.emplace_back(itens[i].produto, quantidades[i]);
+        else
+            soma->second += quantidades[i];
+    }
+    return somas;
+}
+
+void AplicarReserva(std::vector<TItemPedido>& itens,
+                    const std::vector<std::pair<double, double>>& reservaPorProduto) {
+    for (const auto& [produto, reserva] : reservaPorProduto) {
+        double reservado = 0;
+        bool primeiro = true;
+        for (TItemPedido& item : itens) {
+            if (item.produto != produto)
+                continue;
+            // Every row of the product read the same stock row.
+            if (primeiro)
+                reservado = Precisao::quantidade(item.estoqueReservado + reserva);
+            primeiro = false;
+            item.estoqueReservado = reservado;
+            item.disponivel = item.estoqueDefinido
+                                  ? Precisao::quantidade(item.estoqueGerencial - reservado -
+                                                         item.estoqueBloqueado)
+                                  : 0;
+        }
+    }
 }
 
 void GravarLogItens(double numeroPedido, const std::vector<TItemPedido>& itens,

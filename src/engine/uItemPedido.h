@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QString>
+#include <limits>
 #include <vector>
 
 // One row of an order's item read, as the release decides on it and the item log records it.
 struct TItemPedido {
     double produto = 0;
-    double quantidade = 0;
+    double quantidade = 0;     // at the quantities' precision
+    double quantidadeLida = 0; // as the database holds it
     double precoVenda = 0;
     double precoTabela = 0;
     double custoReposicao = 0;
@@ -31,6 +33,19 @@ std::vector<TItemPedido> LerItensPedido(double numeroPedido, bool porQuantidade)
 // Whether some product of the order asks, over all its rows, more than its defined available
 // stock: the need-cut test of the search's statement, on rows already read.
 bool ItensPrecisamCorte(const std::vector<TItemPedido>& itens);
+
+// A row no longer in the order, whose quantity counts for nothing.
+inline constexpr double semLinha = std::numeric_limits<double>::quiet_NaN();
+
+// The order's quantity of each product, in the order of their first rows, from the quantity
+// each row keeps (as the database holds it when uncut); a product without rows left asks
+// nothing and is left out.
+std::vector<std::pair<double, double>> SomarPorProduto(const std::vector<TItemPedido>& itens,
+                                                       const std::vector<double>& quantidades);
+
+// The stock figures of the rows as the order's reservation leaves them.
+void AplicarReserva(std::vector<TItemPedido>& itens,
+                    const std::vector<std::pair<double, double>>& reservaPorProduto);
 
 // Writes the item-log rows of an order from its items' figures, each with the quantity it
 // kept, in one bound array.
