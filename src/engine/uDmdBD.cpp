@@ -176,6 +176,7 @@ TDmdBD::TDmdBD(QObject* dono) : QObject(dono) {
     qryDeletarItensSemQuantidade =
         novaQuery("qryDeletarItensSemQuantidade", sqlDeletarItensSemQuantidade);
     qryCancelarPedidoSemItens = novaQuery("qryCancelarPedidoSemItens", sqlCancelarPedidoSemItens);
+    qryPedidosCancelados = novaQuery("qryPedidosCancelados");
 
     dsrPesquisaPedidos =
         novaFonte(this, "dsrPesquisaPedidos", qryPesquisaPedidos, camposPesquisaPedidos);

@@ -3,8 +3,6 @@
 #include <QDate>
 #include <QObject>
 #include <QString>
-#include <utility>
-#include <vector>
 
 class QDateTime;
 class TDataSource;
@@ -46,6 +44,7 @@ public:
     TQuery* qryAtualizarCabecalhoPedido;
     TQuery* qryDeletarItensSemQuantidade;
     TQuery* qryCancelarPedidoSemItens;
+    TQuery* qryPedidosCancelados;
 
     TDataSource* dsrPesquisaPedidos;
     TDataSource* dsrConsultaLogCabecalho;
@@ -132,14 +131,6 @@ bool LiberarPedidos(const TUsuario& operador, bool automatico, double codigoRoti
 // An empty summary when nothing was searched. Throws ErroBD when the run cannot start or fails
 // as a whole (everything is rolled back first).
 TResumoLiberacao SimularLiberacao(const TUsuario& operador, double codigoRotina);
-
-// Deletes the order's zero-quantity items, recalculates its header and cancels it when no item
-// is left.
-void AtualizarCabecalhoPedido(double numeroPedido, double valorCorte, double matriculaOperador);
-
-// Adds to the branch's stock row of each product the quantity the order now asks of it.
-void ReservarEstoquePedido(const QString& codigoFilial,
-                           const std::vector<std::pair<double, double>>& quantidadePorProduto);
 
 // Binds the order's NUMPED and runs the statement.
 void ExecutarPorPedido(TQuery& query, double numeroPedido);

@@ -10,10 +10,12 @@
 #include "engine/uResumoLiberacao.h"
 #include "operator/uUsuario.h"
 
+#include "engine/uDmdBDSql.h"
 #include "engine/uPrecisao.h"
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <QPair>
 #include <QSet>
 #include <algorithm>
 #include <tuple>
@@ -129,24 +131,18 @@ TPedidoLiberado desfechoDe(const TPedidoPesquisado& pedido, TDesfechoPedido desf
     return resultado;
 }
 
-// Columns of values for a statement run once per row.
-struct TColunas {
-    QHash<QString, QVariantList> valores;
-    int linhas = 0;
-
-    void acrescentar(std::initializer_list<std::pair<QString, QVariant>> linha) {
-        for (const auto& [nome, valor] : linha)
-            valores[nome].append(valor);
-        ++linhas;
-    }
-};
-
-// Writes that no later order reads (the release marks, the log's closing, the cut records):
-// gathered over a group of orders and sent as bound arrays at its end.
+// Everything a group of orders writes, gathered as the orders are decided and sent at the
+// group's end as one bound array per statement: no order reads what another one writes but the
+// stock it reserves, which the group keeps here as the database would hold it.
 struct TEscritasAdiadas {
-    QVariantList liberados;
-    TColunas fechamentoLog;
-    TColunas cortes;
+    TLinhasLote cortesItens;   // the item rows lowered
+    TLinhasLote cabecalhos;    // the header step of the orders with a cut
+    TLinhasLote reservas;      // one row per stock row and order, in the run's order
+    QVariantList liberados;    // every order released (or cancelled)
+    TLinhasLote fechamentoLog; // the cut flag of each order's log row
+    TLinhasLote cortes;        // the cut records
+    TLinhasLote logItens;      // the item log
+    QHash<QPair<QString, double>, double> reservado; // QTRESERV after this group's reservations
     QSet<double> pedidos;
     std::vector<TPedidoLiberado> resultados;
 };
@@ -163,32 +159,62 @@ struct TEmCurso {
     }
 };
 
-// The cut rows of one order: their records wait for the group's end, the item rows are lowered
-// now by one bound array (the reservation and the header read them).
+// The stock rows as they stand after the reservations of the group's earlier orders, which are
+// not written yet: what the database would give the item read.
+void aplicarReservasDoGrupo(const TPedidoPesquisado& pedido, std::vector<TItemPedido>& itens,
+                            const TEscritasAdiadas& adiadas) {
+    for (TItemPedido& item : itens) {
+        const auto reservado = adiadas.reservado.constFind({pedido.filial, item.produto});
+        if (reservado == adiadas.reservado.constEnd())
+            continue;
+        item.estoqueReservado = *reservado;
+        item.disponivel =
+            item.estoqueDefinido
+                ? Precisao::quantidade(item.estoqueGerencial - *reservado - item.estoqueBloqueado)
+                : 0;
+    }
+}
+
+// Reserves what the order asks of each product, and the log's closing and release marks.
+void reservarELiberar(const TPedidoPesquisado& pedido, std::vector<TItemPedido>& itens,
+                      const std::vector<double>& quantidades, bool corte,
+                      TEscritasAdiadas& adiadas) {
+    const auto reserva = SomarPorProduto(itens, quantidades);
+    for (const auto& [produto, quantidade] : reserva)
+        adiadas.reservas.acrescentar({{parametro::CODFILIAL, pedido.filial},
+                                      {parametro::CODPROD, produto},
+                                      {parametro::QT, quantidade}});
+    AplicarReserva(itens, reserva);
+    for (const TItemPedido& item : itens)
+        adiadas.reservado[{pedido.filial, item.produto}] = item.estoqueReservado;
+    adiadas.liberados << pedido.numero;
+    adiadas.fechamentoLog.acrescentar(
+        {{parametro::CORTE, corte ? QStringLiteral("S") : QStringLiteral("N")},
+         {parametro::NUMPED, pedido.numero}});
+}
+
+// The cut records and the lowering of each cut row, found by its identity.
 void cortarItens(const TPedidoPesquisado& pedido, const std::vector<TItemCortado>& cortes,
-                 const std::vector<const TItemPedido*>& itens, const TEmCurso& emCurso) {
-    TColunas linhas;
+                 const std::vector<const TItemPedido*>& itens, TEscritasAdiadas& adiadas) {
     for (size_t i = 0; i < cortes.size(); ++i) {
         const TItemCortado& corte = cortes[i];
         const TItemPedido& item = *itens[i];
-        emCurso.adiadas.cortes.acrescentar({{parametro::CODPROD, corte.produto},
-                                            {parametro::QTSEPARADA, corte.quantidadeServida},
-                                            {parametro::QTCORTADA, corte.quantidadeCortada},
-                                            {parametro::NUMCAR, pedido.carregamento},
-                                            {parametro::NUMPED, pedido.numero},
-                                            {parametro::PVENDA, corte.precoVenda},
-                                            {parametro::CODFILIAL, pedido.filial},
-                                            {parametro::QTORIG, corte.quantidadeOriginal},
-                                            {parametro::CODCLI, pedido.cliente},
-                                            {parametro::CODUSUR, pedido.rca},
-                                            {parametro::CODEMITENTEPED, pedido.emitente},
-                                            {parametro::NUMSEQ, item.sequencia}});
-        linhas.acrescentar({{parametro::QT_CORTE, corte.quantidadeCortada},
-                            {parametro::IDLINHA, item.identidade}});
+        adiadas.cortes.acrescentar({{parametro::CODPROD, corte.produto},
+                                    {parametro::QTSEPARADA, corte.quantidadeServida},
+                                    {parametro::QTCORTADA, corte.quantidadeCortada},
+                                    {parametro::NUMCAR, pedido.carregamento},
+                                    {parametro::NUMPED, pedido.numero},
+                                    {parametro::PVENDA, corte.precoVenda},
+                                    {parametro::CODFILIAL, pedido.filial},
+                                    {parametro::QTORIG, corte.quantidadeOriginal},
+                                    {parametro::CODCLI, pedido.cliente},
+                                    {parametro::CODUSUR, pedido.rca},
+                                    {parametro::CODEMITENTEPED, pedido.emitente},
+                                    {parametro::NUMSEQ, item.sequencia}});
+        adiadas.cortesItens.acrescentar({{parametro::QT_CORTE, corte.quantidadeCortada},
+                                         {parametro::NUMPED, pedido.numero},
+                                         {parametro::IDLINHA, item.identidade}});
     }
-    TQuery& corteItem = *DmdBD->qryCorteItemPedido;
-    corteItem.paramDouble(parametro::NUMPED, pedido.numero);
-    corteItem.executarLote(linhas.valores, linhas.linhas);
 }
 
 // Goes through the items in ascending quantity, cutting what stock cannot cover. Rows of one
@@ -219,27 +245,23 @@ TPedidoLiberado liberarComCorte(const TPedidoPesquisado& pedido, std::vector<TIt
         mantidas.push_back(cortada > 0 ? Precisao::quantidade(item.quantidadeLida - cortada)
                                        : item.quantidadeLida);
     }
-    GravarLogItens(pedido.numero, itens, servidas);
+    AcrescentarLogItens(emCurso.adiadas.logItens, pedido.numero, itens, servidas);
     // Also when the cut items were priced 0: the zero items must go and the totals follow.
     if (!resultado.cortes.empty()) {
-        cortarItens(pedido, resultado.cortes, cortados, emCurso);
+        cortarItens(pedido, resultado.cortes, cortados, emCurso.adiadas);
         emCurso.registrar(prefixoPedido(pedido.numero) + QStringLiteral("Atualizando cabeçalho."));
-        AtualizarCabecalhoPedido(pedido.numero, valorCorte, emCurso.contexto.matricula);
-        const bool cancelado = DmdBD->qryCancelarPedidoSemItens->linhasAfetadas() > 0;
-        resultado.desfecho =
-            cancelado ? TDesfechoPedido::Cancelado : TDesfechoPedido::LiberadoComCorte;
+        emCurso.adiadas.cabecalhos.acrescentar(
+            {{parametro::NUMPED, pedido.numero}, {parametro::VLCORTE, valorCorte}});
+        // Cancelled or not is known once the group's header step has run.
+        resultado.desfecho = TDesfechoPedido::LiberadoComCorte;
         resultado.valorCortado = Precisao::valor(valorCorte);
-    }
-    emCurso.registrar(prefixoPedido(pedido.numero) + QStringLiteral("Liberando pedido."));
-    // The header step deleted the rows left at zero: their products take no reservation.
-    if (!resultado.cortes.empty())
+        // The header step deletes the rows left at zero: their products take no reservation.
         for (double& mantida : mantidas)
             if (mantida == 0)
                 mantida = semLinha;
-    ReservarEstoquePedido(pedido.filial, SomarPorProduto(itens, mantidas));
-    emCurso.adiadas.liberados << pedido.numero;
-    emCurso.adiadas.fechamentoLog.acrescentar(
-        {{parametro::CORTE, QStringLiteral("S")}, {parametro::NUMPED, pedido.numero}});
+    }
+    emCurso.registrar(prefixoPedido(pedido.numero) + QStringLiteral("Liberando pedido."));
+    reservarELiberar(pedido, itens, mantidas, true, emCurso.adiadas);
     return resultado;
 }
 
@@ -252,14 +274,9 @@ TPedidoLiberado liberarSemCorte(const TPedidoPesquisado& pedido, std::vector<TIt
         lidas.push_back(item.quantidadeLida);
         quantidades.push_back(item.quantidade);
     }
-    const auto reserva = SomarPorProduto(itens, lidas);
-    ReservarEstoquePedido(pedido.filial, reserva);
-    // The log's item rows show the stock as this order's reservation left it.
-    AplicarReserva(itens, reserva);
-    GravarLogItens(pedido.numero, itens, quantidades);
-    emCurso.adiadas.liberados << pedido.numero;
-    emCurso.adiadas.fechamentoLog.acrescentar(
-        {{parametro::CORTE, QStringLiteral("N")}, {parametro::NUMPED, pedido.numero}});
+    // The log's item rows show the stock as this order's reservation leaves it.
+    reservarELiberar(pedido, itens, lidas, false, emCurso.adiadas);
+    AcrescentarLogItens(emCurso.adiadas.logItens, pedido.numero, itens, quantidades);
     return desfechoDe(pedido, TDesfechoPedido::Liberado);
 }
 
@@ -277,26 +294,63 @@ TPedidoLiberado liberarPedidoPesquisado(const TPedidoPesquisado& pedido, const T
     RegistrarLogPedido(pedido.numero, emCurso.contexto.matricula);
     // One read of the items with their stock serves the need-cut test and every decision.
     std::vector<TItemPedido> itens = LerItensPedido(pedido.numero, true);
+    aplicarReservasDoGrupo(pedido, itens, emCurso.adiadas);
     if (ItensPrecisamCorte(itens))
         return liberarComCorte(pedido, std::move(itens), emCurso);
     return liberarSemCorte(pedido, std::move(itens), emCurso);
 }
 
-// The group's waiting writes, each one bound array.
+void executarLote(TQuery& query, const TLinhasLote& linhas) {
+    query.executarLote(linhas.valores, linhas.linhas);
+}
+
+// The orders of the group that the header step cancelled, for their outcome.
+void conferirCancelados(TEscritasAdiadas& adiadas) {
+    const QVariantList& numeros = adiadas.cabecalhos.valores.value(parametro::NUMPED);
+    if (numeros.isEmpty())
+        return;
+    TQuery& cancelados = *DmdBD->qryPedidosCancelados;
+    cancelados.definirSQL(TextosSql::TextoPedidosCancelados(int(numeros.size())));
+    for (qsizetype i = 0; i < numeros.size(); ++i)
+        cancelados.paramDouble(QStringLiteral("P%1").arg(i), numeros[i].toDouble());
+    cancelados.abrir();
+    QSet<double> numerosCancelados;
+    for (int linha = 0; linha < cancelados.quantidadeLinhas(); ++linha)
+        numerosCancelados.insert(TQuery::comoDouble(cancelados.valor(linha, 0)));
+    cancelados.fechar();
+    for (TPedidoLiberado& resultado : adiadas.resultados)
+        if (resultado.desfecho == TDesfechoPedido::LiberadoComCorte &&
+            numerosCancelados.contains(resultado.numero))
+            resultado.desfecho = TDesfechoPedido::Cancelado;
+}
+
+// The group's writes, each one bound array, in the order one order's own writes need: its rows
+// cut before its header is summed, its header cancelled before the release skips it, its log
+// closed on the final header.
 void gravarAdiadas(TEscritasAdiadas& adiadas, const TContextoExecucao& contexto) {
+    executarLote(*DmdBD->qryCorteItemPedido, adiadas.cortesItens);
+    const QHash<QString, QVariantList> comCorte{
+        {parametro::NUMPED, adiadas.cabecalhos.valores.value(parametro::NUMPED)}};
+    DmdBD->qryDeletarItensSemQuantidade->executarLote(comCorte, adiadas.cabecalhos.linhas);
+    DmdBD->qryAtualizarCabecalhoPedido->paramDouble(parametro::CODUSUARIO, contexto.matricula);
+    executarLote(*DmdBD->qryAtualizarCabecalhoPedido, adiadas.cabecalhos);
+    DmdBD->qryCancelarPedidoSemItens->paramDouble(parametro::CODUSUARIO, contexto.matricula);
+    DmdBD->qryCancelarPedidoSemItens->executarLote(comCorte, adiadas.cabecalhos.linhas);
+    conferirCancelados(adiadas);
+    executarLote(*DmdBD->qryReservarEstoqueItem, adiadas.reservas);
     const QHash<QString, QVariantList> porPedido{{parametro::NUMPED, adiadas.liberados}};
     const int liberados = int(adiadas.liberados.size());
     DmdBD->qryLiberarPedido->executarLote(porPedido, liberados);
     DmdBD->qryLiberarItens->executarLote(porPedido, liberados);
     DmdBD->qryMarcarComoLiberado->executarLote(porPedido, liberados);
-    DmdBD->qryAtualizaLogPedido->executarLote(adiadas.fechamentoLog.valores,
-                                              adiadas.fechamentoLog.linhas);
+    executarLote(*DmdBD->qryAtualizaLogPedido, adiadas.fechamentoLog);
     TQuery& cortes = *DmdBD->qryInserePCCORTEI;
     cortes.paramTexto(parametro::MOTIVO, motivoCorte);
     cortes.paramDouble(parametro::CODFUNC, contexto.matricula);
     cortes.paramDouble(parametro::QTFALTA, 0);
     cortes.paramDouble(parametro::CODROTINA, contexto.codigoRotina);
-    cortes.executarLote(adiadas.cortes.valores, adiadas.cortes.linhas);
+    executarLote(cortes, adiadas.cortes);
+    executarLote(*DmdBD->qryRegistraLogItem, adiadas.logItens);
 }
 
 const QString pontoLote = QStringLiteral("LIBERALOTE");
@@ -518,25 +572,4 @@ bool LiberarPedidos(const TUsuario& operador, bool automatico, double codigoRoti
     RegistrarLogExecucao(FormatarResumoLiberacao(resumo));
     informarPedidosComErro(resumo, automatico);
     return resumo.falharam == 0;
-}
-
-void AtualizarCabecalhoPedido(double numeroPedido, double valorCorte, double matriculaOperador) {
-    ExecutarPorPedido(*DmdBD->qryDeletarItensSemQuantidade, numeroPedido);
-    TQuery& cabecalho = *DmdBD->qryAtualizarCabecalhoPedido;
-    cabecalho.paramDouble(parametro::VLCORTE, valorCorte);
-    cabecalho.paramDouble(parametro::CODUSUARIO, matriculaOperador);
-    ExecutarPorPedido(cabecalho, numeroPedido);
-    TQuery& cancela = *DmdBD->qryCancelarPedidoSemItens;
-    cancela.paramDouble(parametro::CODUSUARIO, matriculaOperador);
-    ExecutarPorPedido(cancela, numeroPedido);
-}
-
-void ReservarEstoquePedido(const QString& codigoFilial,
-                           const std::vector<std::pair<double, double>>& quantidadePorProduto) {
-    TColunas linhas;
-    for (const auto& [produto, quantidade] : quantidadePorProduto)
-        linhas.acrescentar({{parametro::CODPROD, produto}, {parametro::QT, quantidade}});
-    TQuery& reserva = *DmdBD->qryReservarEstoqueItem;
-    reserva.paramTexto(parametro::CODFILIAL, codigoFilial);
-    reserva.executarLote(linhas.valores, linhas.linhas);
 }

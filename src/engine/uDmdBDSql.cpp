@@ -403,4 +403,12 @@ QStringList textoConferePedidoPendente(const QString& clausulaTrava) {
     return texto;
 }
 
+QStringList TextoPedidosCancelados(int quantidade) {
+    QStringList numeros;
+    for (int i = 0; i < quantidade; ++i)
+        numeros << QStringLiteral(":P%1").arg(i);
+    return {"SELECT NUMPED FROM PCPEDC", "WHERE POSICAO = 'C'",
+            "AND NUMPED IN (" + numeros.join(QStringLiteral(", ")) + ")"};
+}
+
 } // namespace TextosSql

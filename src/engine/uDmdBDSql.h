@@ -36,5 +36,7 @@ extern const QString identidadeItem;
 QStringList textoRegistraLogPedido();
 QStringList textoAtualizaLogPedido();
 QStringList textoConferePedidoPendente(const QString& clausulaTrava);
+// Which of `quantidade` orders (:P0, :P1, ...) are cancelled.
+QStringList TextoPedidosCancelados(int quantidade);
 
 } // namespace TextosSql

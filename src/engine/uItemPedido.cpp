@@ -128,8 +128,9 @@ void AplicarReserva(std::vector<TItemPedido>& itens,
     }
 }
 
-void GravarLogItens(double numeroPedido, const std::vector<TItemPedido>& itens,
-                    const std::vector<double>& quantidadesDepois) {
+void AcrescentarLogItens(TLinhasLote& log, double numeroPedido,
+                         const std::vector<TItemPedido>& itens,
+                         const std::vector<double>& quantidadesDepois) {
     static const QString parametros[] = {
         QStringLiteral("NUMPED"),         QStringLiteral("CODPROD"),
         QStringLiteral("QTPEDANTES"),     QStringLiteral("QTPEDDEPOIS"),
@@ -140,7 +141,6 @@ void GravarLogItens(double numeroPedido, const std::vector<TItemPedido>& itens,
         QStringLiteral("QTBLOQUEADA"),    QStringLiteral("QTPENDENTE"),
         QStringLiteral("QTINDENIZ"),      QStringLiteral("QTDISPONIVEL"),
     };
-    std::vector<QVariantList> colunas(std::size(parametros));
     for (size_t linha = 0; linha < itens.size(); ++linha) {
         const TItemPedido& item = itens[linha];
         const double valores[] = {
@@ -156,10 +156,7 @@ void GravarLogItens(double numeroPedido, const std::vector<TItemPedido>& itens,
         static_assert(std::size(parametros) == std::size(valores));
         // Every column of the item log holds 3 decimals.
         for (size_t i = 0; i < std::size(valores); ++i)
-            colunas[i].append(Precisao::valor(valores[i]));
+            log.valores[parametros[i]].append(Precisao::valor(valores[i]));
+        ++log.linhas;
     }
-    QHash<QString, QVariantList> porNome;
-    for (size_t i = 0; i < std::size(parametros); ++i)
-        porNome.insert(parametros[i], std::move(colunas[i]));
-    DmdBD->qryRegistraLogItem->executarLote(porNome, int(itens.size()));
 }

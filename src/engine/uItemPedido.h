@@ -1,8 +1,22 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
+#include <QVariant>
 #include <limits>
 #include <vector>
+
+// Rows of values for a statement run once per row, by parameter name.
+struct TLinhasLote {
+    QHash<QString, QVariantList> valores;
+    int linhas = 0;
+
+    void acrescentar(std::initializer_list<std::pair<QString, QVariant>> linha) {
+        for (const auto& [nome, valor] : linha)
+            valores[nome].append(valor);
+        ++linhas;
+    }
+};
 
 // One row of an order's item read, as the release decides on it and the item log records it.
 struct TItemPedido {
@@ -47,7 +61,7 @@ std::vector<std::pair<double, double>> SomarPorProduto(const std::vector<TItemPe
 void AplicarReserva(std::vector<TItemPedido>& itens,
                     const std::vector<std::pair<double, double>>& reservaPorProduto);
 
-// Writes the item-log rows of an order from its items' figures, each with the quantity it
-// kept, in one bound array.
-void GravarLogItens(double numeroPedido, const std::vector<TItemPedido>& itens,
-                    const std::vector<double>& quantidadesDepois);
+// Adds the item-log rows of an order, from its items' figures, each with the quantity it kept.
+void AcrescentarLogItens(TLinhasLote& log, double numeroPedido,
+                         const std::vector<TItemPedido>& itens,
+                         const std::vector<double>& quantidadesDepois);
