@@ -301,12 +301,12 @@ TPedidoLiberado liberarPedidoPesquisado(const TPedidoPesquisado& pedido, const T
 }
 
 void executarLote(TQuery& query, const TLinhasLote& linhas) {
-    query.executarLote(linhas.valores, linhas.linhas);
+    query.executarLote(linhas.porNome(), linhas.linhas);
 }
 
 // The orders of the group that the header step cancelled, for their outcome.
 void conferirCancelados(TEscritasAdiadas& adiadas) {
-    const QVariantList& numeros = adiadas.cabecalhos.valores.value(parametro::NUMPED);
+    const QVariantList numeros = adiadas.cabecalhos.porNome().value(parametro::NUMPED);
     if (numeros.isEmpty())
         return;
     TQuery& cancelados = *DmdBD->qryPedidosCancelados;
@@ -330,7 +330,7 @@ void conferirCancelados(TEscritasAdiadas& adiadas) {
 void gravarAdiadas(TEscritasAdiadas& adiadas, const TContextoExecucao& contexto) {
     executarLote(*DmdBD->qryCorteItemPedido, adiadas.cortesItens);
     const QHash<QString, QVariantList> comCorte{
-        {parametro::NUMPED, adiadas.cabecalhos.valores.value(parametro::NUMPED)}};
+        {parametro::NUMPED, adiadas.cabecalhos.porNome().value(parametro::NUMPED)}};
     DmdBD->qryDeletarItensSemQuantidade->executarLote(comCorte, adiadas.cabecalhos.linhas);
     DmdBD->qryAtualizarCabecalhoPedido->paramDouble(parametro::CODUSUARIO, contexto.matricula);
     executarLote(*DmdBD->qryAtualizarCabecalhoPedido, adiadas.cabecalhos);

@@ -141,6 +141,10 @@ void AcrescentarLogItens(TLinhasLote& log, double numeroPedido,
         QStringLiteral("QTBLOQUEADA"),    QStringLiteral("QTPENDENTE"),
         QStringLiteral("QTINDENIZ"),      QStringLiteral("QTDISPONIVEL"),
     };
+    if (log.nomes.empty()) {
+        log.nomes.assign(std::begin(parametros), std::end(parametros));
+        log.colunas.resize(std::size(parametros));
+    }
     for (size_t linha = 0; linha < itens.size(); ++linha) {
         const TItemPedido& item = itens[linha];
         const double valores[] = {
@@ -156,7 +160,7 @@ void AcrescentarLogItens(TLinhasLote& log, double numeroPedido,
         static_assert(std::size(parametros) == std::size(valores));
         // Every column of the item log holds 3 decimals.
         for (size_t i = 0; i < std::size(valores); ++i)
-            log.valores[parametros[i]].append(Precisao::valor(valores[i]));
+            log.colunas[i].append(Precisao::valor(valores[i]));
         ++log.linhas;
     }
 }

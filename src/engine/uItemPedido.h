@@ -6,15 +6,30 @@
 #include <limits>
 #include <vector>
 
-// Rows of values for a statement run once per row, by parameter name.
+// Rows of values for a statement run once per row: one column per parameter, named by its
+// first row; every row gives the same parameters in the same order.
 struct TLinhasLote {
-    QHash<QString, QVariantList> valores;
+    std::vector<QString> nomes;
+    std::vector<QVariantList> colunas;
     int linhas = 0;
 
     void acrescentar(std::initializer_list<std::pair<QString, QVariant>> linha) {
-        for (const auto& [nome, valor] : linha)
-            valores[nome].append(valor);
+        if (nomes.empty())
+            for (const auto& par : linha) {
+                nomes.push_back(par.first);
+                colunas.emplace_back();
+            }
+        size_t coluna = 0;
+        for (const auto& par : linha)
+            colunas[coluna++].append(par.second);
         ++linhas;
+    }
+
+    QHash<QString, QVariantList> porNome() const {
+        QHash<QString, QVariantList> valores;
+        for (size_t i = 0; i < nomes.size(); ++i)
+            valores.insert(nomes[i], colunas[i]);
+        return valores;
     }
 };
 
