@@ -110,9 +110,11 @@ QString FormatarMomentoLog(const QDateTime& momento);
 
 // --- Release -----------------------------------------------------------------------------
 
-// Releases every order of the open search result in one transaction, each order inside a
-// savepoint of its own: an order whose statements fail is undone alone, logged as "ERRO no
-// pedido N: ..." and left blocked and pending, and the others are committed (by hand, the
+// Releases every order of the open search result in one transaction, in groups of orders each
+// inside a savepoint, their writes sent as bound arrays at the group's end; a group that fails
+// is undone and released again order by order, so an order whose statements fail is undone
+// alone, logged as "ERRO no pedido N: ..." and left blocked and pending, and the others are
+// committed (by hand, the
 // failed orders are then listed in the error dialog). A stop request ends the run at the next
 // order boundary, committing the finished orders. The run's summary is the last log line.
 // True when the run was committed with every order through; false when some order failed (the
