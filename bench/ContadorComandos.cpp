@@ -16,6 +16,8 @@ ContadorComandos::~ContadorComandos() {
 
 void ContadorComandos::zerar() {
     total_ = 0;
+    idas_ = 0;
+    anterior_ = nullptr;
     porPreparado_.clear();
     porTexto_.clear();
     inicio_.clear();
@@ -58,6 +60,9 @@ int ContadorComandos::aoRastrear(unsigned evento, void* contexto, void* comando,
     Comando& c = contador.comando(preparado);
     ++c.execucoes;
     ++contador.total_;
+    if (preparado != contador.anterior_)
+        ++contador.idas_;
+    contador.anterior_ = preparado;
     if (inicio != contador.inicio_.end()) {
         c.nanossegundos += agoraNs() - inicio->second;
         contador.inicio_.erase(inicio);

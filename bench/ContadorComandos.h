@@ -29,6 +29,10 @@ public:
 
     void zerar();
     std::int64_t total() const { return total_; }
+    // Round trips: runs of one prepared statement with no other in between count once, as a
+    // bound array reaches a server in one go (two separate runs of one statement in a row would
+    // count once too; the release has none).
+    std::int64_t idas() const { return idas_; }
     std::int64_t nanossegundos() const;
 
     // Every kind of statement run since the last zerar(), the slowest in total first.
@@ -40,6 +44,8 @@ private:
 
     sqlite3* banco_;
     std::int64_t total_ = 0;
+    std::int64_t idas_ = 0;
+    sqlite3_stmt* anterior_ = nullptr;
     // The prepared statements are kept by the layer, so the handle finds a kind at once; the
     // text is checked since a finished handle's address may be reused for another statement.
     std::unordered_map<sqlite3_stmt*, std::size_t> porPreparado_;

@@ -136,6 +136,7 @@ void liberarTudo(MotorAberto& motor, FigurasExecucao& figuras, std::string& deta
     figuras.liberacaoCpuSegundos = cronometro.cpu();
     figuras.comandos = contador.total();
     figuras.comandosNs = contador.nanossegundos();
+    figuras.idas = contador.idas();
     figuras.linhasLog = motor.tela.linhasLog;
     detalhe = detalharComandos(contador, figuras.pedidos);
     if (!liberou)

@@ -21,6 +21,7 @@ struct FigurasExecucao {
     double liberacaoCpuSegundos = 0;
     std::int64_t comandos = 0;   // statements SQLite ran during the release
     std::int64_t comandosNs = 0; // SQLite's time for them
+    std::int64_t idas = 0;       // the round trips a server with array binding would see
     std::int64_t linhasLog = 0;  // execution-log lines of the release
     long picoAposPesquisaKb = 0; // peak resident memory once the search result is held
 };

@@ -247,6 +247,8 @@ const std::vector<Coluna>& colunas(Cenario cenario) {
          [](const Execucao& e) { return e.figuras.pedidos / e.figuras.liberacaoCpuSegundos; }},
         {"comandos/pedido", "%16.2f",
          [](const Execucao& e) { return double(e.figuras.comandos) / e.figuras.pedidos; }},
+        {"idas/pedido", "%12.2f",
+         [](const Execucao& e) { return double(e.figuras.idas) / e.figuras.pedidos; }},
         {"SQLite %", "%9.0f",
          [](const Execucao& e) {
              return 100.0 * double(e.figuras.comandosNs) / 1e9 / e.figuras.liberacaoSegundos;

@@ -154,28 +154,60 @@ TEST(ProcessoFilho, DISABLED_Liberar) {
     BDWinthor = nullptr;
 }
 
-// The fifth order fails: it alone is undone, and the run goes on and commits the others.
-TEST(LiberacaoFalhas, FalhaNoQuintoPedidoDesfazSoEle) {
-    MotorTeste motor(pedidosComCorte(6) +
-                     BackendTeste::gatilhoFalha("BEFORE INSERT ON KZINTEGRACAOORVALOGC",
-                                                "falha simulada no pedido 5", "NEW.NUMPED = 5"));
-    ASSERT_EQ(PesquisarPedidos(dataAprovacao, dataAprovacao, 0, 0, 0), 6);
-    EXPECT_FALSE(LiberarPedidos(TUsuario::PorMatricula(7), true, rotina));
+// One order fails: it alone is undone, and the run goes on and commits the others, whether the
+// failing statement runs with the order or with the writes its group sends together, and in a
+// later group as in the first.
+TEST(LiberacaoFalhas, PedidoComFalhaDesfazSoEle) {
+    struct Caso {
+        const char* momento; // the trigger's event
+        const char* tabela;
+        int pedidos;
+        int falho;
+    };
+    const Caso casos[] = {
+        {"BEFORE INSERT", "KZINTEGRACAOORVALOGC", 6, 5},
+        {"BEFORE UPDATE", "KZINTEGRACAOORVALIBERAPEDIDO", 6, 5},
+        {"BEFORE INSERT", "PCCORTEI", 250, 150},
+    };
+    for (const Caso& caso : casos) {
+        const QString falha = QString("%1 ON %2").arg(caso.momento, caso.tabela);
+        SCOPED_TRACE(falha.toStdString());
+        const QString numero = QString::number(caso.falho);
+        const QString erro = "falha simulada no pedido " + numero;
+        MotorTeste motor(pedidosComCorte(caso.pedidos) +
+                         BackendTeste::gatilhoFalha(falha, erro, "NEW.NUMPED = " + numero));
+        ASSERT_EQ(PesquisarPedidos(dataAprovacao, dataAprovacao, 0, 0, 0), caso.pedidos);
+        EXPECT_FALSE(LiberarPedidos(TUsuario::PorMatricula(7), true, rotina));
 
-    EXPECT_FALSE(BDWinthor->emTransacao());
-    EXPECT_EQ(motor.banco.linhas("SELECT NUMPED FROM PCPEDC WHERE POSICAO = 'B'"),
-              QStringList{"5"});
-    EXPECT_EQ(motor.banco.valor("SELECT COUNT(*) FROM KZINTEGRACAOORVALOGC").toInt(), 5);
-    const QStringList textos = motor.tela.textos();
-    EXPECT_EQ(linhasLiberando(textos).size(), 5);
-    EXPECT_TRUE(textos.contains("ERRO no pedido 5: falha simulada no pedido 5"));
-    EXPECT_EQ(motor.tela.posicaoProgresso, 6);
+        EXPECT_FALSE(BDWinthor->emTransacao());
+        EXPECT_EQ(motor.banco.linhas("SELECT NUMPED FROM PCPEDC WHERE POSICAO = 'B'"),
+                  QStringList{numero});
+        EXPECT_EQ(motor.banco.linhas("SELECT NUMPED FROM KZINTEGRACAOORVALIBERAPEDIDO "
+                                     "WHERE DTLIBERAWINTHOR IS NULL"),
+                  QStringList{numero});
+        EXPECT_EQ(motor.banco.valor("SELECT COUNT(*) FROM KZINTEGRACAOORVALOGC").toInt(),
+                  caso.pedidos - 1);
+        EXPECT_EQ(
+            motor.banco.valor("SELECT COUNT(*) FROM PCCORTEI WHERE NUMPED = " + numero).toInt(), 0);
+        const QStringList textos = motor.tela.textos();
+        // Every other order's lines once: the group released again after the failure is not
+        // shown twice.
+        QStringList liberando = linhasLiberando(textos);
+        const qsizetype doFalho =
+            liberando.filter(QRegularExpression("^Pedido: " + numero + "\\.")).size();
+        EXPECT_EQ(liberando.size() - doFalho, caso.pedidos - 1);
+        EXPECT_EQ(liberando.removeDuplicates(), 0);
+        EXPECT_EQ(textos.filter("ERRO no pedido").size(), 1);
+        EXPECT_TRUE(textos.contains("ERRO no pedido " + numero + ": " + erro));
+        EXPECT_EQ(motor.tela.posicaoProgresso, caso.pedidos);
 
-    // Without the fault the order is released by the next run.
-    motor.banco.executar(BackendTeste::semGatilhoFalha("KZINTEGRACAOORVALOGC"));
-    PesquisarPedidos(dataAprovacao, dataAprovacao, 0, 0, 0);
-    EXPECT_TRUE(LiberarPedidos(TUsuario::PorMatricula(7), true, rotina));
-    EXPECT_EQ(motor.banco.valor("SELECT COUNT(*) FROM PCPEDC WHERE POSICAO = 'L'").toInt(), 6);
+        // Without the fault the order is released by the next run.
+        motor.banco.executar(BackendTeste::semGatilhoFalha(caso.tabela));
+        PesquisarPedidos(dataAprovacao, dataAprovacao, 0, 0, 0);
+        EXPECT_TRUE(LiberarPedidos(TUsuario::PorMatricula(7), true, rotina));
+        EXPECT_EQ(motor.banco.valor("SELECT COUNT(*) FROM PCPEDC WHERE POSICAO = 'L'").toInt(),
+                  caso.pedidos);
+    }
 }
 
 TEST(LiberacaoFalhas, BancoTravadoPorOutroProgramaFalhaLimpo) {

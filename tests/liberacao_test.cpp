@@ -406,6 +406,41 @@ TEST(Liberacao, PedidoComFalhaNaoImpedeOsOutros) {
     }
 }
 
+// Orders released together read the stock as the earlier ones reserved it, though those
+// reservations are written only at the group's end; the item log shows it too (before the cut on
+// a cut order, after the reservation on an uncut one), and a fraction leaves no residue.
+TEST(Liberacao, PedidosSeguintesVeemAReservaDosAnteriores) {
+    struct Caso {
+        double gerencial, reservado, primeiro, segundo;
+        double cortadoNoSegundo, reservaFinal, reservaNoLog, disponivelNoLog;
+    };
+    const Caso casos[] = {
+        {5, 0, 3, 3, 1, 5, 3, 2},
+        {0.5, 0.1, 0.2, 0.2, 0, 0.5, 0.5, 0},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.gerencial);
+        MotorTeste motor(cadastros() + pedido(1) + item(1, 1, caso.primeiro, 1) + pedido(2) +
+                         item(2, 1, caso.segundo, 1) + estoque(1, caso.gerencial, caso.reservado) +
+                         totaisCabecalho());
+        PesquisarPedidos(dataAprovacao, dataAprovacao, 0, 0, 0);
+        ASSERT_TRUE(LiberarPedidos(TUsuario::PorMatricula(7), true, rotina));
+        const BancoTeste& banco = motor.banco;
+        EXPECT_EQ(banco.linhas("SELECT COALESCE(SUM(QTCORTADA), 0) = " +
+                               QString::number(caso.cortadoNoSegundo) +
+                               " FROM PCCORTEI WHERE NUMPED = 2"),
+                  QStringList{"1"});
+        EXPECT_EQ(
+            banco.linhas("SELECT QTRESERV = " + QString::number(caso.reservaFinal) + " FROM PCEST"),
+            QStringList{"1"});
+        EXPECT_EQ(banco.linhas(QString("SELECT QTRESERV = %1, QTDISPONIVEL = %2 FROM "
+                                       "KZINTEGRACAOORVALOGI WHERE NUMPED = 2")
+                                   .arg(caso.reservaNoLog)
+                                   .arg(caso.disponivelNoLog)),
+                  QStringList{"1|1"});
+    }
+}
+
 // Binary residues of the stock, the quantities and the values decide nothing and are not stored.
 TEST(Liberacao, QuantidadesEValoresNaPrecisaoDasColunas) {
     // 0.3 on hand, 0.1 reserved: exactly the 0.2 asked remains, and 0.3 ends reserved.

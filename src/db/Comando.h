@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <memory>
+#include <vector>
 
 class TConexao;
 
@@ -37,6 +38,9 @@ public:
     virtual bool lerLinha(QVariantList& linha) = 0;
     virtual int linhasAfetadas() const = 0;
     virtual void encerrar() noexcept = 0;
+    // Runs the statement once per row of `colunas` (one list of values per position, all of one
+    // length), each run ended; by default one run after the other.
+    virtual void executarLote(const std::vector<QVariantList>& colunas);
 
 protected:
     explicit ComandoBD(TConexao& conexao);

@@ -16,6 +16,8 @@ public:
     bool lerLinha(QVariantList& linha) override;
     int linhasAfetadas() const override;
     void encerrar() noexcept override;
+    // The driver's array binding: one round trip on Oracle.
+    void executarLote(const std::vector<QVariantList>& colunas) override;
 
 protected:
     void liberar() noexcept override;

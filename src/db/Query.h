@@ -47,6 +47,10 @@ public:
     void abrir();
     void executar();
     void fechar();
+    // Runs the statement once for each of `linhas` rows: the parameters named in `colunas`
+    // (upper case, no colon) take one value per row, the others the value they hold. Sent as one
+    // bound array where the driver has them. Throws ErroBD.
+    void executarLote(const QHash<QString, QVariantList>& colunas, int linhas);
     bool aberta() const { return aberta_; }
     int linhasAfetadas() const { return linhasAfetadas_; }
 

@@ -44,6 +44,7 @@ public:
     TQuery* qryAtualizarCabecalhoPedido;
     TQuery* qryDeletarItensSemQuantidade;
     TQuery* qryCancelarPedidoSemItens;
+    TQuery* qryPedidosCancelados;
 
     TDataSource* dsrPesquisaPedidos;
     TDataSource* dsrConsultaLogCabecalho;
@@ -90,8 +91,8 @@ void RegistrarLogPedido(double numeroPedido, double matriculaOperador);
 // a cut it also writes the item rows.
 void AtualizarLogPedido(bool corte, double numeroPedido);
 
-// Writes the item-log row of the current row of qryItensPedido.
-void RegistrarLogItem(double numeroPedido, double quantidadeDepois);
+// The item-log rows of an order released without a cut, as its reservation left the stock.
+void RegistrarLogItensSemCorte(double numeroPedido);
 
 // Opens the order-log consultation; an invalid date adds no date filter, a number of 0 or less
 // no filter either. Returns the number of rows.
@@ -109,9 +110,11 @@ QString FormatarMomentoLog(const QDateTime& momento);
 
 // --- Release -----------------------------------------------------------------------------
 
-// Releases every order of the open search result in one transaction, each order inside a
-// savepoint of its own: an order whose statements fail is undone alone, logged as "ERRO no
-// pedido N: ..." and left blocked and pending, and the others are committed (by hand, the
+// Releases every order of the open search result in one transaction, in groups of orders each
+// inside a savepoint, their writes sent as bound arrays at the group's end; a group that fails
+// is undone and released again order by order, so an order whose statements fail is undone
+// alone, logged as "ERRO no pedido N: ..." and left blocked and pending, and the others are
+// committed (by hand, the
 // failed orders are then listed in the error dialog). A stop request ends the run at the next
 // order boundary, committing the finished orders. The run's summary is the last log line.
 // True when the run was committed with every order through; false when some order failed (the
@@ -131,18 +134,5 @@ bool LiberarPedidos(const TUsuario& operador, bool automatico, double codigoRoti
 // as a whole (everything is rolled back first).
 TResumoLiberacao SimularLiberacao(const TUsuario& operador, double codigoRotina);
 
-// Records the cut of one item row and lowers that row's quantity; the row is found by its
-// identity as the item read gave it (TItemPedido::identidade).
-void CortarItemPedido(const QString& codigoFilial, double codigoProduto, double quantidadeOriginal,
-                      double quantidadeSeparada, double quantidadeCortada, double quantidadeFalta,
-                      double numeroCarregamento, double matriculaFuncionario, double numeroPedido,
-                      double precoVenda, double codigoCliente, double codigoRca,
-                      double codigoRotina, double codigoEmitente, double numeroSequencia,
-                      const QString& identidadeLinha);
-
-// Deletes the order's zero-quantity items, recalculates its header and cancels it when no item
-// is left.
-void AtualizarCabecalhoPedido(double numeroPedido, double valorCorte, double matriculaOperador);
-
-// Reserves stock for every item, releases header and items, marks the approval row.
-void LiberarPedido(const QString& codigoFilial, double numeroPedido);
+// Binds the order's NUMPED and runs the statement.
+void ExecutarPorPedido(TQuery& query, double numeroPedido);

@@ -10,10 +10,13 @@
 #include "engine/uResumoLiberacao.h"
 #include "operator/uUsuario.h"
 
+#include "engine/uDmdBDSql.h"
 #include "engine/uPrecisao.h"
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <QPair>
+#include <QSet>
 #include <algorithm>
 #include <tuple>
 
@@ -30,6 +33,7 @@ const QString CODPROD = QStringLiteral("CODPROD");
 const QString CODROTINA = QStringLiteral("CODROTINA");
 const QString CODUSUARIO = QStringLiteral("CODUSUARIO");
 const QString CODUSUR = QStringLiteral("CODUSUR");
+const QString CORTE = QStringLiteral("CORTE");
 const QString IDLINHA = QStringLiteral("IDLINHA");
 const QString MOTIVO = QStringLiteral("MOTIVO");
 const QString NUMCAR = QStringLiteral("NUMCAR");
@@ -127,101 +131,233 @@ TPedidoLiberado desfechoDe(const TPedidoPesquisado& pedido, TDesfechoPedido desf
     return resultado;
 }
 
+// Everything a group of orders writes, gathered as the orders are decided and sent at the
+// group's end as one bound array per statement: no order reads what another one writes but the
+// stock it reserves, which the group keeps here as the database would hold it.
+struct TEscritasAdiadas {
+    TLinhasLote cortesItens;   // the item rows lowered
+    TLinhasLote cabecalhos;    // the header step of the orders with a cut
+    TLinhasLote reservas;      // one row per stock row and order, in the run's order
+    QVariantList liberados;    // every order released (or cancelled)
+    TLinhasLote fechamentoLog; // the cut flag of each order's log row
+    TLinhasLote cortes;        // the cut records
+    TLinhasLote logItens;      // the item log
+    QHash<QPair<QString, double>, double> reservado; // QTRESERV after this group's reservations
+    QSet<double> pedidos;
+    std::vector<TPedidoLiberado> resultados;
+};
+
+struct TEmCurso {
+    const TContextoExecucao& contexto;
+    TEscritasAdiadas& adiadas;
+    // An order released again alone after its group was undone: its lines are already shown.
+    bool repetido = false;
+
+    void registrar(const QString& texto) const {
+        if (!repetido)
+            ::registrar(contexto, texto);
+    }
+};
+
+// The stock rows as they stand after the reservations of the group's earlier orders, which are
+// not written yet: what the database would give the item read.
+void aplicarReservasDoGrupo(const TPedidoPesquisado& pedido, std::vector<TItemPedido>& itens,
+                            const TEscritasAdiadas& adiadas) {
+    for (TItemPedido& item : itens) {
+        const auto reservado = adiadas.reservado.constFind({pedido.filial, item.produto});
+        if (reservado == adiadas.reservado.constEnd())
+            continue;
+        item.estoqueReservado = *reservado;
+        item.disponivel =
+            item.estoqueDefinido
+                ? Precisao::quantidade(item.estoqueGerencial - *reservado - item.estoqueBloqueado)
+                : 0;
+    }
+}
+
+// Reserves what the order asks of each product, and the log's closing and release marks.
+void reservarELiberar(const TPedidoPesquisado& pedido, std::vector<TItemPedido>& itens,
+                      const std::vector<double>& quantidades, bool corte,
+                      TEscritasAdiadas& adiadas) {
+    const auto reserva = SomarPorProduto(itens, quantidades);
+    for (const auto& [produto, quantidade] : reserva)
+        adiadas.reservas.acrescentar({{parametro::CODFILIAL, pedido.filial},
+                                      {parametro::CODPROD, produto},
+                                      {parametro::QT, quantidade}});
+    AplicarReserva(itens, reserva);
+    for (const TItemPedido& item : itens)
+        adiadas.reservado[{pedido.filial, item.produto}] = item.estoqueReservado;
+    adiadas.liberados << pedido.numero;
+    adiadas.fechamentoLog.acrescentar(
+        {{parametro::CORTE, corte ? QStringLiteral("S") : QStringLiteral("N")},
+         {parametro::NUMPED, pedido.numero}});
+}
+
+// The cut records and the lowering of each cut row, found by its identity.
+void cortarItens(const TPedidoPesquisado& pedido, const std::vector<TItemCortado>& cortes,
+                 const std::vector<const TItemPedido*>& itens, TEscritasAdiadas& adiadas) {
+    for (size_t i = 0; i < cortes.size(); ++i) {
+        const TItemCortado& corte = cortes[i];
+        const TItemPedido& item = *itens[i];
+        adiadas.cortes.acrescentar({{parametro::CODPROD, corte.produto},
+                                    {parametro::QTSEPARADA, corte.quantidadeServida},
+                                    {parametro::QTCORTADA, corte.quantidadeCortada},
+                                    {parametro::NUMCAR, pedido.carregamento},
+                                    {parametro::NUMPED, pedido.numero},
+                                    {parametro::PVENDA, corte.precoVenda},
+                                    {parametro::CODFILIAL, pedido.filial},
+                                    {parametro::QTORIG, corte.quantidadeOriginal},
+                                    {parametro::CODCLI, pedido.cliente},
+                                    {parametro::CODUSUR, pedido.rca},
+                                    {parametro::CODEMITENTEPED, pedido.emitente},
+                                    {parametro::NUMSEQ, item.sequencia}});
+        adiadas.cortesItens.acrescentar({{parametro::QT_CORTE, corte.quantidadeCortada},
+                                         {parametro::NUMPED, pedido.numero},
+                                         {parametro::IDLINHA, item.identidade}});
+    }
+}
+
 // Goes through the items in ascending quantity, cutting what stock cannot cover. Rows of one
 // product share its availability: a later row sees what the earlier ones were served.
 TPedidoLiberado liberarComCorte(const TPedidoPesquisado& pedido, std::vector<TItemPedido> itens,
-                                const TContextoExecucao& contexto) {
+                                const TEmCurso& emCurso) {
     TPedidoLiberado resultado = desfechoDe(pedido, TDesfechoPedido::Liberado);
     double valorCorte = 0;
     QHash<double, double> servidoPorProduto;
+    std::vector<double> servidas;
+    std::vector<double> mantidas; // each row's quantity after the cut, as the database rounds it
+    std::vector<const TItemPedido*> cortados;
     for (TItemPedido& item : itens) {
         double& jaServido = servidoPorProduto[item.produto];
         item.disponivel = Precisao::quantidade(item.disponivel - jaServido);
         const double servida = quantidadeServida(item.quantidade, item.disponivel);
         const double cortada = Precisao::quantidade(item.quantidade - servida);
         if (cortada > 0) {
-            registrar(contexto, prefixoPedido(pedido.numero) + QStringLiteral("Cortando produto ") +
-                                    numero(item.produto));
-            CortarItemPedido(pedido.filial, item.produto, item.quantidade, servida, cortada, 0,
-                             pedido.carregamento, contexto.matricula, pedido.numero,
-                             item.precoVenda, pedido.cliente, pedido.rca, contexto.codigoRotina,
-                             pedido.emitente, item.sequencia, item.identidade);
+            emCurso.registrar(prefixoPedido(pedido.numero) + QStringLiteral("Cortando produto ") +
+                              numero(item.produto));
             resultado.cortes.push_back({item.produto, item.quantidade, servida, cortada,
                                         item.precoVenda, cortada * item.precoVenda});
+            cortados.push_back(&item);
         }
         valorCorte += cortada * item.precoVenda;
         jaServido = Precisao::quantidade(jaServido + servida);
-        GravarLogItem(pedido.numero, item, servida);
+        servidas.push_back(servida);
+        mantidas.push_back(cortada > 0 ? Precisao::quantidade(item.quantidadeLida - cortada)
+                                       : item.quantidadeLida);
     }
+    AcrescentarLogItens(emCurso.adiadas.logItens, pedido.numero, itens, servidas);
     // Also when the cut items were priced 0: the zero items must go and the totals follow.
     if (!resultado.cortes.empty()) {
-        registrar(contexto,
-                  prefixoPedido(pedido.numero) + QStringLiteral("Atualizando cabeçalho."));
-        AtualizarCabecalhoPedido(pedido.numero, valorCorte, contexto.matricula);
-        const bool cancelado = DmdBD->qryCancelarPedidoSemItens->linhasAfetadas() > 0;
-        resultado.desfecho =
-            cancelado ? TDesfechoPedido::Cancelado : TDesfechoPedido::LiberadoComCorte;
+        cortarItens(pedido, resultado.cortes, cortados, emCurso.adiadas);
+        emCurso.registrar(prefixoPedido(pedido.numero) + QStringLiteral("Atualizando cabeçalho."));
+        emCurso.adiadas.cabecalhos.acrescentar(
+            {{parametro::NUMPED, pedido.numero}, {parametro::VLCORTE, valorCorte}});
+        // Cancelled or not is known once the group's header step has run.
+        resultado.desfecho = TDesfechoPedido::LiberadoComCorte;
         resultado.valorCortado = Precisao::valor(valorCorte);
+        // The header step deletes the rows left at zero: their products take no reservation.
+        for (double& mantida : mantidas)
+            if (mantida == 0)
+                mantida = semLinha;
     }
-    registrar(contexto, prefixoPedido(pedido.numero) + QStringLiteral("Liberando pedido."));
-    LiberarPedido(pedido.filial, pedido.numero);
-    AtualizarLogPedido(true, pedido.numero);
+    emCurso.registrar(prefixoPedido(pedido.numero) + QStringLiteral("Liberando pedido."));
+    reservarELiberar(pedido, itens, mantidas, true, emCurso.adiadas);
     return resultado;
 }
 
-TPedidoLiberado liberarSemCorte(const TPedidoPesquisado& pedido,
-                                const TContextoExecucao& contexto) {
-    registrar(contexto, prefixoPedido(pedido.numero) +
-                            QStringLiteral("Não necessita de corte. Liberando pedido."));
-    LiberarPedido(pedido.filial, pedido.numero);
-    AtualizarLogPedido(false, pedido.numero);
+TPedidoLiberado liberarSemCorte(const TPedidoPesquisado& pedido, std::vector<TItemPedido> itens,
+                                const TEmCurso& emCurso) {
+    emCurso.registrar(prefixoPedido(pedido.numero) +
+                      QStringLiteral("Não necessita de corte. Liberando pedido."));
+    std::vector<double> lidas, quantidades;
+    for (const TItemPedido& item : itens) {
+        lidas.push_back(item.quantidadeLida);
+        quantidades.push_back(item.quantidade);
+    }
+    // The log's item rows show the stock as this order's reservation leaves it.
+    reservarELiberar(pedido, itens, lidas, false, emCurso.adiadas);
+    AcrescentarLogItens(emCurso.adiadas.logItens, pedido.numero, itens, quantidades);
     return desfechoDe(pedido, TDesfechoPedido::Liberado);
 }
 
-TPedidoLiberado liberarPedidoPesquisado(const TPedidoPesquisado& pedido,
-                                        const TContextoExecucao& contexto) {
+TPedidoLiberado liberarPedidoPesquisado(const TPedidoPesquisado& pedido, const TEmCurso& emCurso) {
     // Listed twice, or released by someone else since the search: touching it again would
-    // reserve its stock twice.
-    if (!PedidoAindaPendente(pedido.numero)) {
-        registrar(contexto, prefixoPedido(pedido.numero) +
-                                QStringLiteral("Pedido ignorado: já foi liberado ou não está mais "
-                                               "bloqueado."));
+    // reserve its stock twice. Released earlier in this group, it is still blocked in the
+    // database until the group's end.
+    if (emCurso.adiadas.pedidos.contains(pedido.numero) || !PedidoAindaPendente(pedido.numero)) {
+        emCurso.registrar(prefixoPedido(pedido.numero) +
+                          QStringLiteral("Pedido ignorado: já foi liberado ou não está mais "
+                                         "bloqueado."));
         return desfechoDe(pedido, TDesfechoPedido::Ignorado);
     }
-    RegistrarLogPedido(pedido.numero, contexto.matricula);
+    emCurso.adiadas.pedidos.insert(pedido.numero);
+    RegistrarLogPedido(pedido.numero, emCurso.contexto.matricula);
     // One read of the items with their stock serves the need-cut test and every decision.
     std::vector<TItemPedido> itens = LerItensPedido(pedido.numero, true);
+    aplicarReservasDoGrupo(pedido, itens, emCurso.adiadas);
     if (ItensPrecisamCorte(itens))
-        return liberarComCorte(pedido, std::move(itens), contexto);
-    return liberarSemCorte(pedido, contexto);
+        return liberarComCorte(pedido, std::move(itens), emCurso);
+    return liberarSemCorte(pedido, std::move(itens), emCurso);
 }
 
+void executarLote(TQuery& query, const TLinhasLote& linhas) {
+    query.executarLote(linhas.porNome(), linhas.linhas);
+}
+
+// The orders of the group that the header step cancelled, for their outcome.
+void conferirCancelados(TEscritasAdiadas& adiadas) {
+    const QVariantList numeros = adiadas.cabecalhos.porNome().value(parametro::NUMPED);
+    if (numeros.isEmpty())
+        return;
+    TQuery& cancelados = *DmdBD->qryPedidosCancelados;
+    cancelados.definirSQL(TextosSql::TextoPedidosCancelados(int(numeros.size())));
+    for (qsizetype i = 0; i < numeros.size(); ++i)
+        cancelados.paramDouble(QStringLiteral("P%1").arg(i), numeros[i].toDouble());
+    cancelados.abrir();
+    QSet<double> numerosCancelados;
+    for (int linha = 0; linha < cancelados.quantidadeLinhas(); ++linha)
+        numerosCancelados.insert(TQuery::comoDouble(cancelados.valor(linha, 0)));
+    cancelados.fechar();
+    for (TPedidoLiberado& resultado : adiadas.resultados)
+        if (resultado.desfecho == TDesfechoPedido::LiberadoComCorte &&
+            numerosCancelados.contains(resultado.numero))
+            resultado.desfecho = TDesfechoPedido::Cancelado;
+}
+
+// The group's writes, each one bound array, in the order one order's own writes need: its rows
+// cut before its header is summed, its header cancelled before the release skips it, its log
+// closed on the final header.
+void gravarAdiadas(TEscritasAdiadas& adiadas, const TContextoExecucao& contexto) {
+    executarLote(*DmdBD->qryCorteItemPedido, adiadas.cortesItens);
+    const QHash<QString, QVariantList> comCorte{
+        {parametro::NUMPED, adiadas.cabecalhos.porNome().value(parametro::NUMPED)}};
+    DmdBD->qryDeletarItensSemQuantidade->executarLote(comCorte, adiadas.cabecalhos.linhas);
+    DmdBD->qryAtualizarCabecalhoPedido->paramDouble(parametro::CODUSUARIO, contexto.matricula);
+    executarLote(*DmdBD->qryAtualizarCabecalhoPedido, adiadas.cabecalhos);
+    DmdBD->qryCancelarPedidoSemItens->paramDouble(parametro::CODUSUARIO, contexto.matricula);
+    DmdBD->qryCancelarPedidoSemItens->executarLote(comCorte, adiadas.cabecalhos.linhas);
+    conferirCancelados(adiadas);
+    executarLote(*DmdBD->qryReservarEstoqueItem, adiadas.reservas);
+    const QHash<QString, QVariantList> porPedido{{parametro::NUMPED, adiadas.liberados}};
+    const int liberados = int(adiadas.liberados.size());
+    DmdBD->qryLiberarPedido->executarLote(porPedido, liberados);
+    DmdBD->qryLiberarItens->executarLote(porPedido, liberados);
+    DmdBD->qryMarcarComoLiberado->executarLote(porPedido, liberados);
+    executarLote(*DmdBD->qryAtualizaLogPedido, adiadas.fechamentoLog);
+    TQuery& cortes = *DmdBD->qryInserePCCORTEI;
+    cortes.paramTexto(parametro::MOTIVO, motivoCorte);
+    cortes.paramDouble(parametro::CODFUNC, contexto.matricula);
+    cortes.paramDouble(parametro::QTFALTA, 0);
+    cortes.paramDouble(parametro::CODROTINA, contexto.codigoRotina);
+    executarLote(cortes, adiadas.cortes);
+    executarLote(*DmdBD->qryRegistraLogItem, adiadas.logItens);
+}
+
+const QString pontoLote = QStringLiteral("LIBERALOTE");
 const QString pontoPedido = QStringLiteral("LIBERAPEDIDO");
 
-// One order inside a savepoint of the run's transaction: when its statements fail it is undone
-// alone and stays blocked and pending, and the run goes on with the next. When even the
-// savepoint cannot be rolled back (a lost connection, a transaction the database ended), or a
-// lock wait ran out, that error leaves here and the whole run is rolled back.
-TPedidoLiberado liberarIsolado(const TPedidoPesquisado& pedido, const TContextoExecucao& contexto) {
-    BDWinthor->criarPontoSalvamento(pontoPedido);
-    try {
-        TPedidoLiberado resultado = liberarPedidoPesquisado(pedido, contexto);
-        BDWinthor->liberarPontoSalvamento(pontoPedido);
-        return resultado;
-    } catch (const ErroBD& erro) {
-        // A lock held past the timeout by another session is no fault of this order: the next
-        // orders would wait as long, so the whole run gives way and is rolled back.
-        if (erro.travamento())
-            throw;
-        BDWinthor->desfazerAtePonto(pontoPedido);
-        BDWinthor->liberarPontoSalvamento(pontoPedido);
-        registrar(contexto, QStringLiteral("ERRO no pedido ") + numero(pedido.numero) +
-                                QStringLiteral(": ") + erro.mensagem());
-        TPedidoLiberado resultado = desfechoDe(pedido, TDesfechoPedido::Falhou);
-        resultado.erro = erro.mensagem();
-        return resultado;
-    }
-}
+// Orders released together inside one savepoint, their waiting writes sent at the end.
+constexpr size_t pedidosPorLote = 100;
 
 void contabilizar(TResumoLiberacao& resumo, const TPedidoLiberado& pedido) {
     switch (pedido.desfecho) {
@@ -252,6 +388,10 @@ void informarProgresso(int maximo) {
     TelaExecucao->processarEventos();
 }
 
+bool pararSolicitado() {
+    return TelaExecucao && TelaExecucao->pararSolicitado();
+}
+
 void avancarProgresso() {
     if (!TelaExecucao)
         return;
@@ -259,8 +399,77 @@ void avancarProgresso() {
     TelaExecucao->processarEventos();
 }
 
-bool pararSolicitado() {
-    return TelaExecucao && TelaExecucao->pararSolicitado();
+// What a finished group did goes into the summary.
+void concluir(TEscritasAdiadas& adiadas, TResumoLiberacao& resumo) {
+    for (TPedidoLiberado& pedido : adiadas.resultados) {
+        contabilizar(resumo, pedido);
+        resumo.pedidos.push_back(std::move(pedido));
+    }
+    adiadas = {};
+}
+
+// One order inside a savepoint of the run's transaction, its writes sent at once: when its
+// statements fail it is undone alone and stays blocked and pending. When even the savepoint
+// cannot be rolled back (a lost connection, a transaction the database ended), that error
+// leaves here and the whole run is rolled back. Only for an order of a group that was undone:
+// its lines were shown by that pass already, so only its error is.
+void liberarIsolado(const TPedidoPesquisado& pedido, const TContextoExecucao& contexto,
+                    TResumoLiberacao& resumo) {
+    TEscritasAdiadas adiadas;
+    BDWinthor->criarPontoSalvamento(pontoPedido);
+    try {
+        adiadas.resultados.push_back(liberarPedidoPesquisado(pedido, {contexto, adiadas, true}));
+        gravarAdiadas(adiadas, contexto);
+        BDWinthor->liberarPontoSalvamento(pontoPedido);
+    } catch (const ErroBD& erro) {
+        // A lock held past the timeout by another session is no fault of this order: the next
+        // orders would wait as long, so the whole run gives way and is rolled back.
+        if (erro.travamento())
+            throw;
+        BDWinthor->desfazerAtePonto(pontoPedido);
+        BDWinthor->liberarPontoSalvamento(pontoPedido);
+        registrar(contexto, QStringLiteral("ERRO no pedido ") + numero(pedido.numero) +
+                                QStringLiteral(": ") + erro.mensagem());
+        adiadas.resultados = {desfechoDe(pedido, TDesfechoPedido::Falhou)};
+        adiadas.resultados.back().erro = erro.mensagem();
+    }
+    concluir(adiadas, resumo);
+}
+
+// A group of orders inside one savepoint, each order's lines and progress shown as it goes.
+// When one of them fails, the group is undone and released again order by order, each alone
+// (liberarIsolado), so only the failing one is left out. Returns how many orders of the list it
+// went through (fewer on a stop request).
+size_t liberarLote(const std::vector<TPedidoPesquisado>& pedidos, size_t inicio,
+                   const TContextoExecucao& contexto, TResumoLiberacao& resumo) {
+    const size_t fim = std::min(pedidos.size(), inicio + pedidosPorLote);
+    TEscritasAdiadas adiadas;
+    size_t tentados = 0;
+    BDWinthor->criarPontoSalvamento(pontoLote);
+    try {
+        while (inicio + tentados < fim && !(tentados > 0 && pararSolicitado())) {
+            ++tentados;
+            adiadas.resultados.push_back(
+                liberarPedidoPesquisado(pedidos[inicio + tentados - 1], {contexto, adiadas}));
+            avancarProgresso();
+        }
+        gravarAdiadas(adiadas, contexto);
+        BDWinthor->liberarPontoSalvamento(pontoLote);
+    } catch (const ErroBD& erro) {
+        if (erro.travamento())
+            throw;
+        BDWinthor->desfazerAtePonto(pontoLote);
+        BDWinthor->liberarPontoSalvamento(pontoLote);
+        const size_t concluidos = adiadas.resultados.size();
+        for (size_t i = 0; i < tentados; ++i) {
+            liberarIsolado(pedidos[inicio + i], contexto, resumo);
+            if (i >= concluidos)
+                avancarProgresso();
+        }
+        return tentados;
+    }
+    concluir(adiadas, resumo);
+    return tentados;
 }
 
 // Every order of the list, each isolated from the others, until the end or a stop request.
@@ -268,7 +477,8 @@ bool pararSolicitado() {
 void liberarTodos(const std::vector<TPedidoPesquisado>& pedidos, const TContextoExecucao& contexto,
                   TResumoLiberacao& resumo) {
     informarProgresso(int(pedidos.size()));
-    for (const TPedidoPesquisado& pedido : pedidos) {
+    size_t feitos = 0;
+    while (feitos < pedidos.size()) {
         if (pararSolicitado()) {
             resumo.interrompido = true;
             registrar(contexto, QStringLiteral("Execução interrompida a pedido: %1 de %2 pedidos "
@@ -277,9 +487,7 @@ void liberarTodos(const std::vector<TPedidoPesquisado>& pedidos, const TContexto
                                     .arg(pedidos.size()));
             break;
         }
-        resumo.pedidos.push_back(liberarIsolado(pedido, contexto));
-        contabilizar(resumo, resumo.pedidos.back());
-        avancarProgresso();
+        feitos += liberarLote(pedidos, feitos, contexto, resumo);
     }
 }
 
@@ -304,19 +512,6 @@ void informarPedidosComErro(const TResumoLiberacao& resumo, bool automatico) {
         QStringLiteral("Erro ao liberar pedidos\r\r") + linhas.join(QLatin1Char('\r')) +
             QStringLiteral("\r\rEstes pedidos continuam bloqueados; os demais foram liberados."),
         QStringLiteral("Erro"));
-}
-
-// A parameter's name and value, for statements bound with doubles only.
-struct TValor {
-    const QString& parametro;
-    double valor;
-};
-
-void executarVinculando(TQuery& query, std::initializer_list<TValor> valores) {
-    query.fechar();
-    for (const TValor& valor : valores)
-        query.paramDouble(valor.parametro, valor.valor);
-    query.executar();
 }
 
 bool haPedidosPesquisados() {
@@ -383,56 +578,4 @@ bool LiberarPedidos(const TUsuario& operador, bool automatico, double codigoRoti
     RegistrarLogExecucao(FormatarResumoLiberacao(resumo));
     informarPedidosComErro(resumo, automatico);
     return resumo.falharam == 0;
-}
-
-void CortarItemPedido(const QString& codigoFilial, double codigoProduto, double quantidadeOriginal,
-                      double quantidadeSeparada, double quantidadeCortada, double quantidadeFalta,
-                      double numeroCarregamento, double matriculaFuncionario, double numeroPedido,
-                      double precoVenda, double codigoCliente, double codigoRca,
-                      double codigoRotina, double codigoEmitente, double numeroSequencia,
-                      const QString& identidadeLinha) {
-    TQuery& corte = *DmdBD->qryInserePCCORTEI;
-    corte.fechar();
-    corte.paramTexto(parametro::CODFILIAL, codigoFilial);
-    corte.paramTexto(parametro::MOTIVO, motivoCorte);
-    executarVinculando(corte, {{parametro::CODPROD, codigoProduto},
-                               {parametro::QTSEPARADA, quantidadeSeparada},
-                               {parametro::QTCORTADA, quantidadeCortada},
-                               {parametro::NUMCAR, numeroCarregamento},
-                               {parametro::CODFUNC, matriculaFuncionario},
-                               {parametro::NUMPED, numeroPedido},
-                               {parametro::PVENDA, precoVenda},
-                               {parametro::QTORIG, quantidadeOriginal},
-                               {parametro::QTFALTA, quantidadeFalta},
-                               {parametro::CODCLI, codigoCliente},
-                               {parametro::CODUSUR, codigoRca},
-                               {parametro::CODROTINA, codigoRotina},
-                               {parametro::CODEMITENTEPED, codigoEmitente},
-                               {parametro::NUMSEQ, numeroSequencia}});
-    TQuery& corteItem = *DmdBD->qryCorteItemPedido;
-    corteItem.fechar();
-    corteItem.paramTexto(parametro::IDLINHA, identidadeLinha);
-    executarVinculando(
-        corteItem, {{parametro::QT_CORTE, quantidadeCortada}, {parametro::NUMPED, numeroPedido}});
-}
-
-void AtualizarCabecalhoPedido(double numeroPedido, double valorCorte, double matriculaOperador) {
-    executarVinculando(*DmdBD->qryDeletarItensSemQuantidade, {{parametro::NUMPED, numeroPedido}});
-    executarVinculando(*DmdBD->qryAtualizarCabecalhoPedido,
-                       {{parametro::VLCORTE, valorCorte},
-                        {parametro::NUMPED, numeroPedido},
-                        {parametro::CODUSUARIO, matriculaOperador}});
-    executarVinculando(
-        *DmdBD->qryCancelarPedidoSemItens,
-        {{parametro::NUMPED, numeroPedido}, {parametro::CODUSUARIO, matriculaOperador}});
-}
-
-void LiberarPedido(const QString& codigoFilial, double numeroPedido) {
-    TQuery& reserva = *DmdBD->qryReservarEstoqueItem;
-    reserva.fechar();
-    reserva.paramTexto(parametro::CODFILIAL, codigoFilial);
-    executarVinculando(reserva, {{parametro::NUMPED, numeroPedido}});
-    executarVinculando(*DmdBD->qryLiberarPedido, {{parametro::NUMPED, numeroPedido}});
-    executarVinculando(*DmdBD->qryLiberarItens, {{parametro::NUMPED, numeroPedido}});
-    executarVinculando(*DmdBD->qryMarcarComoLiberado, {{parametro::NUMPED, numeroPedido}});
 }

@@ -1,14 +1,43 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
+#include <QVariant>
+#include <limits>
 #include <vector>
 
-class TQuery;
+// Rows of values for a statement run once per row: one column per parameter, named by its
+// first row; every row gives the same parameters in the same order.
+struct TLinhasLote {
+    std::vector<QString> nomes;
+    std::vector<QVariantList> colunas;
+    int linhas = 0;
+
+    void acrescentar(std::initializer_list<std::pair<QString, QVariant>> linha) {
+        if (nomes.empty())
+            for (const auto& par : linha) {
+                nomes.push_back(par.first);
+                colunas.emplace_back();
+            }
+        size_t coluna = 0;
+        for (const auto& par : linha)
+            colunas[coluna++].append(par.second);
+        ++linhas;
+    }
+
+    QHash<QString, QVariantList> porNome() const {
+        QHash<QString, QVariantList> valores;
+        for (size_t i = 0; i < nomes.size(); ++i)
+            valores.insert(nomes[i], colunas[i]);
+        return valores;
+    }
+};
 
 // One row of an order's item read, as the release decides on it and the item log records it.
 struct TItemPedido {
     double produto = 0;
-    double quantidade = 0;
+    double quantidade = 0;     // at the quantities' precision
+    double quantidadeLida = 0; // as the database holds it
     double precoVenda = 0;
     double precoTabela = 0;
     double custoReposicao = 0;
@@ -26,9 +55,6 @@ struct TItemPedido {
     QString identidade; // the database's own identity of the item row, as text
 };
 
-// The current row of an open item read.
-TItemPedido LerItemAtual(const TQuery& itens);
-
 // Opens the item read of an order and returns its rows; in ascending quantity when asked, the
 // open result then being ordered that way too.
 std::vector<TItemPedido> LerItensPedido(double numeroPedido, bool porQuantidade);
@@ -37,5 +63,20 @@ std::vector<TItemPedido> LerItensPedido(double numeroPedido, bool porQuantidade)
 // stock: the need-cut test of the search's statement, on rows already read.
 bool ItensPrecisamCorte(const std::vector<TItemPedido>& itens);
 
-// Writes one item-log row from the item's figures.
-void GravarLogItem(double numeroPedido, const TItemPedido& item, double quantidadeDepois);
+// A row no longer in the order, whose quantity counts for nothing.
+inline constexpr double semLinha = std::numeric_limits<double>::quiet_NaN();
+
+// The order's quantity of each product, in the order of their first rows, from the quantity
+// each row keeps (as the database holds it when uncut); a product without rows left asks
+// nothing and is left out.
+std::vector<std::pair<double, double>> SomarPorProduto(const std::vector<TItemPedido>& itens,
+                                                       const std::vector<double>& quantidades);
+
+// The stock figures of the rows as the order's reservation leaves them.
+void AplicarReserva(std::vector<TItemPedido>& itens,
+                    const std::vector<std::pair<double, double>>& reservaPorProduto);
+
+// Adds the item-log rows of an order, from its items' figures, each with the quantity it kept.
+void AcrescentarLogItens(TLinhasLote& log, double numeroPedido,
+                         const std::vector<TItemPedido>& itens,
+                         const std::vector<double>& quantidadesDepois);

@@ -1,0 +1,62 @@
+// Statements run for many rows of values at once: what a server receives as one bound array.
+
+#include "db/Comando.h"
+#include "db/ComandoQt.h"
+#include "db/ErroBD.h"
+#include "db/Query.h"
+
+#include <algorithm>
+
+namespace {
+
+qsizetype quantidadeLinhas(const std::vector<QVariantList>& colunas) {
+    return colunas.empty() ? 0 : colunas.front().size();
+}
+
+} // namespace
+
+void ComandoBD::executarLote(const std::vector<QVariantList>& colunas) {
+    for (qsizetype linha = 0; linha < quantidadeLinhas(colunas); ++linha) {
+        try {
+            for (size_t posicao = 0; posicao < colunas.size(); ++posicao)
+                vincular(int(posicao), colunas[posicao][linha]);
+            executar();
+        } catch (...) {
+            encerrar();
+            throw;
+        }
+        encerrar();
+    }
+}
+
+void ComandoQt::executarLote(const std::vector<QVariantList>& colunas) {
+    for (size_t posicao = 0; posicao < colunas.size(); ++posicao)
+        query_.bindValue(int(posicao), colunas[posicao]);
+    const bool executou = query_.execBatch();
+    query_.finish();
+    if (!executou)
+        falhar();
+}
+
+void TQuery::executarLote(const QHash<QString, QVariantList>& colunas, int linhas) {
+    fechar();
+    if (linhas <= 0)
+        return;
+    ComandoBD& comando = preparar();
+    std::vector<QVariantList> valores;
+    valores.reserve(size_t(nomesPosicoes_.size()));
+    for (const QString& nome : nomesPosicoes_) {
+        const auto coluna = colunas.constFind(nome);
+        if (coluna != colunas.constEnd()) {
+            valores.push_back(*coluna);
+            continue;
+        }
+        const auto valor = std::find_if(parametros_.begin(), parametros_.end(),
+                                        [&](const Parametro& p) { return p.nome == nome; });
+        if (valor == parametros_.end())
+            throw ErroBD(QStringLiteral("O parâmetro :%1 não recebeu valor").arg(nome));
+        valores.push_back(QVariantList(linhas, valor->valor));
+    }
+    comando.executarLote(valores);
+    linhasAfetadas_ = 0;
+}

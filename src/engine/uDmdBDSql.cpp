@@ -1,0 +1,414 @@
+// The statement texts of the data module, in Oracle's dialect; the connection rewrites them for
+// the database it reaches.
+
+#include "engine/uDmdBDSql.h"
+
+namespace TextosSql {
+
+// One row per pending approval time of an order (equal approval rows of one order counted
+// together), its items lacking stock counted by one lookup of the order's items and their stock;
+// the filters restrict the approvals before anything else is read.
+const QStringList sqlPesquisaInicio = {
+    "SELECT",
+    "PCPEDC.CODFILIAL",
+    ", PCPEDC.NUMPED",
+    ", PCPEDC.VLTOTAL",
+    ", PCPEDC.CODCLI",
+    ", PCCLIENT.CLIENTE",
+    ", PCPEDC.CODUSUR",
+    ", PCUSUARI.NOME",
+    ", LIBERA.VEZES * (SELECT COUNT(*) FROM PCPEDI",
+    "JOIN PCEST ON PCEST.CODFILIAL = PCPEDC.CODFILIAL AND PCEST.CODPROD = PCPEDI.CODPROD",
+    "WHERE PCPEDI.NUMPED = PCPEDC.NUMPED",
+    "AND PCPEDI.QT > ROUND(PCEST.QTESTGER - COALESCE(PCEST.QTRESERV,0) - "
+    "COALESCE(PCEST.QTBLOQUEADA,0) - "
+    "COALESCE(PCEST.QTPENDENTE,0), 6)) AS SEM_ESTOQUE",
+    ", PCPEDC.DATA",
+    ", LIBERA.DTLIBERAORVA",
+    ", COALESCE(PCPEDC.NUMCAR, 0) AS NUMCAR",
+    ", COALESCE(PCPEDC.CODEMITENTE, 0) AS CODEMITENTE",
+    "FROM (SELECT APROVACAO.NUMPED, APROVACAO.DTLIBERAORVA, COUNT(*) AS VEZES",
+    "FROM KZINTEGRACAOORVALIBERAPEDIDO APROVACAO",
+    "WHERE TRUNC(APROVACAO.DTLIBERAORVA) BETWEEN :DTINICIAL AND :DTFINAL",
+    "AND APROVACAO.DTLIBERAWINTHOR IS NULL",
+};
+
+const QStringList sqlPesquisaFim = {
+    "GROUP BY APROVACAO.NUMPED, APROVACAO.DTLIBERAORVA) LIBERA",
+    "JOIN PCPEDC ON PCPEDC.NUMPED = LIBERA.NUMPED",
+    "AND PCPEDC.POSICAO = 'B'",
+    "LEFT JOIN PCCLIENT ON PCCLIENT.CODCLI = PCPEDC.CODCLI",
+    "LEFT JOIN PCUSUARI ON PCUSUARI.CODUSUR = PCPEDC.CODUSUR",
+    "WHERE 1 = 1",
+};
+
+// Approval time, order date, and the order number for ties, so the same data lists and
+// releases in one order on every machine.
+const QStringList sqlPesquisaOrdem = {
+    "ORDER BY",
+    "LIBERA.DTLIBERAORVA",
+    ", PCPEDC.DATA",
+    ", PCPEDC.NUMPED",
+};
+
+// A product whose item rows together ask more than the available stock needs a cut; with one
+// row per product that is the row's own quantity. Both sides at the quantities' precision.
+const QStringList sqlPedidoPrecisaCorte = {
+    "SELECT",
+    "PCPEDI.CODPROD",
+    ", PCPEDI.QT",
+    ", PCPEDI.PVENDA",
+    ", (PCEST.QTESTGER - NVL(PCEST.QTRESERV,0) - NVL(PCEST.QTBLOQUEADA,0)) ESTDISP",
+    "FROM PCPEDC",
+    "JOIN PCPEDI ON PCPEDI.NUMPED = PCPEDC.NUMPED",
+    "JOIN PCEST ON PCEST.CODFILIAL = PCPEDC.CODFILIAL",
+    "AND PCEST.CODPROD = PCPEDI.CODPROD",
+    "WHERE PCPEDC.NUMPED = :NUMPED",
+    "AND ROUND((SELECT SUM(MESMO.QT) FROM PCPEDI MESMO WHERE MESMO.NUMPED = PCPEDI.NUMPED "
+    "AND MESMO.CODPROD = PCPEDI.CODPROD), 6) > ROUND(PCEST.QTESTGER - NVL(PCEST.QTRESERV,0) - "
+    "NVL(PCEST.QTBLOQUEADA,0), 6)",
+};
+
+// The item rows come from a derived table of PCPEDI alone, where the connection's row identity
+// expression names one table; the cut finds its row again by that identity. The statements the
+// release runs for every order use COALESCE, which every database has built in, where the
+// others use NVL.
+const QString identidadeItem = QStringLiteral("%IDENTIDADE%");
+
+const QStringList sqlItensPedido = {
+    "SELECT",
+    "PCPEDI.CODPROD",
+    ", PCPEDI.QT",
+    ", PCPEDI.PVENDA",
+    ", COALESCE(PCPEDI.PTABELA, 0) AS PTABELA",
+    ", COALESCE(PCPEDI.VLCUSTOREP, 0) AS VLCUSTOREP",
+    ", COALESCE(PCPEDI.VLCUSTOCONT, 0) AS VLCUSTOCONT",
+    ", COALESCE(PCPEDI.VLCUSTOREAL, 0) AS VLCUSTOREAL",
+    ", COALESCE(PCPEDI.VLCUSTOFIN, 0) AS VLCUSTOFIN",
+    ", COALESCE(PCEST.QTESTGER, 0) AS QTESTGER",
+    ", COALESCE(PCEST.QTRESERV, 0) AS QTRESERV",
+    ", COALESCE(PCEST.QTBLOQUEADA, 0) AS QTBLOQUEADA",
+    ", COALESCE(PCEST.QTPENDENTE, 0) AS QTPENDENTE",
+    ", COALESCE(PCEST.QTINDENIZ, 0) AS QTINDENIZ",
+    ", (PCEST.QTESTGER - COALESCE(PCEST.QTRESERV,0) - COALESCE(PCEST.QTBLOQUEADA,0)) ESTDISP",
+    ", COALESCE(PCPEDI.NUMSEQ, 1) AS NUMSEQ",
+    ", PCPEDI.IDLINHA",
+    "FROM PCPEDC",
+    "JOIN (SELECT %IDENTIDADE% AS IDLINHA, PCPEDI.* FROM PCPEDI WHERE PCPEDI.NUMPED = :NUMPED) "
+    "PCPEDI ON PCPEDI.NUMPED = PCPEDC.NUMPED",
+    "JOIN PCEST ON PCEST.CODFILIAL = PCPEDC.CODFILIAL",
+    "AND PCEST.CODPROD = PCPEDI.CODPROD",
+    "WHERE PCPEDC.NUMPED = :NUMPED",
+};
+
+// Read inside the run's transaction: the order is still blocked and has a pending approval.
+const QStringList sqlConferePedidoPendente = {
+    "SELECT PCPEDC.NUMPED",
+    "FROM PCPEDC",
+    "WHERE PCPEDC.NUMPED = :NUMPED",
+    "AND PCPEDC.POSICAO = 'B'",
+    "AND EXISTS (SELECT 1 FROM KZINTEGRACAOORVALIBERAPEDIDO LIBERA",
+    "WHERE LIBERA.NUMPED = PCPEDC.NUMPED",
+    "AND LIBERA.DTLIBERAWINTHOR IS NULL)",
+};
+
+const QStringList sqlTotaisPedido = {
+    "SELECT NVL(VLTOTAL, 0)       AS VLTOTAL",
+    ", NVL(VLTABELA, 0)     AS VLTABELA",
+    ", NVL(VLATEND, 0)     AS VLATEND",
+    ", NVL(VLCUSTOREP, 0)  AS VLCUSTOREP",
+    ", NVL(VLCUSTOCONT, 0) AS VLCUSTOCONT",
+    ", NVL(VLCUSTOREAL, 0) AS VLCUSTOREAL",
+    ", NVL(VLCUSTOFIN, 0)  AS VLCUSTOFIN",
+    ", NVL(NUMITENS, 0)    AS NUMITENS",
+    ", NVL(TOTPESO, 0)     AS TOTPESO",
+    "FROM   PCPEDC",
+    "WHERE  NUMPED = :NUMPED",
+};
+
+namespace {
+
+// The nine header totals of the log, each read by the statement itself from the order's header
+// at the values' precision (0 where the header or the value is missing): no read of the totals
+// goes through the program.
+const char* const totaisLog[] = {"VLTOTAL",    "VLTABELA",    "VLATEND",
+                                 "VLCUSTOREP", "VLCUSTOCONT", "VLCUSTOREAL",
+                                 "VLCUSTOFIN", "NUMITENS",    "TOTPESO"};
+
+QString totalDoCabecalho(const char* coluna) {
+    return QStringLiteral("COALESCE((SELECT ROUND(%1, 3) FROM PCPEDC WHERE NUMPED = :NUMPED), 0)")
+        .arg(QLatin1String(coluna));
+}
+
+} // namespace
+
+QStringList textoRegistraLogPedido() {
+    QStringList texto{"INSERT INTO KZINTEGRACAOORVALOGC", "(NUMPED", ", DATA", ", CODUSUARIO"};
+    for (const char* total : totaisLog)
+        texto << QStringLiteral(", %1ANTES").arg(QLatin1String(total));
+    texto << ")"
+          << "VALUES (:NUMPED"
+          << ", SYSDATE"
+          << ", :CODUSUARIO";
+    for (const char* total : totaisLog)
+        texto << ", " + totalDoCabecalho(total);
+    return texto << ")";
+}
+
+// Only the row this run inserted: rows of earlier releases of the order were committed with
+// their CORTE already set, since insert and update share one transaction.
+QStringList textoAtualizaLogPedido() {
+    QStringList texto{"UPDATE KZINTEGRACAOORVALOGC SET", "CORTE = :CORTE"};
+    for (const char* total : totaisLog)
+        texto << QStringLiteral(", %1DEPOIS = ").arg(QLatin1String(total)) +
+                     totalDoCabecalho(total);
+    return texto << "WHERE NUMPED = :NUMPED"
+                 << "AND CORTE IS NULL";
+}
+
+const QStringList sqlRegistraLogItem = {
+    "INSERT INTO KZINTEGRACAOORVALOGI (NUMPED, CODPROD, QTPEDANTES, QTPEDDEPOIS, PVENDAPED, "
+    "PTABELAPED, VLCUSTOREPPED, VLCUSTOCONTPED, VLCUSTOREALPED, VLCUSTOFINPED, QTESTGER, "
+    "QTRESERV, QTBLOQUEADA, QTPENDENTE, QTINDENIZ, QTDISPONIVEL)",
+    "VALUES (:NUMPED, :CODPROD, :QTPEDANTES, :QTPEDDEPOIS, :PVENDAPED, :PTABELAPED, "
+    ":VLCUSTOREPPED, :VLCUSTOCONTPED, :VLCUSTOREALPED, :VLCUSTOFINPED, :QTESTGER, :QTRESERV, "
+    ":QTBLOQUEADA, :QTPENDENTE, :QTINDENIZ, :QTDISPONIVEL)",
+};
+
+// The item rows of an order released without a cut, as they stand after its reservation, in
+// ascending quantity; every value at the log's 3 decimals (the availability first at the
+// quantities' 6, as the release reads it).
+const QStringList sqlRegistraLogItensPedido = {
+    "INSERT INTO KZINTEGRACAOORVALOGI (NUMPED, CODPROD, QTPEDANTES, QTPEDDEPOIS, PVENDAPED, "
+    "PTABELAPED, VLCUSTOREPPED, VLCUSTOCONTPED, VLCUSTOREALPED, VLCUSTOFINPED, QTESTGER, "
+    "QTRESERV, QTBLOQUEADA, QTPENDENTE, QTINDENIZ, QTDISPONIVEL)",
+    "SELECT PCPEDI.NUMPED",
+    ", ROUND(PCPEDI.CODPROD, 3)",
+    ", ROUND(ROUND(PCPEDI.QT, 6), 3)",
+    ", ROUND(ROUND(PCPEDI.QT, 6), 3)",
+    ", ROUND(PCPEDI.PVENDA, 3)",
+    ", ROUND(COALESCE(PCPEDI.PTABELA, 0), 3)",
+    ", ROUND(COALESCE(PCPEDI.VLCUSTOREP, 0), 3)",
+    ", ROUND(COALESCE(PCPEDI.VLCUSTOCONT, 0), 3)",
+    ", ROUND(COALESCE(PCPEDI.VLCUSTOREAL, 0), 3)",
+    ", ROUND(COALESCE(PCPEDI.VLCUSTOFIN, 0), 3)",
+    ", ROUND(COALESCE(PCEST.QTESTGER, 0), 3)",
+    ", ROUND(COALESCE(PCEST.QTRESERV, 0), 3)",
+    ", ROUND(COALESCE(PCEST.QTBLOQUEADA, 0), 3)",
+    ", ROUND(COALESCE(PCEST.QTPENDENTE, 0), 3)",
+    ", ROUND(COALESCE(PCEST.QTINDENIZ, 0), 3)",
+    ", ROUND(COALESCE(ROUND(PCEST.QTESTGER - COALESCE(PCEST.QTRESERV,0) - "
+    "COALESCE(PCEST.QTBLOQUEADA,0), 6), 0), "
+    "3)",
+    "FROM PCPEDC",
+    "JOIN PCPEDI ON PCPEDI.NUMPED = PCPEDC.NUMPED",
+    "JOIN PCEST ON PCEST.CODFILIAL = PCPEDC.CODFILIAL",
+    "AND PCEST.CODPROD = PCPEDI.CODPROD",
+    "WHERE PCPEDC.NUMPED = :NUMPED",
+    "ORDER BY PCPEDI.QT",
+};
+
+const QStringList sqlConsultaLogCabecalhoInicio = {
+    "SELECT",
+    "LOG.NUMPED",
+    ", LOG.DATA",
+    ", LOG.CODUSUARIO",
+    ", USUARIO.NOME AS USUARIO",
+    ", PCPEDC.CODCLI",
+    ", PCCLIENT.CLIENTE",
+    ", LOG.CORTE",
+    ", LOG.VLTOTALANTES",
+    ", LOG.VLTOTALDEPOIS",
+    ", LOG.VLTABELAANTES",
+    ", LOG.VLTABELADEPOIS",
+    ", LOG.VLATENDANTES",
+    ", LOG.VLATENDDEPOIS",
+    ", LOG.VLCUSTOREPANTES",
+    ", LOG.VLCUSTOREPDEPOIS",
+    ", LOG.VLCUSTOCONTANTES",
+    ", LOG.VLCUSTOCONTDEPOIS",
+    ", LOG.VLCUSTOREALANTES",
+    ", LOG.VLCUSTOREALDEPOIS",
+    ", LOG.VLCUSTOFINANTES",
+    ", LOG.VLCUSTOFINDEPOIS",
+    ", LOG.NUMITENSANTES",
+    ", LOG.NUMITENSDEPOIS",
+    ", LOG.TOTPESOANTES",
+    ", LOG.TOTPESODEPOIS",
+    "FROM KZINTEGRACAOORVALOGC LOG",
+    "JOIN PCPEDC ON PCPEDC.NUMPED = LOG.NUMPED",
+    "LEFT JOIN PCCLIENT ON PCCLIENT.CODCLI = PCPEDC.CODCLI",
+    "LEFT JOIN PCEMPR USUARIO ON USUARIO.MATRICULA = LOG.CODUSUARIO",
+    "WHERE 1 = 1",
+};
+
+const QStringList sqlConsultaLogItem = {
+    "SELECT",
+    "LOG.NUMPED",
+    ", LOG.CODPROD",
+    ", PCPRODUT.DESCRICAO PRODUT",
+    ", LOG.QTPEDANTES",
+    ", LOG.QTPEDDEPOIS",
+    ", LOG.PVENDAPED",
+    ", LOG.PTABELAPED",
+    ", LOG.VLCUSTOREPPED",
+    ", LOG.VLCUSTOREALPED",
+    ", LOG.VLCUSTOFINPED",
+    ", LOG.QTESTGER",
+    ", LOG.QTRESERV",
+    ", LOG.QTBLOQUEADA",
+    ", LOG.QTPENDENTE",
+    ", LOG.QTINDENIZ",
+    ", LOG.QTDISPONIVEL",
+    "FROM KZINTEGRACAOORVALOGI LOG",
+    "JOIN PCPRODUT ON PCPRODUT.CODPROD = LOG.CODPROD",
+    "WHERE LOG.NUMPED = :NUMPED",
+    "ORDER BY PCPRODUT.DESCRICAO",
+};
+
+const QStringList sqlInserePCCORTEI = {
+    "INSERT INTO PCCORTEI (",
+    "CODPROD",
+    ", QTSEPARADA",
+    ", QTCORTADA",
+    ", DATA",
+    ", NUMCAR",
+    ", CODFUNC",
+    ", NUMPED",
+    ", PVENDA",
+    ", CODFILIAL",
+    ", QTORIG",
+    ", QTFALTA",
+    ", MOTIVO",
+    ", HORA",
+    ", MINUTO",
+    ", CODCLI",
+    ", CODUSUR",
+    ", CODROTINA",
+    ", CODEMITENTEPED",
+    ", NUMSEQ",
+    ") VALUES (",
+    ":CODPROD",
+    ", :QTSEPARADA",
+    ", :QTCORTADA",
+    ", TRUNC(SYSDATE)",
+    ", :NUMCAR",
+    ", :CODFUNC",
+    ", :NUMPED",
+    ", :PVENDA",
+    ", :CODFILIAL",
+    ", :QTORIG",
+    ", :QTFALTA",
+    ", :MOTIVO",
+    ", TO_NUMBER(TO_CHAR(SYSDATE, 'HH24'))",
+    ", TO_NUMBER(TO_CHAR(SYSDATE, 'MI'))",
+    ", :CODCLI",
+    ", :CODUSUR",
+    ", :CODROTINA",
+    ", :CODEMITENTEPED",
+    ", :NUMSEQ )",
+};
+
+// The cut lowers only the item row it was decided for, found by the database's own row identity:
+// an order may hold one product twice, even under one sequence number.
+const QStringList sqlCorteItemPedido = {
+    "UPDATE PCPEDI SET",
+    "QT = ROUND(QT - :QT_CORTE, 6)",
+    "WHERE NUMPED = :NUMPED",
+    "AND %FILTROIDENTIDADE%",
+};
+
+// The reservation of one stock row: what the order's rows of its product ask now, after any
+// cut, added to what the row holds (never written as a value read earlier, which a second
+// program may have changed since); one bound array per order.
+const QStringList sqlReservarEstoqueItem = {
+    "UPDATE PCEST SET",
+    "QTRESERV = ROUND(COALESCE(QTRESERV,0) + :QT, 6)",
+    "WHERE CODFILIAL = :CODFILIAL",
+    "AND CODPROD = :CODPROD",
+};
+
+const QStringList sqlLiberarPedido = {
+    "UPDATE PCPEDC SET",
+    "POSICAO = 'L'",
+    "WHERE NUMPED = :NUMPED",
+    "AND POSICAO = 'B'",
+};
+
+const QStringList sqlLiberarItens = {
+    "UPDATE PCPEDI SET",
+    "POSICAO = 'L'",
+    "WHERE NUMPED = :NUMPED",
+    "AND POSICAO = 'B'",
+};
+
+const QStringList sqlMarcarComoLiberado = {
+    "UPDATE kzintegracaoorvaliberapedido SET",
+    "DTLIBERAWINTHOR = SYSDATE",
+    "WHERE NUMPED = :NUMPED",
+};
+
+// Every value at its column's precision, as a decimal database stores it: the sums of binary
+// products would otherwise leave residues such as -0.0000000000018 on a cancelled order.
+const QStringList sqlAtualizarCabecalhoPedido = {
+    "UPDATE PCPEDC SET",
+    "VLTOTAL = ROUND(NVL(VLTOTAL,0) - :VLCORTE, 3)",
+    ", VLATEND = ROUND(NVL(VLATEND,0) - :VLCORTE, 3)",
+    ", DTLIBERA = SYSDATE",
+    ", VLCUSTOREP = ( SELECT ROUND(SUM(PCPEDI.QT * NVL(PCPEDI.VLCUSTOREP, 0)), 3) FROM PCPEDI "
+    "WHERE PCPEDI.NUMPED = :NUMPED )",
+    ", VLCUSTOCONT = ( SELECT ROUND(SUM(PCPEDI.QT * NVL(PCPEDI.VLCUSTOCONT, 0)), 3) FROM PCPEDI "
+    "WHERE PCPEDI.NUMPED = :NUMPED )",
+    ", VLCUSTOREAL = ( SELECT ROUND(SUM(PCPEDI.QT * NVL(PCPEDI.VLCUSTOREAL, 0)), 3) FROM PCPEDI "
+    "WHERE PCPEDI.NUMPED = :NUMPED )",
+    ", VLCUSTOFIN = ( SELECT ROUND(SUM(PCPEDI.QT * NVL(PCPEDI.VLCUSTOFIN, 0)), 3) FROM PCPEDI "
+    "WHERE PCPEDI.NUMPED = :NUMPED )",
+    ", NUMITENS = ( SELECT COUNT(PCPEDI.CODPROD) FROM PCPEDI WHERE PCPEDI.NUMPED = :NUMPED )",
+    ", HORALIBERA = TO_NUMBER(TO_CHAR(SYSDATE, 'HH24'))",
+    ", MINUTOLIBERA = TO_NUMBER(TO_CHAR(SYSDATE, 'MI'))",
+    ", CODFUNCLIBERA = :CODUSUARIO",
+    ", TOTPESO = (",
+    "select round(sum(pcpedi.qt * nvl(pcprodut.pesobruto, 0)), 3)",
+    "from pcpedi",
+    "join pcprodut on pcprodut.codprod = pcpedi.codprod",
+    "where pcpedi.numped = :NUMPED)",
+    ", TOTVOLUME = (",
+    "select round(sum(pcpedi.qt * nvl(pcprodut.volume, 0)), 6)",
+    "from pcpedi",
+    "join pcprodut on pcprodut.codprod = pcpedi.codprod",
+    "where pcpedi.numped = :NUMPED)",
+    ", VLTABELA = ( SELECT ROUND(SUM(PCPEDI.QT * NVL(PCPEDI.PTABELA, 0)), 3) FROM PCPEDI WHERE "
+    "PCPEDI.NUMPED = :NUMPED )",
+    "WHERE NUMPED = :NUMPED",
+};
+
+const QStringList sqlDeletarItensSemQuantidade = {
+    "DELETE FROM PCPEDI",
+    "WHERE NUMPED = :NUMPED",
+    "AND QT = 0",
+};
+
+const QStringList sqlCancelarPedidoSemItens = {
+    "UPDATE PCPEDC SET",      "POSICAO = 'C'",
+    ", DTCANCEL = SYSDATE",   ", CODFUNCCANCEL = :CODUSUARIO",
+    "WHERE NUMPED = :NUMPED", "AND NUMITENS = 0",
+};
+
+// The SQLite file is locked whole by the run; on a server the header row is locked, so a second
+// program waits for the first run's end and then sees the order released.
+QStringList textoConferePedidoPendente(const QString& clausulaTrava) {
+    QStringList texto = sqlConferePedidoPendente;
+    if (!clausulaTrava.isEmpty())
+        texto << clausulaTrava;
+    return texto;
+}
+
+QStringList TextoPedidosCancelados(int quantidade) {
+    QStringList numeros;
+    for (int i = 0; i < quantidade; ++i)
+        numeros << QStringLiteral(":P%1").arg(i);
+    return {"SELECT NUMPED FROM PCPEDC", "WHERE POSICAO = 'C'",
+            "AND NUMPED IN (" + numeros.join(QStringLiteral(", ")) + ")"};
+}
+
+} // namespace TextosSql

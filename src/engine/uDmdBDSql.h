@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The statement texts of the data module (Oracle's dialect, ":NAME" parameters), kept apart from
+// the routines that run them.
+namespace TextosSql {
+
+extern const QStringList sqlPesquisaInicio;
+extern const QStringList sqlPesquisaFim;
+extern const QStringList sqlPesquisaOrdem;
+extern const QStringList sqlPedidoPrecisaCorte;
+extern const QStringList sqlItensPedido;
+extern const QStringList sqlConferePedidoPendente;
+extern const QStringList sqlTotaisPedido;
+extern const QStringList sqlRegistraLogItem;
+extern const QStringList sqlRegistraLogItensPedido;
+extern const QStringList sqlConsultaLogCabecalhoInicio;
+extern const QStringList sqlConsultaLogItem;
+extern const QStringList sqlInserePCCORTEI;
+extern const QStringList sqlCorteItemPedido;
+extern const QStringList sqlReservarEstoqueItem;
+extern const QStringList sqlLiberarPedido;
+extern const QStringList sqlLiberarItens;
+extern const QStringList sqlMarcarComoLiberado;
+extern const QStringList sqlAtualizarCabecalhoPedido;
+extern const QStringList sqlDeletarItensSemQuantidade;
+extern const QStringList sqlCancelarPedidoSemItens;
+
+// Marks the connection replaces: the row identity expression of the item read, and the row
+// filter of the cut.
+extern const QString identidadeItem;
+
+// Texts built from lists of columns, or completed by the connection.
+QStringList textoRegistraLogPedido();
+QStringList textoAtualizaLogPedido();
+QStringList textoConferePedidoPendente(const QString& clausulaTrava);
+// Which of `quantidade` orders (:P0, :P1, ...) are cancelled.
+QStringList TextoPedidosCancelados(int quantidade);
+
+} // namespace TextosSql

@@ -1,0 +1,42 @@
+// A statement run once for many rows of values: the named columns take one value per row, the
+// other parameters the value they hold, and a failing row stops the batch with the database's
+// message and leaves the statement ready for the next run.
+
+#include "db/Conexao.h"
+#include "db/ErroBD.h"
+#include "db/Query.h"
+#include "support/BancoTeste.h"
+
+#include <gtest/gtest.h>
+
+TEST(Lote, ColunasPorLinhaEParametrosFixos) {
+    BancoTeste banco;
+    TQuery insere(nullptr, BDWinthor);
+    insere.definirSQL("INSERT INTO PCUSUARI (CODUSUR, NOME) VALUES (:CODUSUR, :NOME)");
+    insere.paramTexto("NOME", "FIXO");
+    insere.executarLote({{"CODUSUR", {1, 2, 3}}}, 3);
+    insere.executarLote({{"CODUSUR", {4}}, {"NOME", {"DIA"}}}, 1);
+    insere.executarLote({}, 0);
+    EXPECT_EQ(banco.linhas("SELECT CODUSUR, NOME FROM PCUSUARI ORDER BY 1"),
+              (QStringList{"1|FIXO", "2|FIXO", "3|FIXO", "4|DIA"}));
+}
+
+TEST(Lote, LinhaComFalhaParaOLoteComAMensagemDoBanco) {
+    BancoTeste banco("CREATE TRIGGER falha BEFORE INSERT ON PCUSUARI WHEN NEW.CODUSUR = 2 "
+                     "BEGIN SELECT RAISE(ABORT, 'usuário recusado'); END;");
+    TQuery insere(nullptr, BDWinthor);
+    insere.definirSQL("INSERT INTO PCUSUARI (CODUSUR, NOME) VALUES (:CODUSUR, :NOME)");
+    try {
+        insere.executarLote({{"CODUSUR", {1, 2, 3}}, {"NOME", {"A", "B", "C"}}}, 3);
+        ADD_FAILURE() << "o lote deveria falhar";
+    } catch (const ErroBD& erro) {
+        EXPECT_TRUE(erro.mensagem().contains("usuário recusado")) << erro.mensagem().toStdString();
+    }
+    EXPECT_EQ(banco.linhas("SELECT CODUSUR FROM PCUSUARI"), QStringList{"1"});
+    // A parameter with neither a column nor a value fails before anything runs.
+    TQuery semValor(nullptr, BDWinthor);
+    semValor.definirSQL("INSERT INTO PCUSUARI (CODUSUR, NOME) VALUES (:CODUSUR, :NOME)");
+    EXPECT_THROW(semValor.executarLote({{"CODUSUR", {5}}}, 1), ErroBD);
+    insere.executarLote({{"CODUSUR", {6}}, {"NOME", {"D"}}}, 1);
+    EXPECT_EQ(banco.linhas("SELECT CODUSUR FROM PCUSUARI ORDER BY 1"), (QStringList{"1", "6"}));
+}
