@@ -22,8 +22,8 @@ TEST(Lote, ColunasPorLinhaEParametrosFixos) {
 }
 
 TEST(Lote, LinhaComFalhaParaOLoteComAMensagemDoBanco) {
-    BancoTeste banco("CREATE TRIGGER falha BEFORE INSERT ON PCUSUARI WHEN NEW.CODUSUR = 2 "
-                     "BEGIN SELECT RAISE(ABORT, 'usuário recusado'); END;");
+    BancoTeste banco(BackendTeste::gatilhoFalha("BEFORE INSERT ON PCUSUARI", "usuário recusado",
+                                                "NEW.CODUSUR = 2"));
     TQuery insere(nullptr, BDWinthor);
     insere.definirSQL("INSERT INTO PCUSUARI (CODUSUR, NOME) VALUES (:CODUSUR, :NOME)");
     try {
