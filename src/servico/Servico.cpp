@@ -82,11 +82,12 @@ bool TServico::abrirConexao() {
 // then the operator recorded on the releases. A database error here is an outage, not a
 // refusal: it throws.
 bool TServico::conferirOperador(QString& recusa) {
-    recusa = ConferirAcessoInicial(opcoes_.login, opcoes_.codigoRotina);
+    const TUsuario logado = TUsuario::PorLogin(opcoes_.login);
+    recusa = ConferirAcessoInicial(opcoes_.login, logado, opcoes_.codigoRotina);
     if (!recusa.isEmpty())
         return false;
     if (opcoes_.matricula <= 0) {
-        operador_ = std::make_unique<TUsuario>(TUsuario::PorLogin(opcoes_.login));
+        operador_ = std::make_unique<TUsuario>(logado);
         return true;
     }
     TUsuario operador = TUsuario::PorMatricula(opcoes_.matricula);
