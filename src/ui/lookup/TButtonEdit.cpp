@@ -1,6 +1,6 @@
 #include "ui/lookup/TButtonEdit.h"
 
-#include "ui/CamposEdicao.h"
+#include "ui/Campos.h"
 
 #include <QAction>
 #include <QFocusEvent>
@@ -25,7 +25,7 @@ QIcon iconeReticencias() {
 
 TButtonEdit::TButtonEdit(QWidget* dono) : QLineEdit(dono) {
     setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d+")), this));
-    CamposEdicao::aplicarBordaFoco(this);
+    Campos::aplicarBordaFoco(this);
     botao_ = addAction(iconeReticencias(), QLineEdit::TrailingPosition);
     botao_->setObjectName(QStringLiteral("botaoReticencias"));
     botao_->setToolTip(QStringLiteral("Pesquisar"));

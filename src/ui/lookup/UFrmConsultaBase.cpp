@@ -2,7 +2,7 @@
 
 #include "db/DataSource.h"
 #include "db/Query.h"
-#include "ui/CamposEdicao.h"
+#include "ui/Campos.h"
 #include "ui/TGrade.h"
 #include "ui/TTratadorEventos.h"
 
@@ -107,8 +107,8 @@ void TFrmConsultaBase::ligarControles(const Controles& controles) {
         rotulo->adjustSize();
     }
 
-    CamposEdicao::aplicarBordaFoco(c_.edtBusca);
-    CamposEdicao::converterParaMaiusculas(c_.edtBusca);
+    Campos::aplicarBordaFoco(c_.edtBusca);
+    Campos::converterParaMaiusculas(c_.edtBusca);
 
     prepararBotao(c_.btnBuscar, Icone::lupa, c_.pixelsFonteBotoes, c_.tamanhoIcones);
     prepararBotao(c_.btnSelecionar, Icone::confirmar, c_.pixelsFonteBotoes, c_.tamanhoIcones);

@@ -3,7 +3,7 @@
 #include "ui/main/uDesenhosPrincipal.h"
 #include "ui/main/uFrmLogItens.h"
 
-#include "ui/main/uCamposPrincipal.h"
+#include "ui/Campos.h"
 #include "ui/main/uTelaExecucaoAutomatica.h"
 #include "ui/main/uTelaExecucaoManual.h"
 #include "ui/main/uTelaLog.h"
