@@ -1,12 +1,12 @@
 #include "ui/Campos.h"
 
+#include "ui/Desenho.h"
 #include "ui/TTratadorEventos.h"
 #include "ui/main/uCampoData.h"
 #include "ui/messages/UMensagem.h"
 
 #include <QAbstractSpinBox>
 #include <QEvent>
-#include <QFont>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -180,9 +180,7 @@ bool conferirPeriodo(TCampoData* inicial, TCampoData* final) {
 }
 
 void aplicarAparenciaJanela(QWidget* janela) {
-    QFont fonte(QStringLiteral("Verdana"));
-    fonte.setPixelSize(13);
-    janela->setFont(fonte);
+    janela->setFont(Desenho::verdana(13));
     janela->setAutoFillBackground(true);
     QPalette paleta = janela->palette();
     paleta.setColor(QPalette::Window, Qt::white);

@@ -1,6 +1,7 @@
 #include "ui/lookup/TButtonEdit.h"
 
 #include "ui/Campos.h"
+#include "ui/Desenho.h"
 
 #include <QAction>
 #include <QFocusEvent>
@@ -10,15 +11,12 @@
 namespace {
 
 QIcon iconeReticencias() {
-    QPixmap imagem(16, 16);
-    imagem.fill(Qt::transparent);
-    QPainter pintor(&imagem);
-    pintor.setRenderHint(QPainter::Antialiasing);
-    pintor.setPen(Qt::NoPen);
-    pintor.setBrush(QColor(40, 40, 40));
-    for (const int x : {3, 8, 13})
-        pintor.drawEllipse(QPointF(x, 11), 1.3, 1.3);
-    return QIcon(imagem);
+    return Desenho::icone(16, 16, [](QPainter& pintor) {
+        pintor.setPen(Qt::NoPen);
+        pintor.setBrush(QColor(40, 40, 40));
+        for (const int x : {3, 8, 13})
+            pintor.drawEllipse(QPointF(x, 11), 1.3, 1.3);
+    });
 }
 
 } // namespace
