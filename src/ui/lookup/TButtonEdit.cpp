@@ -6,7 +6,6 @@
 #include <QAction>
 #include <QFocusEvent>
 #include <QPainter>
-#include <QRegularExpressionValidator>
 
 namespace {
 
@@ -22,7 +21,7 @@ QIcon iconeReticencias() {
 } // namespace
 
 TButtonEdit::TButtonEdit(QWidget* dono) : QLineEdit(dono) {
-    setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d+")), this));
+    Campos::aceitarSoDigitos(this);
     Campos::aplicarBordaFoco(this);
     botao_ = addAction(iconeReticencias(), QLineEdit::TrailingPosition);
     botao_->setObjectName(QStringLiteral("botaoReticencias"));
