@@ -1,5 +1,6 @@
 #include "servico/Servico.h"
 
+#include "app/Regional.h"
 #include "app/uArgumentos.h"
 #include "db/Conexao.h"
 #include "db/ErroBD.h"
@@ -93,7 +94,7 @@ bool TServico::conferirOperador(QString& recusa) {
     TUsuario operador = TUsuario::PorMatricula(opcoes_.matricula);
     if (operador.vazio()) {
         recusa = QStringLiteral("Usuário não encontrado: matrícula %1 (--matricula).")
-                     .arg(opcoes_.matricula, 0, 'f', 0);
+                     .arg(NumeroInteiro(opcoes_.matricula));
         return false;
     }
     operador_ = std::make_unique<TUsuario>(operador);

@@ -1,5 +1,6 @@
 #include "ui/main/uTelaExecucaoAutomatica.h"
 
+#include "app/Regional.h"
 #include "engine/uDmdBD.h"
 #include "engine/uExecucaoAutomatica.h"
 #include "operator/uUsuario.h"
@@ -54,7 +55,7 @@ void TTelaExecucaoAutomatica::definirRelogio(Relogio relogio) {
 }
 
 void TTelaExecucaoAutomatica::definirUsuarioPadrao(const TUsuario& usuario) {
-    ui->btnEdtUsuarioAuto->setText(QString::number(usuario.Matricula(), 'f', 0));
+    ui->btnEdtUsuarioAuto->setText(NumeroInteiro(usuario.Matricula()));
     ui->edtDescricaoUsuarioAuto->setText(usuario.Nome());
 }
 
