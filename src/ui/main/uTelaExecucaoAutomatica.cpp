@@ -84,7 +84,7 @@ void TTelaExecucaoAutomatica::btnPlayAutoClick() {
     UsuarioAutomatico = std::move(usuario);
     agendarProximaExecucao();
     ExecucaoAutomaticaAtiva = true;
-    mostrarArmado();
+    mostrarArmado(true);
 }
 
 void TTelaExecucaoAutomatica::btnPararAutoClick() {
@@ -97,7 +97,7 @@ void TTelaExecucaoAutomatica::btnPararAutoClick() {
         ui->btnPararAuto->setEnabled(false);
         return;
     }
-    mostrarParado();
+    mostrarArmado(false);
 }
 
 void TTelaExecucaoAutomatica::btnExecutarAgoraClick() {
@@ -122,7 +122,7 @@ void TTelaExecucaoAutomatica::timerTimer() {
     emExecucao_ = false;
     emit execucaoTerminada();
     if (paradaDuranteExecucao_) {
-        mostrarParado();
+        mostrarArmado(false);
         return;
     }
     agendarProximaExecucao();
@@ -154,22 +154,13 @@ void TTelaExecucaoAutomatica::btnEdtUsuarioAutoExit() {
                   QStringLiteral("Usuário não encontrado"));
 }
 
-void TTelaExecucaoAutomatica::mostrarParado() {
+void TTelaExecucaoAutomatica::mostrarArmado(bool armado) {
     for (QWidget* configuracao : std::initializer_list<QWidget*>{
              ui->btnEdtUsuarioAuto, ui->spnQtdDias, ui->spnQtdLinhas, ui->spnIntervaloMinutos,
              ui->btnPlayAuto, ui->btnVoltarMenu2})
-        configuracao->setEnabled(true);
-    ui->btnPararAuto->setEnabled(false);
-    ui->btnExecutarAgora->setEnabled(false);
-}
-
-void TTelaExecucaoAutomatica::mostrarArmado() {
-    for (QWidget* configuracao : std::initializer_list<QWidget*>{
-             ui->btnEdtUsuarioAuto, ui->spnQtdDias, ui->spnQtdLinhas, ui->spnIntervaloMinutos,
-             ui->btnPlayAuto, ui->btnVoltarMenu2})
-        configuracao->setEnabled(false);
-    ui->btnPararAuto->setEnabled(true);
-    ui->btnExecutarAgora->setEnabled(true);
+        configuracao->setEnabled(!armado);
+    ui->btnPararAuto->setEnabled(armado);
+    ui->btnExecutarAgora->setEnabled(armado);
 }
 
 bool TTelaExecucaoAutomatica::focusNextPrevChild(bool proximo) {

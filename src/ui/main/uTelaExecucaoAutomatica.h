@@ -57,8 +57,9 @@ private:
     int linhasLog() const;
     void agendarProximaExecucao();
     void executarProcessamento();
-    void mostrarParado();
-    void mostrarArmado();
+    // Armed, the settings are locked and "Parar" and "Executar agora" are offered; stopped,
+    // the other way round.
+    void mostrarArmado(bool armado);
 
     std::unique_ptr<Ui::TTelaExecucaoAutomatica> ui;
     QTimer* timer_ = nullptr;
