@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
 
 namespace {
 
@@ -37,6 +38,13 @@ void marcaCerta(QPainter& p, const QPointF& centro, double tamanho, const QColor
     p.setPen(caneta(cor, tamanho * 0.22));
     p.setBrush(Qt::NoBrush);
     p.drawPath(marca);
+}
+
+// A closed outline through the points, filled in one colour.
+void poligono(QPainter& p, std::initializer_list<QPointF> pontos, const QColor& cor) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(cor);
+    p.drawPolygon(QPolygonF(QList<QPointF>(pontos)));
 }
 
 void lupa(QPainter& p, const QPointF& centro, double raio, const QColor& cor) {
@@ -113,31 +121,13 @@ QIcon liberar() {
 
 QIcon voltar() {
     return Desenho::icone(16, 100, [](QPainter& p) {
-        QPainterPath seta;
-        seta.moveTo(10, 50);
-        seta.lineTo(48, 14);
-        seta.lineTo(48, 36);
-        seta.lineTo(90, 36);
-        seta.lineTo(90, 64);
-        seta.lineTo(48, 64);
-        seta.lineTo(48, 86);
-        seta.closeSubpath();
-        p.setPen(Qt::NoPen);
-        p.setBrush(azul);
-        p.drawPath(seta);
+        poligono(p, {{10, 50}, {48, 14}, {48, 36}, {90, 36}, {90, 64}, {48, 64}, {48, 86}}, azul);
     });
 }
 
 QIcon iniciar() {
     return Desenho::icone(16, 100, [](QPainter& p) {
-        QPainterPath triangulo;
-        triangulo.moveTo(22, 10);
-        triangulo.lineTo(88, 50);
-        triangulo.lineTo(22, 90);
-        triangulo.closeSubpath();
-        p.setPen(Qt::NoPen);
-        p.setBrush(verde);
-        p.drawPath(triangulo);
+        poligono(p, {{22, 10}, {88, 50}, {22, 90}}, verde);
     });
 }
 
