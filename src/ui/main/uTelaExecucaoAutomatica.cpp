@@ -17,7 +17,7 @@
 #include <QTimer>
 
 TTelaExecucaoAutomatica::TTelaExecucaoAutomatica(QWidget* pai)
-    : QWidget(pai), ui(std::make_unique<Ui::TTelaExecucaoAutomatica>()),
+    : TPaginaTrabalho(pai), ui(std::make_unique<Ui::TTelaExecucaoAutomatica>()),
       relogio_([] { return QDateTime::currentDateTime(); }) {
     ui->setupUi(this);
     Campos::aplicarAparencia(this);
@@ -161,8 +161,4 @@ void TTelaExecucaoAutomatica::mostrarArmado(bool armado) {
         configuracao->setEnabled(!armado);
     ui->btnPararAuto->setEnabled(armado);
     ui->btnExecutarAgora->setEnabled(armado);
-}
-
-bool TTelaExecucaoAutomatica::focusNextPrevChild(bool proximo) {
-    return Campos::focarProximoNaPagina(this, proximo);
 }

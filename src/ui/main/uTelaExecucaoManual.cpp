@@ -59,7 +59,7 @@ QList<TColunaGrade> colunasPedidos() {
 } // namespace
 
 TTelaExecucaoManual::TTelaExecucaoManual(QWidget* pai)
-    : QWidget(pai), ui(std::make_unique<Ui::TTelaExecucaoManual>()) {
+    : TPaginaTrabalho(pai), ui(std::make_unique<Ui::TTelaExecucaoManual>()) {
     ui->setupUi(this);
     Campos::aplicarAparencia(this);
     Campos::aceitarSoDigitos(ui->mskNumeroPedido);
@@ -269,8 +269,4 @@ void TTelaExecucaoManual::habilitarControles(bool habilitar) {
              ui->btnEdtCodCliente, ui->btnEdtCodRCA, ui->btnPesquisar, ui->btnSimular,
              ui->btnLiberarPedidosManual, ui->btnVoltarMenu1, ui->btnExportar})
         controle->setEnabled(habilitar);
-}
-
-bool TTelaExecucaoManual::focusNextPrevChild(bool proximo) {
-    return Campos::focarProximoNaPagina(this, proximo);
 }

@@ -62,7 +62,7 @@ QList<TColunaGrade> colunasLog() {
 
 } // namespace
 
-TTelaLog::TTelaLog(QWidget* pai) : QWidget(pai), ui(std::make_unique<Ui::TTelaLog>()) {
+TTelaLog::TTelaLog(QWidget* pai) : TPaginaTrabalho(pai), ui(std::make_unique<Ui::TTelaLog>()) {
     ui->setupUi(this);
     Campos::aplicarAparencia(this);
     Campos::aceitarSoDigitos(ui->mskNumeroLog);
@@ -160,8 +160,4 @@ void TTelaLog::_VerLogItens() {
         return;
     log->irParaLinha(std::max(ui->cxGrid1->linhaAtual(), 0));
     ConsultarLogItens(log->campoDouble(QStringLiteral("NUMPED")));
-}
-
-bool TTelaLog::focusNextPrevChild(bool proximo) {
-    return Campos::focarProximoNaPagina(this, proximo);
 }
