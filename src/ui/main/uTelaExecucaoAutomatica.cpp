@@ -21,10 +21,9 @@ TTelaExecucaoAutomatica::TTelaExecucaoAutomatica(QWidget* pai)
       relogio_([] { return QDateTime::currentDateTime(); }) {
     ui->setupUi(this);
     Campos::aplicarAparencia(this);
-    conectarTratando(ui->btnEdtUsuarioAuto, &TButtonEdit::botaoClicado, this,
-                     &TTelaExecucaoAutomatica::btnEdtUsuarioAutoPropertiesButtonClick);
-    conectarTratando(ui->btnEdtUsuarioAuto, &TButtonEdit::saiu, this,
-                     &TTelaExecucaoAutomatica::btnEdtUsuarioAutoExit);
+    conectarCampoCodigo(ui->btnEdtUsuarioAuto, this,
+                        &TTelaExecucaoAutomatica::btnEdtUsuarioAutoPropertiesButtonClick,
+                        &TTelaExecucaoAutomatica::btnEdtUsuarioAutoExit);
 
     ui->btnPlayAuto->setIcon(Desenhos::iniciar());
     ui->btnPararAuto->setIcon(Desenhos::parar());

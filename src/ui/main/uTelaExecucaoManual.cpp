@@ -63,14 +63,12 @@ TTelaExecucaoManual::TTelaExecucaoManual(QWidget* pai)
     ui->setupUi(this);
     Campos::aplicarAparencia(this);
     Campos::aceitarSoDigitos(ui->mskNumeroPedido);
-    conectarTratando(ui->btnEdtCodCliente, &TButtonEdit::botaoClicado, this,
-                     &TTelaExecucaoManual::btnEdtCodClientePropertiesButtonClick);
-    conectarTratando(ui->btnEdtCodCliente, &TButtonEdit::saiu, this,
-                     &TTelaExecucaoManual::btnEdtCodClienteExit);
-    conectarTratando(ui->btnEdtCodRCA, &TButtonEdit::botaoClicado, this,
-                     &TTelaExecucaoManual::btnEdtCodRCAPropertiesButtonClick);
-    conectarTratando(ui->btnEdtCodRCA, &TButtonEdit::saiu, this,
-                     &TTelaExecucaoManual::btnEdtCodRCAExit);
+    conectarCampoCodigo(ui->btnEdtCodCliente, this,
+                        &TTelaExecucaoManual::btnEdtCodClientePropertiesButtonClick,
+                        &TTelaExecucaoManual::btnEdtCodClienteExit);
+    conectarCampoCodigo(ui->btnEdtCodRCA, this,
+                        &TTelaExecucaoManual::btnEdtCodRCAPropertiesButtonClick,
+                        &TTelaExecucaoManual::btnEdtCodRCAExit);
 
     ui->btnPesquisar->setIcon(Desenhos::pesquisar());
     ui->btnLiberarPedidosManual->setIcon(Desenhos::liberar());

@@ -66,13 +66,11 @@ TTelaLog::TTelaLog(QWidget* pai) : TPaginaTrabalho(pai), ui(std::make_unique<Ui:
     ui->setupUi(this);
     Campos::aplicarAparencia(this);
     Campos::aceitarSoDigitos(ui->mskNumeroLog);
-    conectarTratando(ui->btnEdtCodClienteLog, &TButtonEdit::botaoClicado, this,
-                     &TTelaLog::btnEdtCodClienteLogPropertiesButtonClick);
-    conectarTratando(ui->btnEdtCodClienteLog, &TButtonEdit::saiu, this,
-                     &TTelaLog::btnEdtCodClienteLogExit);
-    conectarTratando(ui->btnEdtCodRCALog, &TButtonEdit::botaoClicado, this,
-                     &TTelaLog::btnEdtCodRCALogPropertiesButtonClick);
-    conectarTratando(ui->btnEdtCodRCALog, &TButtonEdit::saiu, this, &TTelaLog::btnEdtCodRCALogExit);
+    conectarCampoCodigo(ui->btnEdtCodClienteLog, this,
+                        &TTelaLog::btnEdtCodClienteLogPropertiesButtonClick,
+                        &TTelaLog::btnEdtCodClienteLogExit);
+    conectarCampoCodigo(ui->btnEdtCodRCALog, this, &TTelaLog::btnEdtCodRCALogPropertiesButtonClick,
+                        &TTelaLog::btnEdtCodRCALogExit);
 
     ui->btnPesquisarLog->setIcon(Desenhos::pesquisar());
     ui->btnVerItensLog->setIcon(Desenhos::verItens());
