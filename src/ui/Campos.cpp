@@ -179,8 +179,8 @@ bool conferirPeriodo(TCampoData* inicial, TCampoData* final) {
     return true;
 }
 
-void aplicarAparenciaJanela(QWidget* janela) {
-    janela->setFont(Desenho::verdana(13));
+void aplicarAparenciaJanela(QWidget* janela, int pixelsFonte) {
+    janela->setFont(Desenho::verdana(pixelsFonte));
     janela->setAutoFillBackground(true);
     QPalette paleta = janela->palette();
     paleta.setColor(QPalette::Window, Qt::white);

@@ -27,8 +27,8 @@ void aplicarAparencia(QWidget* pagina);
 // would spoil (the spin edits keep their native arrows).
 void aplicarMolduraFoco(QWidget* campo);
 
-// The look of the program's windows: Verdana 13 px on white.
-void aplicarAparenciaJanela(QWidget* janela);
+// The look of the program's windows: Verdana (13 px unless told) on white.
+void aplicarAparenciaJanela(QWidget* janela, int pixelsFonte = 13);
 
 // Digits only, as the `\d+` masks of the number and code fields.
 void aceitarSoDigitos(QLineEdit* campo);

@@ -88,11 +88,7 @@ TFrmConsultaBase::~TFrmConsultaBase() = default;
 void TFrmConsultaBase::ligarControles(const Controles& controles) {
     c_ = controles;
     setFixedSize(705, 446);
-    setFont(Desenho::verdana(12));
-    QPalette paleta = palette();
-    paleta.setColor(QPalette::Window, Qt::white);
-    setPalette(paleta);
-    setAutoFillBackground(true);
+    Campos::aplicarAparenciaJanela(this, 12);
 
     for (QLabel* rotulo : c_.rotulos) {
         rotulo->setFont(Desenho::verdana(16));
