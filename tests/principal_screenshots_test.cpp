@@ -2,6 +2,7 @@
 // demo database, into the folder named by LP_SCREENSHOTS_DIR (tools/screenshots/principal.sh
 // runs it under a real X server). Without that variable there is nothing to do.
 #include "app/uArgumentos.h"
+#include "app/uInicio.h"
 #include "db/Query.h"
 #include "engine/uDmdBD.h"
 #include "support/BancoDemo.h"
@@ -53,6 +54,7 @@ TEST(PrincipalTelas, SalvaUmaImagemDeCadaPaginaEDaJanelaDeItens) {
     MensagensTeste mensagens;
     {
         TFrmPrincipal janela;
+        janela.definirInicio(ResolverInicio().dados);
         janela.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
         salvar(&janela, pasta, "principal-menu.png");

@@ -7,3 +7,7 @@ void AplicarConfiguracaoRegional() {
     if (sistema.language() == QLocale::C || sistema.name() == QLatin1String("C"))
         QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
 }
+
+QString NumeroInteiro(double numero) {
+    return QString::number(numero, 'f', 0);
+}

@@ -4,7 +4,6 @@
 #include "app/uConexaoBD.h"
 #include "engine/uDmdBD.h"
 #include "operator/uUsuario.h"
-#include "ui/main/uFrmPrincipal.h"
 #include "ui/messages/UMensagem.h"
 
 #include <QApplication>
@@ -29,15 +28,23 @@ int EncerrarAposFalhaDeConexao() {
     return codigo == 0 ? 1 : codigo;
 }
 
-// Why the operator may not start the program, or empty when he may.
-QString ConferirInicio() {
-    const std::optional<double> rotina = LerCodigoRotina(Argumento(5));
-    if (!rotina)
-        return MensagemCodigoRotinaInvalido(Argumento(5));
-    return ConferirAcessoInicial(Argumento(1), *rotina);
-}
-
 } // namespace
+
+TResolucaoInicio ResolverInicio() {
+    TResolucaoInicio resolucao;
+    TDadosInicio& dados = resolucao.dados;
+    dados.rotina = Argumento(5);
+    const std::optional<double> codigo = LerCodigoRotina(dados.rotina);
+    if (!codigo) {
+        resolucao.recusa = MensagemCodigoRotinaInvalido(dados.rotina);
+        return resolucao;
+    }
+    dados.codigoRotina = *codigo;
+    const QString login = Argumento(1);
+    dados.usuario = TUsuario::PorLogin(login);
+    resolucao.recusa = ConferirAcessoInicial(login, dados.usuario, dados.codigoRotina);
+    return resolucao;
+}
 
 int ExecutarPrograma() {
     const bool conectado = ConectarBD();
@@ -45,13 +52,14 @@ int ExecutarPrograma() {
     if (!conectado)
         return EncerrarAposFalhaDeConexao();
 
-    const QString recusa = ConferirInicio();
-    if (!recusa.isEmpty()) {
-        TMsg::Erro(recusa, tituloErro);
+    const TResolucaoInicio inicio = ResolverInicio();
+    if (!inicio.recusa.isEmpty()) {
+        TMsg::Erro(inicio.recusa, tituloErro);
         return 1;
     }
 
     FrmPrincipal = new TFrmPrincipal();
+    FrmPrincipal->definirInicio(inicio.dados);
     FrmPrincipal->show();
     const int codigo = QApplication::exec();
     delete FrmPrincipal;

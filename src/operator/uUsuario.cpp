@@ -98,10 +98,13 @@ bool TUsuario::TemAcesso(double CodigoRotina, double CodigoSubRotina) const {
 }
 
 QString ConferirAcessoInicial(const QString& login, double codigoRotina) {
+    return ConferirAcessoInicial(login, TUsuario::PorLogin(login), codigoRotina);
+}
+
+QString ConferirAcessoInicial(const QString& login, const TUsuario& usuario, double codigoRotina) {
     if (login.isEmpty())
         return QStringLiteral("Nenhum usuário foi informado para acessar a rotina %1.")
             .arg(numeroInteiro(codigoRotina));
-    const TUsuario usuario = TUsuario::PorLogin(login);
     if (usuario.vazio())
         return QStringLiteral("O usuário \"%1\" não está cadastrado como funcionário.").arg(login);
     if (!usuario.TemAcessoRotina(codigoRotina))

@@ -44,3 +44,6 @@ private:
 // Why the operator of the command line may not use the program, in words for the error
 // dialog; empty when he may: his login names an employee who has access to the routine.
 QString ConferirAcessoInicial(const QString& login, double codigoRotina);
+// The same check for the operator his login has already loaded, so that start-up looks him up
+// once.
+QString ConferirAcessoInicial(const QString& login, const TUsuario& usuario, double codigoRotina);

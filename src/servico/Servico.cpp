@@ -1,5 +1,6 @@
 #include "servico/Servico.h"
 
+#include "app/Regional.h"
 #include "app/uArgumentos.h"
 #include "db/Conexao.h"
 #include "db/ErroBD.h"
@@ -82,17 +83,18 @@ bool TServico::abrirConexao() {
 // then the operator recorded on the releases. A database error here is an outage, not a
 // refusal: it throws.
 bool TServico::conferirOperador(QString& recusa) {
-    recusa = ConferirAcessoInicial(opcoes_.login, opcoes_.codigoRotina);
+    const TUsuario logado = TUsuario::PorLogin(opcoes_.login);
+    recusa = ConferirAcessoInicial(opcoes_.login, logado, opcoes_.codigoRotina);
     if (!recusa.isEmpty())
         return false;
     if (opcoes_.matricula <= 0) {
-        operador_ = std::make_unique<TUsuario>(TUsuario::PorLogin(opcoes_.login));
+        operador_ = std::make_unique<TUsuario>(logado);
         return true;
     }
     TUsuario operador = TUsuario::PorMatricula(opcoes_.matricula);
     if (operador.vazio()) {
         recusa = QStringLiteral("Usuário não encontrado: matrícula %1 (--matricula).")
-                     .arg(opcoes_.matricula, 0, 'f', 0);
+                     .arg(NumeroInteiro(opcoes_.matricula));
         return false;
     }
     operador_ = std::make_unique<TUsuario>(operador);

@@ -1,6 +1,7 @@
 #include "support/PrincipalTeste.h"
 
 #include "app/uArgumentos.h"
+#include "app/uInicio.h"
 #include "ui/TGrade.h"
 #include "ui/main/uColunasGrade.h"
 #include "ui/main/uFrmLogItens.h"
@@ -22,6 +23,7 @@ PrincipalTeste::PrincipalTeste(const QString& fixtura, const QStringList& argume
     : motor(fixtura) {
     DefinirArgumentos(argumentos);
     janela = std::make_unique<TFrmPrincipal>(nullptr, [this] { return agora; });
+    janela->definirInicio(ResolverInicio().dados);
     janela->show();
     QApplication::setActiveWindow(janela.get());
     if (!QTest::qWaitForWindowActive(janela.get()))

@@ -1,31 +1,28 @@
 #include "ui/lookup/TButtonEdit.h"
 
-#include "ui/CamposEdicao.h"
+#include "ui/Campos.h"
+#include "ui/Desenho.h"
 
 #include <QAction>
 #include <QFocusEvent>
 #include <QPainter>
-#include <QRegularExpressionValidator>
 
 namespace {
 
 QIcon iconeReticencias() {
-    QPixmap imagem(16, 16);
-    imagem.fill(Qt::transparent);
-    QPainter pintor(&imagem);
-    pintor.setRenderHint(QPainter::Antialiasing);
-    pintor.setPen(Qt::NoPen);
-    pintor.setBrush(QColor(40, 40, 40));
-    for (const int x : {3, 8, 13})
-        pintor.drawEllipse(QPointF(x, 11), 1.3, 1.3);
-    return QIcon(imagem);
+    return Desenho::icone(16, 16, [](QPainter& pintor) {
+        pintor.setPen(Qt::NoPen);
+        pintor.setBrush(QColor(40, 40, 40));
+        for (const int x : {3, 8, 13})
+            pintor.drawEllipse(QPointF(x, 11), 1.3, 1.3);
+    });
 }
 
 } // namespace
 
 TButtonEdit::TButtonEdit(QWidget* dono) : QLineEdit(dono) {
-    setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d+")), this));
-    CamposEdicao::aplicarBordaFoco(this);
+    Campos::aceitarSoDigitos(this);
+    Campos::aplicarBordaFoco(this);
     botao_ = addAction(iconeReticencias(), QLineEdit::TrailingPosition);
     botao_->setObjectName(QStringLiteral("botaoReticencias"));
     botao_->setToolTip(QStringLiteral("Pesquisar"));

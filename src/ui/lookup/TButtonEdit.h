@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/TTratadorEventos.h"
+
 #include <QLineEdit>
 
 class QAction;
@@ -25,3 +27,12 @@ protected:
 private:
     QAction* botao_ = nullptr;
 };
+
+// The field's search button and its exit, each to a handler of `tela` through the handler
+// guard.
+template <class Tela>
+void conectarCampoCodigo(TButtonEdit* campo, Tela* tela, void (Tela::*aoPesquisar)(),
+                         void (Tela::*aoSair)()) {
+    conectarTratando(campo, &TButtonEdit::botaoClicado, tela, aoPesquisar);
+    conectarTratando(campo, &TButtonEdit::saiu, tela, aoSair);
+}

@@ -2,7 +2,8 @@
 
 #include "db/DataSource.h"
 #include "db/Query.h"
-#include "ui/CamposEdicao.h"
+#include "ui/Campos.h"
+#include "ui/Desenho.h"
 #include "ui/TGrade.h"
 #include "ui/TTratadorEventos.h"
 
@@ -22,21 +23,10 @@ namespace {
 const QString campoCodigo = QStringLiteral("CODIGO");
 const QString campoDescricao = QStringLiteral("DESCRICAO");
 
-QFont verdana(int pixels) {
-    QFont fonte(QStringLiteral("Verdana"));
-    fonte.setPixelSize(pixels);
-    return fonte;
-}
-
 enum class Icone { lupa, confirmar, cancelar };
 
 // The buttons' images, drawn to any size so that both dialogs' sizes look alike.
-QIcon desenharIcone(Icone icone, int tamanho) {
-    QPixmap imagem(tamanho, tamanho);
-    imagem.fill(Qt::transparent);
-    QPainter pintor(&imagem);
-    pintor.setRenderHint(QPainter::Antialiasing);
-    pintor.scale(tamanho / 16.0, tamanho / 16.0);
+void pintarIcone(QPainter& pintor, Icone icone) {
     QPen caneta(Qt::black, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     switch (icone) {
     case Icone::lupa:
@@ -66,11 +56,14 @@ QIcon desenharIcone(Icone icone, int tamanho) {
         pintor.drawLine(QPointF(12.5, 3.5), QPointF(3.5, 12.5));
         break;
     }
-    return QIcon(imagem);
+}
+
+QIcon desenharIcone(Icone icone, int tamanho) {
+    return Desenho::icone(tamanho, 16, [icone](QPainter& pintor) { pintarIcone(pintor, icone); });
 }
 
 void prepararBotao(QPushButton* botao, Icone icone, int pixelsFonte, int tamanhoIcone) {
-    botao->setFont(verdana(pixelsFonte));
+    botao->setFont(Desenho::verdana(pixelsFonte));
     botao->setIcon(desenharIcone(icone, tamanhoIcone));
     botao->setIconSize(QSize(tamanhoIcone, tamanhoIcone));
     // Enter is the dialog's "next control" key, never a press of a default button.
@@ -95,20 +88,16 @@ TFrmConsultaBase::~TFrmConsultaBase() = default;
 void TFrmConsultaBase::ligarControles(const Controles& controles) {
     c_ = controles;
     setFixedSize(705, 446);
-    setFont(verdana(12));
-    QPalette paleta = palette();
-    paleta.setColor(QPalette::Window, Qt::white);
-    setPalette(paleta);
-    setAutoFillBackground(true);
+    Campos::aplicarAparenciaJanela(this, 12);
 
     for (QLabel* rotulo : c_.rotulos) {
-        rotulo->setFont(verdana(16));
+        rotulo->setFont(Desenho::verdana(16));
         rotulo->setAttribute(Qt::WA_TranslucentBackground);
         rotulo->adjustSize();
     }
 
-    CamposEdicao::aplicarBordaFoco(c_.edtBusca);
-    CamposEdicao::converterParaMaiusculas(c_.edtBusca);
+    Campos::aplicarBordaFoco(c_.edtBusca);
+    Campos::converterParaMaiusculas(c_.edtBusca);
 
     prepararBotao(c_.btnBuscar, Icone::lupa, c_.pixelsFonteBotoes, c_.tamanhoIcones);
     prepararBotao(c_.btnSelecionar, Icone::confirmar, c_.pixelsFonteBotoes, c_.tamanhoIcones);

@@ -1,5 +1,6 @@
 #include "ui/main/uColunasGrade.h"
 
+#include "app/Regional.h"
 #include "db/DataSource.h"
 #include "engine/uDmdBD.h"
 #include "ui/TGrade.h"
@@ -50,7 +51,7 @@ QString TColunasGrade::formatar(const QVariant& valor, TFormatoColuna formato) {
     case TFormatoColuna::texto:
         return valor.toString();
     case TFormatoColuna::codigo:
-        return QString::number(valor.toDouble(), 'f', 0);
+        return NumeroInteiro(valor.toDouble());
     case TFormatoColuna::quantidade:
         return local.toString(valor.toDouble(), 'f', QLocale::FloatingPointShortest);
     case TFormatoColuna::peso:

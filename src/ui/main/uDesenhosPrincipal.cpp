@@ -1,32 +1,13 @@
 #include "ui/main/uDesenhosPrincipal.h"
 
+#include "ui/Desenho.h"
+
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
-#include <functional>
+#include <QPolygonF>
 
 namespace {
-
-using Pintura = std::function<void(QPainter&)>;
-
-// Every picture is drawn on a 100 × 100 canvas and scaled to the size asked, so the same code
-// serves the menu's large buttons and the small ones.
-QIcon desenhar(int lado, const Pintura& pintura) {
-    QIcon icone;
-    for (const int escala : {1, 2}) {
-        QPixmap imagem(lado * escala, lado * escala);
-        imagem.fill(Qt::transparent);
-        QPainter pintor(&imagem);
-        pintor.setRenderHint(QPainter::Antialiasing);
-        pintor.scale(lado * escala / 100.0, lado * escala / 100.0);
-        pintura(pintor);
-        pintor.end();
-        imagem.setDevicePixelRatio(escala);
-        icone.addPixmap(imagem);
-    }
-    return icone;
-}
 
 QPen caneta(const QColor& cor, double largura) {
     return QPen(cor, largura, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
@@ -59,6 +40,13 @@ void marcaCerta(QPainter& p, const QPointF& centro, double tamanho, const QColor
     p.drawPath(marca);
 }
 
+// A closed outline through the points, filled in one colour.
+void poligono(QPainter& p, std::initializer_list<QPointF> pontos, const QColor& cor) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(cor);
+    p.drawPolygon(QPolygonF(QList<QPointF>(pontos)));
+}
+
 void lupa(QPainter& p, const QPointF& centro, double raio, const QColor& cor) {
     p.setPen(caneta(cor, raio * 0.35));
     p.setBrush(QColor(255, 255, 255, 200));
@@ -73,7 +61,7 @@ void lupa(QPainter& p, const QPointF& centro, double raio, const QColor& cor) {
 namespace Desenhos {
 
 QIcon execucaoManual() {
-    return desenhar(64, [](QPainter& p) {
+    return Desenho::icone(64, 100, [](QPainter& p) {
         // A clipboard whose list is checked by hand.
         p.setPen(caneta(azul, 4));
         p.setBrush(azulClaro);
@@ -90,7 +78,7 @@ QIcon execucaoManual() {
 }
 
 QIcon execucaoAutomatica() {
-    return desenhar(64, [](QPainter& p) {
+    return Desenho::icone(64, 100, [](QPainter& p) {
         // A clock with a circular arrow around it: runs that repeat on their own.
         p.setPen(caneta(azul, 7));
         p.setBrush(Qt::NoBrush);
@@ -117,52 +105,34 @@ QIcon execucaoAutomatica() {
 }
 
 QIcon consultarLog() {
-    return desenhar(64, [](QPainter& p) {
+    return Desenho::icone(64, 100, [](QPainter& p) {
         folha(p, QRectF(12, 6, 60, 80));
         lupa(p, QPointF(62, 62), 16, laranja);
     });
 }
 
 QIcon pesquisar() {
-    return desenhar(16, [](QPainter& p) { lupa(p, QPointF(40, 40), 26, azul); });
+    return Desenho::icone(16, 100, [](QPainter& p) { lupa(p, QPointF(40, 40), 26, azul); });
 }
 
 QIcon liberar() {
-    return desenhar(16, [](QPainter& p) { marcaCerta(p, QPointF(50, 55), 80, verde); });
+    return Desenho::icone(16, 100, [](QPainter& p) { marcaCerta(p, QPointF(50, 55), 80, verde); });
 }
 
 QIcon voltar() {
-    return desenhar(16, [](QPainter& p) {
-        QPainterPath seta;
-        seta.moveTo(10, 50);
-        seta.lineTo(48, 14);
-        seta.lineTo(48, 36);
-        seta.lineTo(90, 36);
-        seta.lineTo(90, 64);
-        seta.lineTo(48, 64);
-        seta.lineTo(48, 86);
-        seta.closeSubpath();
-        p.setPen(Qt::NoPen);
-        p.setBrush(azul);
-        p.drawPath(seta);
+    return Desenho::icone(16, 100, [](QPainter& p) {
+        poligono(p, {{10, 50}, {48, 14}, {48, 36}, {90, 36}, {90, 64}, {48, 64}, {48, 86}}, azul);
     });
 }
 
 QIcon iniciar() {
-    return desenhar(16, [](QPainter& p) {
-        QPainterPath triangulo;
-        triangulo.moveTo(22, 10);
-        triangulo.lineTo(88, 50);
-        triangulo.lineTo(22, 90);
-        triangulo.closeSubpath();
-        p.setPen(Qt::NoPen);
-        p.setBrush(verde);
-        p.drawPath(triangulo);
+    return Desenho::icone(16, 100, [](QPainter& p) {
+        poligono(p, {{22, 10}, {88, 50}, {22, 90}}, verde);
     });
 }
 
 QIcon parar() {
-    return desenhar(16, [](QPainter& p) {
+    return Desenho::icone(16, 100, [](QPainter& p) {
         p.setPen(Qt::NoPen);
         p.setBrush(vermelho);
         p.drawRoundedRect(QRectF(16, 16, 68, 68), 8, 8);
@@ -170,7 +140,7 @@ QIcon parar() {
 }
 
 QIcon verItens() {
-    return desenhar(16, [](QPainter& p) {
+    return Desenho::icone(16, 100, [](QPainter& p) {
         p.setPen(Qt::NoPen);
         for (int i = 0; i < 3; ++i) {
             const double y = 14 + i * 30;
@@ -183,7 +153,7 @@ QIcon verItens() {
 }
 
 QIcon calendario() {
-    return desenhar(16, [](QPainter& p) {
+    return Desenho::icone(16, 100, [](QPainter& p) {
         p.setPen(caneta(azul, 7));
         p.setBrush(Qt::white);
         p.drawRect(QRectF(10, 16, 80, 74));

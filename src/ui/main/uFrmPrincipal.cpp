@@ -1,10 +1,9 @@
 #include "ui/main/uFrmPrincipal.h"
 
-#include "app/uArgumentos.h"
 #include "ui/main/uDesenhosPrincipal.h"
 #include "ui/main/uFrmLogItens.h"
 
-#include "ui/main/uCamposPrincipal.h"
+#include "ui/Campos.h"
 #include "ui/main/uTelaExecucaoAutomatica.h"
 #include "ui/main/uTelaExecucaoManual.h"
 #include "ui/main/uTelaLog.h"
@@ -21,7 +20,6 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTimer>
-#include <stdexcept>
 
 TFrmPrincipal* FrmPrincipal = nullptr;
 TUsuario UsuarioLogado;
@@ -33,13 +31,6 @@ TUsuario UsuarioAutomatico;
 namespace {
 
 const QString tituloPrograma = QStringLiteral(" - Integração WinThor x ORVA - versão: 2.0.0.0");
-
-double converterCodigoRotina(const QString& texto) {
-    const std::optional<double> codigo = LerCodigoRotina(texto);
-    if (!codigo)
-        throw std::runtime_error(MensagemCodigoRotinaInvalido(texto).toStdString());
-    return *codigo;
-}
 
 } // namespace
 
@@ -121,9 +112,9 @@ void TFrmPrincipal::FormShow() {
     const QDate hoje = relogio_().date();
     ui->tabExecucaoManual->definirDatas(hoje);
     ui->tabLog->definirDatas(hoje);
-    UsuarioLogado = TUsuario::PorLogin(Argumento(1));
-    CodigoRotina = converterCodigoRotina(Argumento(5));
-    const QString titulo = Argumento(5) + tituloPrograma;
+    UsuarioLogado = inicio_.usuario;
+    CodigoRotina = inicio_.codigoRotina;
+    const QString titulo = inicio_.rotina + tituloPrograma;
     setWindowTitle(titulo);
     // The application's name, not its display name: Qt appends a display name to the title
     // of every other window.

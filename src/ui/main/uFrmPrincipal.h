@@ -10,6 +10,13 @@
 #include <functional>
 #include <memory>
 
+// What start-up has read of the command line for the window.
+struct TDadosInicio {
+    TUsuario usuario;        // the operator of argument 1
+    double codigoRotina = 0; // argument 5 as a number
+    QString rotina;          // argument 5 as typed: it heads the caption
+};
+
 class TFrmLogItens;
 class TTelaExecucaoAutomatica;
 class TTelaExecucaoManual;
@@ -23,7 +30,8 @@ class TFrmPrincipal;
 // progress, error dialog and item-log window all come through it.
 //
 // Start-up creates the data module DmdBD (bound to BDWinthor) first, then this window, and
-// shows it; the first show reads the command line (login, routine code) and fills the pages.
+// shows it with the operator and routine code it has read; the first show makes them the
+// start-up values and fills the pages.
 class TFrmPrincipal : public QWidget, public ITelaExecucao {
     Q_OBJECT
 
@@ -34,6 +42,9 @@ public:
     // clock when empty.
     explicit TFrmPrincipal(QWidget* pai = nullptr, Relogio relogio = {});
     ~TFrmPrincipal() override;
+
+    // Start-up's operator and routine, before the first show.
+    void definirInicio(const TDadosInicio& dados) { inicio_ = dados; }
 
     TTelaExecucaoManual* telaExecucaoManual() const;
     TTelaExecucaoAutomatica* telaExecucaoAutomatica() const;
@@ -75,6 +86,7 @@ private:
 
     std::unique_ptr<Ui::TFrmPrincipal> ui;
     Relogio relogio_;
+    TDadosInicio inicio_;
     bool mostrada_ = false;
     TFrmLogItens* frmLogItens_ = nullptr;
     bool pararSolicitado_ = false;

@@ -1,7 +1,7 @@
 #include "ui/main/uFrmSimulacao.h"
 
+#include "ui/Campos.h"
 #include "ui/TGrade.h"
-#include "ui/main/uCamposPrincipal.h"
 #include "ui/main/uColunasGrade.h"
 #include "ui/main/uEstilosPrincipal.h"
 #include "ui_uFrmSimulacao.h"

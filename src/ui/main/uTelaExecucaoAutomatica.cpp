@@ -1,12 +1,13 @@
 #include "ui/main/uTelaExecucaoAutomatica.h"
 
+#include "app/Regional.h"
 #include "engine/uDmdBD.h"
 #include "engine/uExecucaoAutomatica.h"
 #include "operator/uUsuario.h"
+#include "ui/Campos.h"
 #include "ui/TTratadorEventos.h"
 #include "ui/lookup/TButtonEdit.h"
 #include "ui/lookup/UConsultasWinthor.h"
-#include "ui/main/uCamposPrincipal.h"
 #include "ui/main/uDesenhosPrincipal.h"
 #include "ui/main/uFrmPrincipal.h"
 #include "ui/messages/UMensagem.h"
@@ -16,14 +17,13 @@
 #include <QTimer>
 
 TTelaExecucaoAutomatica::TTelaExecucaoAutomatica(QWidget* pai)
-    : QWidget(pai), ui(std::make_unique<Ui::TTelaExecucaoAutomatica>()),
+    : TPaginaTrabalho(pai), ui(std::make_unique<Ui::TTelaExecucaoAutomatica>()),
       relogio_([] { return QDateTime::currentDateTime(); }) {
     ui->setupUi(this);
     Campos::aplicarAparencia(this);
-    conectarTratando(ui->btnEdtUsuarioAuto, &TButtonEdit::botaoClicado, this,
-                     &TTelaExecucaoAutomatica::btnEdtUsuarioAutoPropertiesButtonClick);
-    conectarTratando(ui->btnEdtUsuarioAuto, &TButtonEdit::saiu, this,
-                     &TTelaExecucaoAutomatica::btnEdtUsuarioAutoExit);
+    conectarCampoCodigo(ui->btnEdtUsuarioAuto, this,
+                        &TTelaExecucaoAutomatica::btnEdtUsuarioAutoPropertiesButtonClick,
+                        &TTelaExecucaoAutomatica::btnEdtUsuarioAutoExit);
 
     ui->btnPlayAuto->setIcon(Desenhos::iniciar());
     ui->btnPararAuto->setIcon(Desenhos::parar());
@@ -54,7 +54,7 @@ void TTelaExecucaoAutomatica::definirRelogio(Relogio relogio) {
 }
 
 void TTelaExecucaoAutomatica::definirUsuarioPadrao(const TUsuario& usuario) {
-    ui->btnEdtUsuarioAuto->setText(QString::number(usuario.Matricula(), 'f', 0));
+    ui->btnEdtUsuarioAuto->setText(NumeroInteiro(usuario.Matricula()));
     ui->edtDescricaoUsuarioAuto->setText(usuario.Nome());
 }
 
@@ -83,7 +83,7 @@ void TTelaExecucaoAutomatica::btnPlayAutoClick() {
     UsuarioAutomatico = std::move(usuario);
     agendarProximaExecucao();
     ExecucaoAutomaticaAtiva = true;
-    mostrarArmado();
+    mostrarArmado(true);
 }
 
 void TTelaExecucaoAutomatica::btnPararAutoClick() {
@@ -96,7 +96,7 @@ void TTelaExecucaoAutomatica::btnPararAutoClick() {
         ui->btnPararAuto->setEnabled(false);
         return;
     }
-    mostrarParado();
+    mostrarArmado(false);
 }
 
 void TTelaExecucaoAutomatica::btnExecutarAgoraClick() {
@@ -121,7 +121,7 @@ void TTelaExecucaoAutomatica::timerTimer() {
     emExecucao_ = false;
     emit execucaoTerminada();
     if (paradaDuranteExecucao_) {
-        mostrarParado();
+        mostrarArmado(false);
         return;
     }
     agendarProximaExecucao();
@@ -153,24 +153,11 @@ void TTelaExecucaoAutomatica::btnEdtUsuarioAutoExit() {
                   QStringLiteral("Usuário não encontrado"));
 }
 
-void TTelaExecucaoAutomatica::mostrarParado() {
+void TTelaExecucaoAutomatica::mostrarArmado(bool armado) {
     for (QWidget* configuracao : std::initializer_list<QWidget*>{
              ui->btnEdtUsuarioAuto, ui->spnQtdDias, ui->spnQtdLinhas, ui->spnIntervaloMinutos,
              ui->btnPlayAuto, ui->btnVoltarMenu2})
-        configuracao->setEnabled(true);
-    ui->btnPararAuto->setEnabled(false);
-    ui->btnExecutarAgora->setEnabled(false);
-}
-
-void TTelaExecucaoAutomatica::mostrarArmado() {
-    for (QWidget* configuracao : std::initializer_list<QWidget*>{
-             ui->btnEdtUsuarioAuto, ui->spnQtdDias, ui->spnQtdLinhas, ui->spnIntervaloMinutos,
-             ui->btnPlayAuto, ui->btnVoltarMenu2})
-        configuracao->setEnabled(false);
-    ui->btnPararAuto->setEnabled(true);
-    ui->btnExecutarAgora->setEnabled(true);
-}
-
-bool TTelaExecucaoAutomatica::focusNextPrevChild(bool proximo) {
-    return Campos::focarProximoNaPagina(this, proximo);
+        configuracao->setEnabled(!armado);
+    ui->btnPararAuto->setEnabled(armado);
+    ui->btnExecutarAgora->setEnabled(armado);
 }

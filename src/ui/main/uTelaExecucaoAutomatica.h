@@ -1,7 +1,8 @@
 #pragma once
 
+#include "ui/main/uPaginaTrabalho.h"
+
 #include <QDateTime>
-#include <QWidget>
 #include <functional>
 #include <memory>
 
@@ -15,7 +16,7 @@ class TTelaExecucaoAutomatica;
 // The automatic screen (page tabExecucaoAutomatica of the main window): while armed, its timer
 // releases everything approved in the last days once every interval, under the chosen operator,
 // and the execution log shows what each run did.
-class TTelaExecucaoAutomatica : public QWidget {
+class TTelaExecucaoAutomatica : public TPaginaTrabalho {
     Q_OBJECT
 
 public:
@@ -46,19 +47,16 @@ public:
     void btnEdtUsuarioAutoExit();
 
 signals:
-    void voltarParaMenu();
     // A run ended.
     void execucaoTerminada();
-
-protected:
-    bool focusNextPrevChild(bool proximo) override;
 
 private:
     int linhasLog() const;
     void agendarProximaExecucao();
     void executarProcessamento();
-    void mostrarParado();
-    void mostrarArmado();
+    // Armed, the settings are locked and "Parar" and "Executar agora" are offered; stopped,
+    // the other way round.
+    void mostrarArmado(bool armado);
 
     std::unique_ptr<Ui::TTelaExecucaoAutomatica> ui;
     QTimer* timer_ = nullptr;

@@ -3,11 +3,11 @@
 #include "db/DataSource.h"
 #include "db/Query.h"
 #include "engine/uDmdBD.h"
+#include "ui/Campos.h"
 #include "ui/TGrade.h"
 #include "ui/TTratadorEventos.h"
 #include "ui/lookup/TButtonEdit.h"
 #include "ui/lookup/UConsultasWinthor.h"
-#include "ui/main/uCamposPrincipal.h"
 #include "ui/main/uColunasGrade.h"
 #include "ui/main/uDesenhosPrincipal.h"
 #include "ui/main/uEstilosPrincipal.h"
@@ -59,18 +59,16 @@ QList<TColunaGrade> colunasPedidos() {
 } // namespace
 
 TTelaExecucaoManual::TTelaExecucaoManual(QWidget* pai)
-    : QWidget(pai), ui(std::make_unique<Ui::TTelaExecucaoManual>()) {
+    : TPaginaTrabalho(pai), ui(std::make_unique<Ui::TTelaExecucaoManual>()) {
     ui->setupUi(this);
     Campos::aplicarAparencia(this);
     Campos::aceitarSoDigitos(ui->mskNumeroPedido);
-    conectarTratando(ui->btnEdtCodCliente, &TButtonEdit::botaoClicado, this,
-                     &TTelaExecucaoManual::btnEdtCodClientePropertiesButtonClick);
-    conectarTratando(ui->btnEdtCodCliente, &TButtonEdit::saiu, this,
-                     &TTelaExecucaoManual::btnEdtCodClienteExit);
-    conectarTratando(ui->btnEdtCodRCA, &TButtonEdit::botaoClicado, this,
-                     &TTelaExecucaoManual::btnEdtCodRCAPropertiesButtonClick);
-    conectarTratando(ui->btnEdtCodRCA, &TButtonEdit::saiu, this,
-                     &TTelaExecucaoManual::btnEdtCodRCAExit);
+    conectarCampoCodigo(ui->btnEdtCodCliente, this,
+                        &TTelaExecucaoManual::btnEdtCodClientePropertiesButtonClick,
+                        &TTelaExecucaoManual::btnEdtCodClienteExit);
+    conectarCampoCodigo(ui->btnEdtCodRCA, this,
+                        &TTelaExecucaoManual::btnEdtCodRCAPropertiesButtonClick,
+                        &TTelaExecucaoManual::btnEdtCodRCAExit);
 
     ui->btnPesquisar->setIcon(Desenhos::pesquisar());
     ui->btnLiberarPedidosManual->setIcon(Desenhos::liberar());
@@ -269,8 +267,4 @@ void TTelaExecucaoManual::habilitarControles(bool habilitar) {
              ui->btnEdtCodCliente, ui->btnEdtCodRCA, ui->btnPesquisar, ui->btnSimular,
              ui->btnLiberarPedidosManual, ui->btnVoltarMenu1, ui->btnExportar})
         controle->setEnabled(habilitar);
-}
-
-bool TTelaExecucaoManual::focusNextPrevChild(bool proximo) {
-    return Campos::focarProximoNaPagina(this, proximo);
 }

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "ui/main/uPaginaTrabalho.h"
+
 #include <QDate>
 #include <QVariant>
-#include <QWidget>
 #include <functional>
 #include <memory>
 
@@ -16,7 +17,7 @@ class TTelaExecucaoManual;
 // The manual screen (page tabExecucaoManual of the main window): the pending orders of a
 // period, filtered by order, customer and sales representative, their preview and their
 // release in one run.
-class TTelaExecucaoManual : public QWidget {
+class TTelaExecucaoManual : public TPaginaTrabalho {
     Q_OBJECT
 
 public:
@@ -47,13 +48,8 @@ public:
     void tabExecucaoManualShow();
 
 signals:
-    // "Voltar": the main window shows its menu.
-    void voltarParaMenu();
     // A release run ended (committed, failed or stopped).
     void execucaoTerminada();
-
-protected:
-    bool focusNextPrevChild(bool proximo) override;
 
 private:
     bool pesquisar();

@@ -3,11 +3,11 @@
 #include "db/DataSource.h"
 #include "db/Query.h"
 #include "engine/uDmdBD.h"
+#include "ui/Campos.h"
 #include "ui/TGrade.h"
 #include "ui/TTratadorEventos.h"
 #include "ui/lookup/TButtonEdit.h"
 #include "ui/lookup/UConsultasWinthor.h"
-#include "ui/main/uCamposPrincipal.h"
 #include "ui/main/uColunasGrade.h"
 #include "ui/main/uDesenhosPrincipal.h"
 #include "ui/main/uEstilosPrincipal.h"
@@ -62,17 +62,15 @@ QList<TColunaGrade> colunasLog() {
 
 } // namespace
 
-TTelaLog::TTelaLog(QWidget* pai) : QWidget(pai), ui(std::make_unique<Ui::TTelaLog>()) {
+TTelaLog::TTelaLog(QWidget* pai) : TPaginaTrabalho(pai), ui(std::make_unique<Ui::TTelaLog>()) {
     ui->setupUi(this);
     Campos::aplicarAparencia(this);
     Campos::aceitarSoDigitos(ui->mskNumeroLog);
-    conectarTratando(ui->btnEdtCodClienteLog, &TButtonEdit::botaoClicado, this,
-                     &TTelaLog::btnEdtCodClienteLogPropertiesButtonClick);
-    conectarTratando(ui->btnEdtCodClienteLog, &TButtonEdit::saiu, this,
-                     &TTelaLog::btnEdtCodClienteLogExit);
-    conectarTratando(ui->btnEdtCodRCALog, &TButtonEdit::botaoClicado, this,
-                     &TTelaLog::btnEdtCodRCALogPropertiesButtonClick);
-    conectarTratando(ui->btnEdtCodRCALog, &TButtonEdit::saiu, this, &TTelaLog::btnEdtCodRCALogExit);
+    conectarCampoCodigo(ui->btnEdtCodClienteLog, this,
+                        &TTelaLog::btnEdtCodClienteLogPropertiesButtonClick,
+                        &TTelaLog::btnEdtCodClienteLogExit);
+    conectarCampoCodigo(ui->btnEdtCodRCALog, this, &TTelaLog::btnEdtCodRCALogPropertiesButtonClick,
+                        &TTelaLog::btnEdtCodRCALogExit);
 
     ui->btnPesquisarLog->setIcon(Desenhos::pesquisar());
     ui->btnVerItensLog->setIcon(Desenhos::verItens());
@@ -160,8 +158,4 @@ void TTelaLog::_VerLogItens() {
         return;
     log->irParaLinha(std::max(ui->cxGrid1->linhaAtual(), 0));
     ConsultarLogItens(log->campoDouble(QStringLiteral("NUMPED")));
-}
-
-bool TTelaLog::focusNextPrevChild(bool proximo) {
-    return Campos::focarProximoNaPagina(this, proximo);
 }

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "ui/main/uPaginaTrabalho.h"
+
 #include <QDate>
 #include <QVariant>
-#include <QWidget>
 #include <memory>
 
 class TColunasGrade;
@@ -12,7 +13,7 @@ class TTelaLog;
 
 // The log screen (page tabLog of the main window): the logged releases of a period, filtered
 // by order, customer and sales representative, cut orders in red, and the item log of one.
-class TTelaLog : public QWidget {
+class TTelaLog : public TPaginaTrabalho {
     Q_OBJECT
 
 public:
@@ -30,12 +31,6 @@ public:
     QVariant grdLogPedidosStylesGetContentStyle(int linha, int papel) const;
     void btnPesquisarLogClick();
     void _VerLogItens();
-
-signals:
-    void voltarParaMenu();
-
-protected:
-    bool focusNextPrevChild(bool proximo) override;
 
 private:
     std::unique_ptr<Ui::TTelaLog> ui;

@@ -1,5 +1,7 @@
 #include "ui/messages/UFigurasMensagem.h"
 
+#include "ui/Desenho.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
@@ -90,11 +92,5 @@ void desenharPergunta(QPainter& pintor) {
 }
 
 QPixmap figuraMensagem(TDesenhoFigura desenho, int lado) {
-    QPixmap figura(lado, lado);
-    figura.fill(Qt::transparent);
-    QPainter pintor(&figura);
-    pintor.setRenderHint(QPainter::Antialiasing);
-    pintor.scale(lado / Lado, lado / Lado);
-    desenho(pintor);
-    return figura;
+    return Desenho::imagem(lado, Lado, desenho);
 }

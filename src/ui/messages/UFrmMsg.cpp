@@ -1,5 +1,6 @@
 #include "ui/messages/UFrmMsg.h"
 
+#include "ui/Desenho.h"
 #include "ui/messages/UFigurasMensagem.h"
 #include "ui_UFrmMsg.h"
 
@@ -86,15 +87,6 @@ Qt::WindowFlags estiloJanela(bool sempreNoTopo) {
     return flags;
 }
 
-// Verdana at a character height in pixels; where it is not installed Qt picks the closest
-// sans-serif face.
-QFont verdana(int pixels) {
-    QFont fonte(QStringLiteral("Verdana"));
-    fonte.setStyleHint(QFont::SansSerif);
-    fonte.setPixelSize(pixels);
-    return fonte;
-}
-
 void pintar(QWidget* componente, const QColor& fundo, const std::optional<QColor>& texto) {
     QPalette paleta = componente->palette();
     paleta.setColor(QPalette::Window, fundo);
@@ -126,8 +118,8 @@ TFrmMsg::TFrmMsg(TTipoMensagem tipo, QWidget* parent)
     ui->setupUi(this);
     setWindowFlags(estiloJanela(especie.sempreNoTopo));
     setFixedSize(TamanhoJanela);
-    ui->lblTitulo->setFont(verdana(19));
-    ui->lblMensagem->setFont(verdana(13));
+    ui->lblTitulo->setFont(Desenho::verdana(19));
+    ui->lblMensagem->setFont(Desenho::verdana(13));
     aplicarCores();
     criarBotoes();
     ui->img->installEventFilter(this);
@@ -148,7 +140,7 @@ void TFrmMsg::criarBotoes() {
         auto* botao = new QPushButton(QString::fromUtf8(modelo.legenda), ui->Panel2);
         botao->setObjectName(QString::fromLatin1(modelo.nome));
         botao->setGeometry(QRect(QPoint(modelo.esquerda, TopoBotao), TamanhoBotao));
-        botao->setFont(verdana(21));
+        botao->setFont(Desenho::verdana(21));
         botao->setAutoDefault(true);
         connect(botao, &QPushButton::clicked, this,
                 [this, resposta = modelo.resposta] { responder(resposta); });

@@ -1,19 +1,19 @@
-#include "ui/main/uCamposPrincipal.h"
+#include "ui/Campos.h"
 
-#include "ui/CamposEdicao.h"
+#include "ui/Desenho.h"
 #include "ui/TTratadorEventos.h"
 #include "ui/main/uCampoData.h"
 #include "ui/messages/UMensagem.h"
 
 #include <QAbstractSpinBox>
 #include <QEvent>
-#include <QFont>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPalette>
 #include <QRegularExpressionValidator>
 #include <QSpinBox>
+#include <QValidator>
 
 namespace {
 
@@ -75,9 +75,36 @@ private:
     std::function<void()> acao_;
 };
 
+// Accepts everything, turning it into capitals as it is typed.
+class ValidadorMaiusculas : public QValidator {
+public:
+    using QValidator::QValidator;
+
+    State validate(QString& texto, int&) const override {
+        texto = texto.toUpper();
+        return Acceptable;
+    }
+};
+
 } // namespace
 
 namespace Campos {
+
+void aplicarBordaFoco(QLineEdit* campo) {
+    campo->setStyleSheet(QStringLiteral(
+        "QLineEdit { border: 1px solid rgb(166, 166, 166); background: white; padding: 1px 2px; }"
+        "QLineEdit:focus { border: 2px solid rgb(255, 128, 0); padding: 0px 1px; }"));
+}
+
+void aplicarEstiloDescricao(QLineEdit* campo) {
+    campo->setEnabled(false);
+    campo->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid black; background: white; "
+                                        "color: black; padding: 1px 2px; }"));
+}
+
+void converterParaMaiusculas(QLineEdit* campo) {
+    campo->setValidator(new ValidadorMaiusculas(campo));
+}
 
 void pesquisarAoTeclarEnter(QLineEdit* campo, std::function<void()> pesquisa) {
     new TeclaEnter(campo, std::move(pesquisa));
@@ -94,12 +121,12 @@ void aplicarAparencia(QWidget* pagina) {
         if (qobject_cast<QAbstractSpinBox*>(campo->parentWidget()))
             continue;
         if (campo->property("descricao").toBool()) {
-            CamposEdicao::aplicarEstiloDescricao(campo);
+            aplicarEstiloDescricao(campo);
             // A long name shows its beginning, not its end.
             QObject::connect(campo, &QLineEdit::textChanged, campo,
                              [campo] { campo->setCursorPosition(0); });
         } else
-            CamposEdicao::aplicarBordaFoco(campo);
+            aplicarBordaFoco(campo);
     }
 }
 
@@ -152,10 +179,8 @@ bool conferirPeriodo(TCampoData* inicial, TCampoData* final) {
     return true;
 }
 
-void aplicarAparenciaJanela(QWidget* janela) {
-    QFont fonte(QStringLiteral("Verdana"));
-    fonte.setPixelSize(13);
-    janela->setFont(fonte);
+void aplicarAparenciaJanela(QWidget* janela, int pixelsFonte) {
+    janela->setFont(Desenho::verdana(pixelsFonte));
     janela->setAutoFillBackground(true);
     QPalette paleta = janela->palette();
     paleta.setColor(QPalette::Window, Qt::white);

@@ -7,8 +7,17 @@ class QSpinBox;
 class QWidget;
 class TCampoData;
 
-// Small pieces the working pages share for their fields.
+// Looks and behaviours the screens share for their fields.
 namespace Campos {
+
+// A thin grey border that turns into a thick orange one (RGB 255, 128, 0) while focused.
+void aplicarBordaFoco(QLineEdit* campo);
+
+// The description beside a code field: disabled, yet black on white with a black border.
+void aplicarEstiloDescricao(QLineEdit* campo);
+
+// Letters typed or pasted into the field appear as capitals.
+void converterParaMaiusculas(QLineEdit* campo);
 
 // The look of every text field of a page: the orange border while focused, and the black on
 // white of the description fields (those with the property "descricao").
@@ -18,8 +27,8 @@ void aplicarAparencia(QWidget* pagina);
 // would spoil (the spin edits keep their native arrows).
 void aplicarMolduraFoco(QWidget* campo);
 
-// The look of the program's windows: Verdana 13 px on white.
-void aplicarAparenciaJanela(QWidget* janela);
+// The look of the program's windows: Verdana (13 px unless told) on white.
+void aplicarAparenciaJanela(QWidget* janela, int pixelsFonte = 13);
 
 // Digits only, as the `\d+` masks of the number and code fields.
 void aceitarSoDigitos(QLineEdit* campo);

@@ -1,0 +1,7 @@
+#include "ui/main/uPaginaTrabalho.h"
+
+#include "ui/Campos.h"
+
+bool TPaginaTrabalho::focusNextPrevChild(bool proximo) {
+    return Campos::focarProximoNaPagina(this, proximo);
+}
