@@ -1,5 +1,5 @@
 #include "engine/uDmdBD.h"
-#include "engine/uExecucaoAutomatica.h"
+#include "engine/ExecucaoAutomatica.h"
 #include "operator/uUsuario.h"
 #include "support/MotorTeste.h"
 

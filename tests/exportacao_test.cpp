@@ -1,9 +1,9 @@
 // Grids saved as an Excel workbook or a Brazilian CSV: the files are opened and read back.
 #include "support/ModaisTeste.h"
 #include "support/PrincipalTeste.h"
-#include "ui/TExportacaoGrade.h"
-#include "ui/TGrade.h"
-#include "ui/main/uColunasGrade.h"
+#include "ui/ExportacaoGrade.h"
+#include "ui/Grade.h"
+#include "ui/main/ColunasGrade.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -1,5 +1,5 @@
 #include "support/ImpressaoQt.h"
-#include "ui/TGrade.h"
+#include "ui/Grade.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>

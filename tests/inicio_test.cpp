@@ -1,4 +1,4 @@
-#include "app/uArgumentos.h"
+#include "app/Argumentos.h"
 #include "app/uConexaoBD.h"
 #include "db/Conexao.h"
 #include "db/Esquema.h"

@@ -1,7 +1,7 @@
 #include "db/Conexao.h"
 #include "db/Query.h"
 #include "engine/uDmdBD.h"
-#include "engine/uResumoLiberacao.h"
+#include "engine/ResumoLiberacao.h"
 #include "operator/uUsuario.h"
 #include "support/DespejoBanco.h"
 #include "support/MotorTeste.h"

@@ -2,7 +2,7 @@
 #include "db/DataSource.h"
 #include "db/Query.h"
 #include "engine/uDmdBD.h"
-#include "engine/uItemPedido.h"
+#include "engine/ItemPedido.h"
 #include "support/MotorTeste.h"
 
 #include <QAbstractItemModelTester>

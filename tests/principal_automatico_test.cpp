@@ -3,7 +3,7 @@
 #include "support/MensagensTeste.h"
 #include "support/PrincipalTeste.h"
 #include "ui/main/uFrmPrincipal.h"
-#include "ui/main/uTelaExecucaoAutomatica.h"
+#include "ui/main/TelaExecucaoAutomatica.h"
 #include "ui/messages/UFrmMsg.h"
 
 #include <QApplication>

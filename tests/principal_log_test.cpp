@@ -1,10 +1,10 @@
 // The log screen and the item-log window.
 #include "support/MensagensTeste.h"
 #include "support/PrincipalTeste.h"
-#include "ui/TGrade.h"
-#include "ui/main/uCampoData.h"
-#include "ui/main/uColunasGrade.h"
-#include "ui/main/uFaixasGrade.h"
+#include "ui/Grade.h"
+#include "ui/main/CampoData.h"
+#include "ui/main/ColunasGrade.h"
+#include "ui/main/FaixasGrade.h"
 #include "ui/main/uFrmLogItens.h"
 #include "ui/main/uFrmPrincipal.h"
 

@@ -1,18 +1,18 @@
 // Saves a picture of each page of the main window and of the item-log window, drawn over the
 // demo database, into the folder named by LP_SCREENSHOTS_DIR (tools/screenshots/principal.sh
 // runs it under a real X server). Without that variable there is nothing to do.
-#include "app/uArgumentos.h"
-#include "app/uInicio.h"
+#include "app/Argumentos.h"
+#include "app/Inicio.h"
 #include "db/Query.h"
 #include "engine/uDmdBD.h"
 #include "support/BancoDemo.h"
 #include "support/MensagensTeste.h"
 #include "support/ModaisTeste.h"
-#include "ui/TGrade.h"
-#include "ui/main/uCampoData.h"
+#include "ui/Grade.h"
+#include "ui/main/CampoData.h"
 #include "ui/main/uFrmLogItens.h"
 #include "ui/main/uFrmPrincipal.h"
-#include "ui/main/uTelaExecucaoAutomatica.h"
+#include "ui/main/TelaExecucaoAutomatica.h"
 #include "ui/messages/UMensagem.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 #include "support/MensagensTeste.h"
 #include "support/ModaisTeste.h"
 #include "support/PrincipalTeste.h"
-#include "ui/TGrade.h"
+#include "ui/Grade.h"
 #include "ui/main/uFrmSimulacao.h"
 #include "ui/messages/UFrmMsg.h"
 

@@ -1,4 +1,4 @@
-#include "engine/uExecucaoAutomatica.h"
+#include "engine/ExecucaoAutomatica.h"
 #include "operator/uUsuario.h"
 #include "servico/EscritorLog.h"
 #include "servico/Servico.h"

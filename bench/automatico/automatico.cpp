@@ -7,14 +7,14 @@
 //     liberapedidos-bench-automatico DEMO.db [REPETICOES]
 //
 // Runs with the offscreen platform unless QT_QPA_PLATFORM says otherwise.
-#include "app/uArgumentos.h"
+#include "app/Argumentos.h"
 #include "db/Conexao.h"
 #include "engine/uDmdBD.h"
-#include "ui/TAplicacao.h"
-#include "ui/main/uCampoData.h"
+#include "ui/Aplicacao.h"
+#include "ui/main/CampoData.h"
 #include "ui/main/uFrmPrincipal.h"
-#include "ui/main/uTelaExecucaoAutomatica.h"
-#include "ui/main/uTelaExecucaoManual.h"
+#include "ui/main/TelaExecucaoAutomatica.h"
+#include "ui/main/TelaExecucaoManual.h"
 #include "ui/messages/UFrmMsg.h"
 #include "ui/messages/UMensagem.h"
 

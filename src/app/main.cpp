@@ -1,6 +1,6 @@
 #include "app/Regional.h"
-#include "app/uInicio.h"
-#include "ui/TAplicacao.h"
+#include "app/Inicio.h"
+#include "ui/Aplicacao.h"
 
 int main(int argc, char** argv) {
     TAplicacao aplicacao(argc, argv);

@@ -1,6 +1,6 @@
 #include "app/uConexaoBD.h"
 
-#include "app/uArgumentos.h"
+#include "app/Argumentos.h"
 #include "db/Conexao.h"
 #include "db/ErroBD.h"
 #include "ui/messages/UMensagem.h"

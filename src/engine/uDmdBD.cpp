@@ -5,9 +5,9 @@
 #include "db/ErroBD.h"
 #include "db/Query.h"
 #include "engine/uDmdBDSql.h"
-#include "engine/uInterfaceTela.h"
-#include "engine/uItemPedido.h"
-#include "engine/uPrecisao.h"
+#include "engine/InterfaceTela.h"
+#include "engine/ItemPedido.h"
+#include "engine/Precisao.h"
 
 #include <QDateTime>
 #include <QHash>

@@ -5,13 +5,13 @@
 #include "db/ErroBD.h"
 #include "db/Query.h"
 #include "engine/uDmdBD.h"
-#include "engine/uInterfaceTela.h"
-#include "engine/uItemPedido.h"
-#include "engine/uResumoLiberacao.h"
+#include "engine/InterfaceTela.h"
+#include "engine/ItemPedido.h"
+#include "engine/ResumoLiberacao.h"
 #include "operator/uUsuario.h"
 
 #include "engine/uDmdBDSql.h"
-#include "engine/uPrecisao.h"
+#include "engine/Precisao.h"
 
 #include <QElapsedTimer>
 #include <QHash>

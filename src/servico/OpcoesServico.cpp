@@ -1,6 +1,6 @@
 #include "servico/OpcoesServico.h"
 
-#include "app/uArgumentos.h"
+#include "app/Argumentos.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "servico/Servico.h"
 
 #include "app/Regional.h"
-#include "app/uArgumentos.h"
+#include "app/Argumentos.h"
 #include "db/Conexao.h"
 #include "db/ErroBD.h"
 #include "engine/uDmdBD.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/uExecucaoAutomatica.h"
+#include "engine/ExecucaoAutomatica.h"
 #include "servico/OpcoesServico.h"
 
 #include <QStringList>

@@ -1,8 +1,8 @@
 #include "ui/Campos.h"
 
 #include "ui/Desenho.h"
-#include "ui/TTratadorEventos.h"
-#include "ui/main/uCampoData.h"
+#include "ui/TratadorEventos.h"
+#include "ui/main/CampoData.h"
 #include "ui/messages/UMensagem.h"
 
 #include <QAbstractSpinBox>

@@ -1,7 +1,7 @@
 #include "app/Regional.h"
-#include "app/uInicio.h"
+#include "app/Inicio.h"
 #include "programa/DialogosAutomaticos.h"
-#include "ui/TAplicacao.h"
+#include "ui/Aplicacao.h"
 
 #include <QString>
 

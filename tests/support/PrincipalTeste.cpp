@@ -1,11 +1,11 @@
 #include "support/PrincipalTeste.h"
 
-#include "app/uArgumentos.h"
-#include "app/uInicio.h"
-#include "ui/TGrade.h"
-#include "ui/main/uColunasGrade.h"
+#include "app/Argumentos.h"
+#include "app/Inicio.h"
+#include "ui/Grade.h"
+#include "ui/main/ColunasGrade.h"
 #include "ui/main/uFrmLogItens.h"
-#include "ui/main/uTelaExecucaoAutomatica.h"
+#include "ui/main/TelaExecucaoAutomatica.h"
 
 #include <QAbstractButton>
 #include <QAbstractProxyModel>

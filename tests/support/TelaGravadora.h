@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/uInterfaceTela.h"
+#include "engine/InterfaceTela.h"
 
 #include <QStringList>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "ui/TAplicacao.h"
+#include "ui/Aplicacao.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>

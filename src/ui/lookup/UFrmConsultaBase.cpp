@@ -4,8 +4,8 @@
 #include "db/Query.h"
 #include "ui/Campos.h"
 #include "ui/Desenho.h"
-#include "ui/TGrade.h"
-#include "ui/TTratadorEventos.h"
+#include "ui/Grade.h"
+#include "ui/TratadorEventos.h"
 
 #include <QKeyEvent>
 #include <QLabel>

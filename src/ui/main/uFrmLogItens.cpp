@@ -4,10 +4,10 @@
 #include "db/Query.h"
 #include "engine/uDmdBD.h"
 #include "ui/Campos.h"
-#include "ui/TGrade.h"
-#include "ui/main/uColunasGrade.h"
-#include "ui/main/uEstilosPrincipal.h"
-#include "ui/main/uFaixasGrade.h"
+#include "ui/Grade.h"
+#include "ui/main/ColunasGrade.h"
+#include "ui/main/EstilosPrincipal.h"
+#include "ui/main/FaixasGrade.h"
 #include "ui_uFrmLogItens.h"
 
 #include <QTableView>

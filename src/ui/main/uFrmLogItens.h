@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/main/uEstilosPrincipal.h"
+#include "ui/main/EstilosPrincipal.h"
 
 #include <QDialog>
 #include <QVariant>

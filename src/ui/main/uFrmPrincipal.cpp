@@ -1,12 +1,12 @@
 #include "ui/main/uFrmPrincipal.h"
 
-#include "ui/main/uDesenhosPrincipal.h"
+#include "ui/main/DesenhosPrincipal.h"
 #include "ui/main/uFrmLogItens.h"
 
 #include "ui/Campos.h"
-#include "ui/main/uTelaExecucaoAutomatica.h"
-#include "ui/main/uTelaExecucaoManual.h"
-#include "ui/main/uTelaLog.h"
+#include "ui/main/TelaExecucaoAutomatica.h"
+#include "ui/main/TelaExecucaoManual.h"
+#include "ui/main/TelaLog.h"
 #include "ui/messages/UMensagem.h"
 #include "ui_uFrmPrincipal.h"
 

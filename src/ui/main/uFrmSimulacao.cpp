@@ -1,9 +1,9 @@
 #include "ui/main/uFrmSimulacao.h"
 
 #include "ui/Campos.h"
-#include "ui/TGrade.h"
-#include "ui/main/uColunasGrade.h"
-#include "ui/main/uEstilosPrincipal.h"
+#include "ui/Grade.h"
+#include "ui/main/ColunasGrade.h"
+#include "ui/main/EstilosPrincipal.h"
 #include "ui_uFrmSimulacao.h"
 
 #include <QPushButton>

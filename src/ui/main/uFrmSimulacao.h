@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/uResumoLiberacao.h"
-#include "ui/TExportacaoGrade.h"
+#include "engine/ResumoLiberacao.h"
+#include "ui/ExportacaoGrade.h"
 
 #include <QAbstractTableModel>
 #include <QDialog>

@@ -1,7 +1,7 @@
 #include "ui/messages/UFrmMsg.h"
 
 #include "ui/Desenho.h"
-#include "ui/messages/UFigurasMensagem.h"
+#include "ui/messages/FigurasMensagem.h"
 #include "ui_UFrmMsg.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "ui/messages/UMensagem.h"
 
-#include "ui/TAplicacao.h"
+#include "ui/Aplicacao.h"
 #include "ui/messages/UFrmMsgAlerta.h"
 #include "ui/messages/UFrmMsgErro.h"
 #include "ui/messages/UFrmMsgInformacao.h"

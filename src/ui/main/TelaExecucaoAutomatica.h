@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/main/uPaginaTrabalho.h"
+#include "ui/main/PaginaTrabalho.h"
 
 #include <QDateTime>
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/TTratadorEventos.h"
+#include "ui/TratadorEventos.h"
 
 #include <QLineEdit>
 

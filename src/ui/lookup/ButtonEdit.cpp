@@ -1,4 +1,4 @@
-#include "ui/lookup/TButtonEdit.h"
+#include "ui/lookup/ButtonEdit.h"
 
 #include "ui/Campos.h"
 #include "ui/Desenho.h"

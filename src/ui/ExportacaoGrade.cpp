@@ -1,4 +1,4 @@
-#include "ui/TExportacaoGrade.h"
+#include "ui/ExportacaoGrade.h"
 
 #include "ui/messages/UMensagem.h"
 

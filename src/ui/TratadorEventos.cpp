@@ -1,7 +1,7 @@
-#include "ui/TTratadorEventos.h"
+#include "ui/TratadorEventos.h"
 
 #include "db/ErroBD.h"
-#include "ui/TAplicacao.h"
+#include "ui/Aplicacao.h"
 
 void executarTratando(const std::function<void()>& acao) {
     try {

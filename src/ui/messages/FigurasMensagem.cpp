@@ -1,4 +1,4 @@
-#include "ui/messages/UFigurasMensagem.h"
+#include "ui/messages/FigurasMensagem.h"
 
 #include "ui/Desenho.h"
 

@@ -1,6 +1,6 @@
-#include "ui/TAplicacao.h"
+#include "ui/Aplicacao.h"
 
-#include "ui/TTratadorEventos.h"
+#include "ui/TratadorEventos.h"
 
 #include <QGridLayout>
 #include <QMessageBox>

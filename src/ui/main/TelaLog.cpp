@@ -1,19 +1,19 @@
-#include "ui/main/uTelaLog.h"
+#include "ui/main/TelaLog.h"
 
 #include "db/DataSource.h"
 #include "db/Query.h"
 #include "engine/uDmdBD.h"
 #include "ui/Campos.h"
-#include "ui/TGrade.h"
-#include "ui/TTratadorEventos.h"
-#include "ui/lookup/TButtonEdit.h"
+#include "ui/Grade.h"
+#include "ui/TratadorEventos.h"
+#include "ui/lookup/ButtonEdit.h"
 #include "ui/lookup/UConsultasWinthor.h"
-#include "ui/main/uColunasGrade.h"
-#include "ui/main/uDesenhosPrincipal.h"
-#include "ui/main/uEstilosPrincipal.h"
-#include "ui/main/uOcupado.h"
+#include "ui/main/ColunasGrade.h"
+#include "ui/main/DesenhosPrincipal.h"
+#include "ui/main/EstilosPrincipal.h"
+#include "ui/main/Ocupado.h"
 #include "ui/messages/UMensagem.h"
-#include "ui_uTelaLog.h"
+#include "ui_TelaLog.h"
 
 #include <QTableView>
 

@@ -1,9 +1,9 @@
-#include "ui/main/uColunasGrade.h"
+#include "ui/main/ColunasGrade.h"
 
 #include "app/Regional.h"
 #include "db/DataSource.h"
 #include "engine/uDmdBD.h"
-#include "ui/TGrade.h"
+#include "ui/Grade.h"
 
 #include <QDateTime>
 #include <QHeaderView>

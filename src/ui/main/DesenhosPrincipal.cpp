@@ -1,4 +1,4 @@
-#include "ui/main/uDesenhosPrincipal.h"
+#include "ui/main/DesenhosPrincipal.h"
 
 #include "ui/Desenho.h"
 

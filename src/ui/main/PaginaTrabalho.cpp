@@ -1,4 +1,4 @@
-#include "ui/main/uPaginaTrabalho.h"
+#include "ui/main/PaginaTrabalho.h"
 
 #include "ui/Campos.h"
 

@@ -1,4 +1,4 @@
-#include "engine/uResumoLiberacao.h"
+#include "engine/ResumoLiberacao.h"
 
 #include <QLocale>
 

@@ -1,6 +1,6 @@
-#include "ui/TGrade.h"
+#include "ui/Grade.h"
 
-#include "ui/TExportacaoGrade.h"
+#include "ui/ExportacaoGrade.h"
 
 #include <QContextMenuEvent>
 #include <QHeaderView>

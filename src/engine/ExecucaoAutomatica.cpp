@@ -1,4 +1,4 @@
-#include "engine/uExecucaoAutomatica.h"
+#include "engine/ExecucaoAutomatica.h"
 
 #include "db/ErroBD.h"
 #include "engine/uDmdBD.h"

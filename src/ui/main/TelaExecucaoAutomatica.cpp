@@ -1,17 +1,17 @@
-#include "ui/main/uTelaExecucaoAutomatica.h"
+#include "ui/main/TelaExecucaoAutomatica.h"
 
 #include "app/Regional.h"
 #include "engine/uDmdBD.h"
-#include "engine/uExecucaoAutomatica.h"
+#include "engine/ExecucaoAutomatica.h"
 #include "operator/uUsuario.h"
 #include "ui/Campos.h"
-#include "ui/TTratadorEventos.h"
-#include "ui/lookup/TButtonEdit.h"
+#include "ui/TratadorEventos.h"
+#include "ui/lookup/ButtonEdit.h"
 #include "ui/lookup/UConsultasWinthor.h"
-#include "ui/main/uDesenhosPrincipal.h"
+#include "ui/main/DesenhosPrincipal.h"
 #include "ui/main/uFrmPrincipal.h"
 #include "ui/messages/UMensagem.h"
-#include "ui_uTelaExecucaoAutomatica.h"
+#include "ui_TelaExecucaoAutomatica.h"
 
 #include <QTextBlock>
 #include <QTimer>

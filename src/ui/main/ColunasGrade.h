@@ -7,7 +7,7 @@
 
 #include "db/DataSource.h"
 #include "db/Query.h"
-#include "ui/TExportacaoGrade.h"
+#include "ui/ExportacaoGrade.h"
 
 class TDataSource;
 class TGrade;

@@ -1,10 +1,10 @@
 // The item read of an order and what the release decides and logs from its rows.
 
-#include "engine/uItemPedido.h"
+#include "engine/ItemPedido.h"
 
 #include "db/Query.h"
 #include "engine/uDmdBD.h"
-#include "engine/uPrecisao.h"
+#include "engine/Precisao.h"
 
 #include <QHash>
 #include <algorithm>

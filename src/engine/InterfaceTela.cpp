@@ -1,3 +1,3 @@
-#include "engine/uInterfaceTela.h"
+#include "engine/InterfaceTela.h"
 
 ITelaExecucao* TelaExecucao = nullptr;

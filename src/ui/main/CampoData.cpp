@@ -1,6 +1,6 @@
-#include "ui/main/uCampoData.h"
+#include "ui/main/CampoData.h"
 
-#include "ui/main/uDesenhosPrincipal.h"
+#include "ui/main/DesenhosPrincipal.h"
 
 #include <QAction>
 #include <QCalendarWidget>

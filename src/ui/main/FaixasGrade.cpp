@@ -1,6 +1,6 @@
-#include "ui/main/uFaixasGrade.h"
+#include "ui/main/FaixasGrade.h"
 
-#include "ui/TGrade.h"
+#include "ui/Grade.h"
 
 #include <QHeaderView>
 #include <QPainter>

@@ -1,6 +1,6 @@
-#include "app/uInicio.h"
+#include "app/Inicio.h"
 
-#include "app/uArgumentos.h"
+#include "app/Argumentos.h"
 #include "app/uConexaoBD.h"
 #include "engine/uDmdBD.h"
 #include "operator/uUsuario.h"
