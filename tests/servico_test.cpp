@@ -435,18 +435,21 @@ QString fixturaLonga(int quantidade) {
 }
 
 // Every order is released whole or not at all: each trace of the release counts the same
-// orders. Returns how many were released.
+// orders. Read in one statement, so a commit between two reads cannot tell them apart. Returns
+// how many were released.
 int conferirPedidosInteiros(const BancoTeste& banco) {
-    const int liberados = banco.valor("SELECT COUNT(*) FROM PCPEDC WHERE POSICAO = 'L'").toInt();
-    EXPECT_EQ(banco.valor("SELECT COUNT(*) FROM PCPEDI WHERE POSICAO = 'L'").toInt(),
-              2 * liberados);
-    EXPECT_EQ(banco
-                  .valor("SELECT COUNT(*) FROM KZINTEGRACAOORVALIBERAPEDIDO "
-                         "WHERE DTLIBERAWINTHOR IS NOT NULL")
-                  .toInt(),
-              liberados);
-    EXPECT_EQ(banco.valor("SELECT COUNT(*) FROM KZINTEGRACAOORVALOGC").toInt(), liberados);
-    EXPECT_EQ(banco.valor("SELECT QTRESERV FROM PCEST").toDouble(), 2.0 * liberados);
+    const QStringList contagens = banco.linhas(
+        "SELECT (SELECT COUNT(*) FROM PCPEDC WHERE POSICAO = 'L'), "
+        "(SELECT COUNT(*) FROM PCPEDI WHERE POSICAO = 'L'), "
+        "(SELECT COUNT(*) FROM KZINTEGRACAOORVALIBERAPEDIDO WHERE DTLIBERAWINTHOR IS NOT NULL), "
+        "(SELECT COUNT(*) FROM KZINTEGRACAOORVALOGC), (SELECT QTRESERV FROM PCEST)");
+    const QStringList valores = contagens.value(0).split('|');
+    EXPECT_EQ(valores.size(), 5) << contagens.join('\n').toStdString();
+    const int liberados = valores.value(0).toInt();
+    EXPECT_EQ(valores.value(1).toInt(), 2 * liberados);
+    EXPECT_EQ(valores.value(2).toInt(), liberados);
+    EXPECT_EQ(valores.value(3).toInt(), liberados);
+    EXPECT_EQ(valores.value(4).toDouble(), 2.0 * liberados);
     return liberados;
 }
 
