@@ -3,10 +3,9 @@
 
 #include "db/Conexao.h"
 #include "db/Query.h"
-#include "engine/uDmdBD.h"
 #include "operator/uUsuario.h"
+#include "support/MotorTeste.h"
 #include "support/ScriptPostgres.h"
-#include "support/TelaGravadora.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -47,14 +46,8 @@ QString texto(const QVariant& valor) {
 
 // The release's tables, each row as text, rows sorted (the backends keep no common order).
 QStringList estado(const QString& banco, const QDate& hoje) {
-    TConexao conexao;
-    conexao.definirParametros(banco, {}, {});
-    conexao.conectar();
-    BDWinthor = &conexao;
-    TDmdBD dmd;
-    VincularConexao(&dmd);
-    DmdBD = &dmd;
-    TelaGravadora tela;
+    MotorNoBanco motor(banco);
+    TConexao& conexao = motor.conexao;
     PesquisarPedidos(hoje.addDays(-3), hoje, 0, 0, 0);
     EXPECT_TRUE(LiberarPedidos(TUsuario::PorLogin("DEMO"), true, rotina)) << banco.toStdString();
 
@@ -77,8 +70,6 @@ QStringList estado(const QString& banco, const QDate& hoje) {
         daTabela.sort();
         resultado << daTabela;
     }
-    DmdBD = nullptr;
-    BDWinthor = nullptr;
     return resultado;
 }
 

@@ -118,14 +118,9 @@ TEST(ProcessoFilho, DISABLED_Liberar) {
     const QString modo = qEnvironmentVariable("LP_FILHO_MODO");
     const QString marca = qEnvironmentVariable("LP_FILHO_MARCA");
     ASSERT_FALSE(banco.isEmpty());
-    TConexao conexao(QStringLiteral("Filho"));
-    conexao.definirParametros(banco, {}, {});
-    conexao.conectar();
-    BDWinthor = &conexao;
-    TDmdBD dmd;
-    VincularConexao(&dmd);
-    DmdBD = &dmd;
-    TelaGravadora tela;
+    MotorNoBanco motor(banco, QStringLiteral("Filho"));
+    TConexao& conexao = motor.conexao;
+    TelaGravadora& tela = motor.tela;
 
     PesquisarPedidos(dataAprovacao, dataAprovacao, 0, 0, 0);
     if (modo == "morrer") {
@@ -150,8 +145,6 @@ TEST(ProcessoFilho, DISABLED_Liberar) {
     for (const QString& linha : tela.textos())
         printf("%s\n", qPrintable(linha));
     EXPECT_TRUE(liberado);
-    DmdBD = nullptr;
-    BDWinthor = nullptr;
 }
 
 // One order fails: it alone is undone, and the run goes on and commits the others, whether the

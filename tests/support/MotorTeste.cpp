@@ -23,6 +23,20 @@ MotorTeste::~MotorTeste() {
     DmdBD = nullptr;
 }
 
+MotorNoBanco::MotorNoBanco(const QString& banco, const QString& nomeConexao)
+    : conexao(nomeConexao), conexaoAnterior_(BDWinthor) {
+    conexao.definirParametros(banco, {}, {});
+    conexao.conectar();
+    BDWinthor = &conexao;
+    VincularConexao(&dmd);
+    DmdBD = &dmd;
+}
+
+MotorNoBanco::~MotorNoBanco() {
+    DmdBD = nullptr;
+    BDWinthor = conexaoAnterior_;
+}
+
 namespace Fixtura {
 
 namespace {

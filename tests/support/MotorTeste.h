@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/Conexao.h"
 #include "engine/uDmdBD.h"
 #include "support/BancoTeste.h"
 #include "support/ImpressaoQt.h"
@@ -20,6 +21,24 @@ public:
     BancoTeste banco;
     TDmdBD dmd;
     TelaGravadora tela;
+};
+
+// The engine on a database the test did not build (a demo, a child process's), on a connection
+// of its own: BDWinthor, DmdBD and TelaExecucao point at it while it lives.
+class MotorNoBanco {
+public:
+    explicit MotorNoBanco(const QString& banco,
+                          const QString& nomeConexao = QStringLiteral("BDWinthor"));
+    ~MotorNoBanco();
+    MotorNoBanco(const MotorNoBanco&) = delete;
+    MotorNoBanco& operator=(const MotorNoBanco&) = delete;
+
+    TConexao conexao;
+    TDmdBD dmd;
+    TelaGravadora tela;
+
+private:
+    TConexao* conexaoAnterior_;
 };
 
 // Fixture script pieces for orders, items and stock. Every order is of branch '1', customer 1,
