@@ -3,7 +3,8 @@
 #include <QLocale>
 
 QString FormatarResumoLiberacao(const TResumoLiberacao& resumo) {
-    // Money and seconds always in the Brazilian form, whatever the machine's settings.
+    // Money and seconds always in the Brazilian form, whatever the machine's settings; a run
+    // of a few orders takes hundredths of a second.
     const QLocale brasil(QLocale::Portuguese, QLocale::Brazil);
     return QStringLiteral("Resumo: %1 pedido(s) liberado(s), %2 com corte, %3 cancelado(s), "
                           "%4 ignorado(s), %5 com erro; %6 item(ns) cortado(s), R$ %7 em cortes; "
@@ -15,5 +16,5 @@ QString FormatarResumoLiberacao(const TResumoLiberacao& resumo) {
         .arg(resumo.falharam)
         .arg(resumo.itensCortados)
         .arg(brasil.toString(resumo.valorCortado, 'f', 2))
-        .arg(brasil.toString(resumo.duracaoMs / 1000.0, 'f', 1));
+        .arg(brasil.toString(resumo.duracaoMs / 1000.0, 'f', 2));
 }
