@@ -4,14 +4,14 @@
 #include "db/Conexao.h"
 #include "db/ErroBD.h"
 #include "db/Query.h"
-#include "engine/uDmdBD.h"
 #include "engine/InterfaceTela.h"
 #include "engine/ItemPedido.h"
 #include "engine/ResumoLiberacao.h"
+#include "engine/uDmdBD.h"
 #include "operator/uUsuario.h"
 
-#include "engine/uDmdBDSql.h"
 #include "engine/Precisao.h"
+#include "engine/uDmdBDSql.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -491,6 +491,17 @@ void liberarTodos(const std::vector<TPedidoPesquisado>& pedidos, const TContexto
     }
 }
 
+// Rolls the failed run back and returns what to report: the failure, and also the rollback's
+// own error when even that could not be completed, so the report never claims a clean undo.
+QString desfazerExecucao(const QString& falha) {
+    try {
+        BDWinthor->desfazer();
+        return falha;
+    } catch (const ErroBD& erro) {
+        return falha + QStringLiteral("\r") + erro.mensagem();
+    }
+}
+
 void informarFalha(const QString& mensagem, bool automatico) {
     if (automatico)
         RegistrarLogExecucao(QStringLiteral("ERRO: ") + mensagem);
@@ -563,14 +574,12 @@ bool LiberarPedidos(const TUsuario& operador, bool automatico, double codigoRoti
         liberarTodos(pedidos, contexto, resumo);
         BDWinthor->confirmar();
     } catch (const ErroBD& erro) {
-        BDWinthor->desfazer();
         resumo = {};
-        informarFalha(erro.mensagem(), automatico);
+        informarFalha(desfazerExecucao(erro.mensagem()), automatico);
         return false;
     } catch (const std::exception& erro) {
-        BDWinthor->desfazer();
         resumo = {};
-        informarFalha(QString::fromUtf8(erro.what()), automatico);
+        informarFalha(desfazerExecucao(QString::fromUtf8(erro.what())), automatico);
         return false;
     }
     resumo.confirmado = true;
