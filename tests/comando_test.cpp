@@ -137,7 +137,8 @@ TEST(ComandoSqlite, BancoTravadoPorOutroProgramaFalhaEDepoisFunciona) {
     insere.paramDouble("C", 1);
 
     outro->iniciarTransacao();
-    EXPECT_EQ(mensagemDe(insere).toStdString(), "database is locked");
+    EXPECT_EQ(mensagemDe(insere).toStdString(),
+              "Banco de dados em uso por outro programa: database is locked");
     outro->desfazer();
     EXPECT_EQ(mensagemDe(insere).toStdString(), "(sem erro)");
     EXPECT_EQ(banco.valor("SELECT COUNT(*) FROM PCUSUARI").toInt(), 1);

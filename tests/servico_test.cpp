@@ -174,7 +174,12 @@ TEST(Servico, UmaPassadaLiberaComoAExecucaoAutomaticaDaTela) {
     EXPECT_EQ(ExecutarProcessamentoAutomatico(TUsuario::PorMatricula(9), 2, rotina.toDouble(),
                                               QDate::currentDate()),
               TResultadoExecucao::Liberado);
-    EXPECT_EQ(textosServico, tela.tela.textos());
+    // The run's duration is the one figure the two runs need not share.
+    const auto semDuracao = [](QStringList textos) {
+        static const QRegularExpression duracao(QStringLiteral("; [0-9,]+ s$"));
+        return textos.replaceInStrings(duracao, QStringLiteral("; ? s"));
+    };
+    EXPECT_EQ(semDuracao(textosServico), semDuracao(tela.tela.textos()));
     EXPECT_EQ(estadoServico, estadoLiberacao(tela.banco));
 }
 

@@ -44,6 +44,7 @@ public:
 
 protected:
     explicit ComandoBD(TConexao& conexao);
+    TConexao* conexao() const { return conexao_; }
 
     // Frees the database's statement; the connection calls it once, as it closes.
     virtual void liberar() noexcept = 0;

@@ -102,7 +102,7 @@ void ComandoSqlite::liberar() noexcept {
 }
 
 void ComandoSqlite::falhar() const {
-    falhar(QString::fromUtf8(sqlite3_errmsg(banco_)));
+    throw erroDoSqlite(banco_, conexao() && conexao()->emTransacao());
 }
 
 void ComandoSqlite::falhar(const QString& mensagem) const {

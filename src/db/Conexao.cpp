@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 #include <QThread>
 #include <QTimeZone>
+#include <algorithm>
 #include <sqlite3.h>
 #include <utility>
 
@@ -31,6 +32,13 @@ TConexao::Tipo tipoDoBanco(const QString& banco) {
     if (banco.startsWith(prefixoOdbc))
         return TConexao::Tipo::Odbc;
     return TConexao::Tipo::Oracle;
+}
+
+// The page cache for a file of `bytes`, in KiB: the whole file plus a tenth for what a run
+// adds, at least SQLite's default and at most a bound that keeps the program's memory modest.
+qint64 kibCache(qint64 bytes) {
+    constexpr qint64 minimo = 2 * 1024, maximo = 64 * 1024;
+    return std::clamp(bytes / 1024 + bytes / 10240, minimo, maximo);
 }
 
 QString textoData(const QDateTime& momento) {
@@ -84,11 +92,12 @@ void TConexao::abrirSqlite() {
     // An absolute path never reads as a "file:" URI, however SQLite was built.
     const QByteArray nomeArquivo = QDir::toNativeSeparators(arquivo.absoluteFilePath()).toUtf8();
     sqlite3* handle = nullptr;
-    if (sqlite3_open_v2(nomeArquivo.constData(), &handle, SQLITE_OPEN_READWRITE, nullptr) !=
-        SQLITE_OK) {
-        const QString mensagem = QString::fromUtf8(sqlite3_errmsg(handle));
+    // One thread uses the handle: SQLite's own mutexes would only cost time.
+    if (sqlite3_open_v2(nomeArquivo.constData(), &handle,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        const ErroBD erro = erroDoSqlite(handle, false);
         sqlite3_close_v2(handle);
-        throw ErroBD(mensagem);
+        throw erro;
     }
     handleSqlite_ = handle;
     sqlite3_busy_timeout(handle, tempoEsperaTravaMs);
@@ -100,6 +109,9 @@ void TConexao::abrirSqlite() {
     // run holds the write lock. The file keeps the mode.
     executarComando(QStringLiteral("PRAGMA journal_mode = WAL"));
     executarComando(QStringLiteral("PRAGMA case_sensitive_like = ON"));
+    // SQLite's default cache of 2 MB makes a release slower the larger the file: a cache as
+    // large as the file, up to a limit, reads each page once.
+    executarComando(QStringLiteral("PRAGMA cache_size = -%1").arg(kibCache(arquivo.size())));
     // The search of every pending order is mostly SQLite sorting its grouped rows; helper
     // threads sort parts of them at once where there is a core to spare. Short statements
     // sort too little to use them.
@@ -251,14 +263,9 @@ void TConexao::executarComando(const QString& comando) {
     if (sqlite()) {
         if (!handleSqlite_)
             throw ErroBD(QStringLiteral("Conexão com o banco de dados não está aberta"));
-        char* erro = nullptr;
         const QByteArray texto = comando.toUtf8();
-        if (sqlite3_exec(handleSqlite_, texto.constData(), nullptr, nullptr, &erro) != SQLITE_OK) {
-            const QString mensagem =
-                erro ? QString::fromUtf8(erro) : QString::fromUtf8(sqlite3_errmsg(handleSqlite_));
-            sqlite3_free(erro);
-            throw ErroBD(mensagem);
-        }
+        if (sqlite3_exec(handleSqlite_, texto.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw erroDoSqlite(handleSqlite_, emTransacao_);
         return;
     }
     QSqlQuery query(banco_);
@@ -312,6 +319,10 @@ void TConexao::desfazer() {
                                     "banco: %2")
                          .arg(motivo, erro.mensagem()));
     }
+}
+
+void TConexao::sincronizar() {
+    // Every backend answers each statement as it is sent, for now.
 }
 
 void TConexao::criarPontoSalvamento(const QString& nome) {

@@ -76,6 +76,14 @@ public:
     void desfazerAtePonto(const QString& nome);
     void liberarPontoSalvamento(const QString& nome);
 
+    // A mark for what the program sends next, carried by the error of any statement sent
+    // under it (ErroBD::etiqueta): with statements sent ahead of their answers, an error comes
+    // later than the call that sent it.
+    void definirEtiqueta(qint64 etiqueta) { etiqueta_ = etiqueta; }
+    qint64 etiqueta() const { return etiqueta_; }
+    // Waits for the answers of every statement sent ahead; throws the first error among them.
+    void sincronizar();
+
     // Milliseconds a run waits for a lock held by another program before giving up.
     static constexpr int tempoEsperaTravaMs = 10000;
 
@@ -96,6 +104,7 @@ private:
     QString senha_;
     Tipo tipo_ = Tipo::Oracle;
     bool emTransacao_ = false;
+    qint64 etiqueta_ = -1;
     QSqlDatabase banco_;
     sqlite3* handleSqlite_ = nullptr;
     // Every statement prepared on the open connection, released before it closes.

@@ -4,27 +4,65 @@
 #include <stdexcept>
 
 class QSqlError;
+struct sqlite3;
 
-// The one error type of the database layer: it carries the database's own message, which
-// callers show after a lead-in of their own.
+// How far a database error reaches, which decides what a release run undoes because of it.
+enum class TAlcanceErro {
+    // The statement and its data: a constraint, a trigger's refusal, a value too large. Undoing
+    // the one order that ran it leaves the session able to go on.
+    Comando,
+    // A lock another session held past the wait: the statement met busy data, nothing is wrong
+    // with it.
+    Trava,
+    // The session refuses this kind of work whatever the data: a read-only session, a missing
+    // permission, a statement timeout, a full disk. Every later order would fail the same way.
+    Sessao,
+    // The database already ended the transaction (SQLite back in autocommit after an I/O error,
+    // a lost server session): nothing of the run is left to keep.
+    Transacao,
+};
+
+// The one error type of the database layer. Its message is what the operator reads: a
+// Portuguese lead-in where the error is a known one, then the database's own text for the
+// support desk.
 class ErroBD : public std::runtime_error {
 public:
-    explicit ErroBD(const QString& mensagem, bool travamento = false)
-        : std::runtime_error(mensagem.toStdString()), mensagem_(mensagem), travamento_(travamento) {
-    }
+    explicit ErroBD(const QString& mensagem, TAlcanceErro alcance = TAlcanceErro::Comando,
+                    const QString& codigo = {})
+        : std::runtime_error(mensagem.toStdString()), mensagem_(mensagem), alcance_(alcance),
+          codigo_(codigo) {}
     const QString& mensagem() const { return mensagem_; }
+    TAlcanceErro alcance() const { return alcance_; }
+    // The database's own code (SQLite's extended result code, a SQLSTATE, an ORA- number).
+    const QString& codigo() const { return codigo_; }
 
-    // The database gave up waiting for a lock that another session holds: the database is
-    // busy, which says nothing about the statement or the data that met it.
-    bool travamento() const { return travamento_; }
+    bool travamento() const { return alcance_ == TAlcanceErro::Trava; }
+
+    // The mark the connection held when the failing statement was sent: with statements sent
+    // ahead of their answers, it tells which piece of work the error belongs to. -1 unmarked.
+    qint64 etiqueta() const { return etiqueta_; }
+    ErroBD comEtiqueta(qint64 etiqueta) const {
+        ErroBD copia = *this;
+        copia.etiqueta_ = etiqueta;
+        return copia;
+    }
 
 private:
     QString mensagem_;
-    bool travamento_ = false;
+    TAlcanceErro alcance_ = TAlcanceErro::Comando;
+    QString codigo_;
+    qint64 etiqueta_ = -1;
 };
 
 // The database's own text of an error, without the driver's lead-in.
 QString mensagemErroBD(const QSqlError& erro);
 
-// The error a driver reported, with its text and whether it was a lock wait that timed out.
+// The error a driver reported: its Portuguese lead-in, its text and its reach.
 ErroBD erroDoDriver(const QSqlError& erro);
+
+// The error SQLite reported on `banco` for the last call; `emTransacao` is whether the caller
+// had a transaction open, which SQLite may have ended on its own.
+ErroBD erroDoSqlite(sqlite3* banco, bool emTransacao);
+
+// The error of a server's SQLSTATE (or Oracle's ORA- number) and its text, as erroDoDriver.
+ErroBD erroDoServidor(const QString& codigo, const QString& texto);

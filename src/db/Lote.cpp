@@ -38,6 +38,10 @@ void ComandoQt::executarLote(const std::vector<QVariantList>& colunas) {
         falhar();
 }
 
+void TQuery::enviarLote(const QHash<QString, QVariantList>& colunas, int linhas) {
+    executarLote(colunas, linhas);
+}
+
 void TQuery::executarLote(const QHash<QString, QVariantList>& colunas, int linhas) {
     fechar();
     if (linhas <= 0)
@@ -57,6 +61,6 @@ void TQuery::executarLote(const QHash<QString, QVariantList>& colunas, int linha
             throw ErroBD(QStringLiteral("O parâmetro :%1 não recebeu valor").arg(nome));
         valores.push_back(QVariantList(linhas, valor->valor));
     }
-    comando.executarLote(valores);
+    comEtiqueta([&] { comando.executarLote(valores); });
     linhasAfetadas_ = 0;
 }

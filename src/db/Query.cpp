@@ -220,11 +220,23 @@ void TQuery::vincularParametros(ComandoBD& comando) {
 
 void TQuery::abrir() {
     fechar();
-    ComandoBD& comando = preparar();
-    const FimDaExecucao fim(comando);
-    vincularParametros(comando);
-    comando.executar();
-    alterarResultado([&] { carregarResultado(comando); });
+    comEtiqueta([&] {
+        ComandoBD& comando = preparar();
+        const FimDaExecucao fim(comando);
+        vincularParametros(comando);
+        comando.executar();
+        alterarResultado([&] { carregarResultado(comando); });
+    });
+}
+
+void TQuery::comEtiqueta(const std::function<void()>& execucao) const {
+    try {
+        execucao();
+    } catch (const ErroBD& erro) {
+        if (erro.etiqueta() >= 0 || !conexao_)
+            throw;
+        throw erro.comEtiqueta(conexao_->etiqueta());
+    }
 }
 
 void TQuery::carregarResultado(ComandoBD& comando) {
@@ -260,12 +272,20 @@ void TQuery::carregarResultado(ComandoBD& comando) {
 
 void TQuery::executar() {
     fechar();
-    ComandoBD& comando = preparar();
-    const FimDaExecucao fim(comando);
-    vincularParametros(comando);
-    comando.executar();
-    linhasAfetadas_ = comando.linhasAfetadas();
+    comEtiqueta([&] {
+        ComandoBD& comando = preparar();
+        const FimDaExecucao fim(comando);
+        vincularParametros(comando);
+        comando.executar();
+        linhasAfetadas_ = comando.linhasAfetadas();
+    });
 }
+
+void TQuery::enviar() {
+    executar();
+}
+
+void TQuery::solicitar() {}
 
 void TQuery::fechar() {
     if (!aberta_)

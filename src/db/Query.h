@@ -51,6 +51,15 @@ public:
     // (upper case, no colon) take one value per row, the others the value they hold. Sent as one
     // bound array where the driver has them. Throws ErroBD.
     void executarLote(const QHash<QString, QVariantList>& colunas, int linhas);
+    // The same runs, without waiting for their answer where the connection sends statements
+    // ahead of their answers (a server in pipeline mode): an error then comes at the next read
+    // or TConexao::sincronizar(). Elsewhere they are executar() and executarLote(). Every error
+    // of a run carries the connection's mark (TConexao::definirEtiqueta) at the time it was sent.
+    void enviar();
+    void enviarLote(const QHash<QString, QVariantList>& colunas, int linhas);
+    // Sends a read ahead, so that it travels with what was sent before it; the next abrir()
+    // collects its rows. Elsewhere it does nothing and abrir() runs the statement.
+    void solicitar();
     bool aberta() const { return aberta_; }
     int linhasAfetadas() const { return linhasAfetadas_; }
 
@@ -92,6 +101,8 @@ private:
     void conferirConexao() const;
     void definirParametro(const QString& nome, const QVariant& valor);
     void alterarResultado(const std::function<void()>& alteracao);
+    // Runs `execucao`, its ErroBD marked with the connection's mark when it has none yet.
+    void comEtiqueta(const std::function<void()>& execucao) const;
 
     TConexao* conexao_ = nullptr;
     QStringList linhas_;
