@@ -1,14 +1,18 @@
 #include "db/Comando.h"
 
+#include "db/ComandoPg.h"
 #include "db/ComandoQt.h"
 #include "db/ComandoSqlite.h"
 #include "db/Conexao.h"
 
+#include <QDateTime>
 #include <algorithm>
 
 std::unique_ptr<ComandoBD> ComandoBD::preparar(TConexao& conexao, const QString& sql) {
     if (conexao.sqlite())
         return std::make_unique<ComandoSqlite>(conexao, sql);
+    if (conexao.tipo() == TConexao::Tipo::Postgres)
+        return std::make_unique<ComandoPg>(conexao, sql);
     return std::make_unique<ComandoQt>(conexao, sql);
 }
 
@@ -26,4 +30,23 @@ ComandoBD::~ComandoBD() {
 void ComandoBD::descartar() noexcept {
     liberar();
     conexao_ = nullptr;
+}
+
+bool ComandoBD::valorNulo(const QVariant& valor) {
+    if (valor.isNull())
+        return true;
+    switch (valor.typeId()) {
+    case QMetaType::QString:
+        return static_cast<const QString*>(valor.constData())->isNull();
+    case QMetaType::QByteArray:
+        return static_cast<const QByteArray*>(valor.constData())->isNull();
+    case QMetaType::QDateTime:
+        return !valor.toDateTime().isValid();
+    case QMetaType::QDate:
+        return !valor.toDate().isValid();
+    case QMetaType::QTime:
+        return !valor.toTime().isValid();
+    default:
+        return false;
+    }
 }

@@ -19,8 +19,9 @@ class TConexao;
 // its end (a pending read would block the transaction's COMMIT on SQLite).
 class ComandoBD {
 public:
-    // The kind that fits the connection: SQLite's own interface on the embedded database, Qt's
-    // drivers on the others. `sql` has positional "?" placeholders. Throws ErroBD.
+    // The kind that fits the connection: SQLite's own interface on the embedded database, libpq
+    // on PostgreSQL, Qt's drivers on the others. `sql` has positional "?" placeholders. Throws
+    // ErroBD.
     static std::unique_ptr<ComandoBD> preparar(TConexao& conexao, const QString& sql);
 
     virtual ~ComandoBD();
@@ -41,6 +42,18 @@ public:
     // Runs the statement once per row of `colunas` (one list of values per position, all of one
     // length), each run ended; by default one run after the other.
     virtual void executarLote(const std::vector<QVariantList>& colunas);
+
+    // The same runs without waiting for their answers, where the connection sends statements
+    // ahead (an error then comes at a later wait, marked); by default they wait.
+    virtual void enviar() { executar(); }
+    virtual void enviarLote(const std::vector<QVariantList>& colunas) { executarLote(colunas); }
+    // Sends a read ahead with the values bound; the next executar() with the same values collects
+    // its rows. By default nothing: executar() runs it.
+    virtual void solicitar() {}
+
+    // What every driver sends as NULL: besides a null variant, a null text or blob and an invalid
+    // date or time (an empty text would otherwise compare as a value).
+    static bool valorNulo(const QVariant& valor);
 
 protected:
     explicit ComandoBD(TConexao& conexao);

@@ -15,27 +15,6 @@ bool pareceDataSqlite(const QString& texto) {
            texto[10] == QLatin1Char(' ') && texto[13] == QLatin1Char(':');
 }
 
-// What Qt's drivers send as NULL: besides a null variant, a null text or blob and an invalid
-// date or time (an empty text would otherwise compare as a value).
-bool valorNulo(const QVariant& valor) {
-    if (valor.isNull())
-        return true;
-    switch (valor.typeId()) {
-    case QMetaType::QString:
-        return static_cast<const QString*>(valor.constData())->isNull();
-    case QMetaType::QByteArray:
-        return static_cast<const QByteArray*>(valor.constData())->isNull();
-    case QMetaType::QDateTime:
-        return !valor.toDateTime().isValid();
-    case QMetaType::QDate:
-        return !valor.toDate().isValid();
-    case QMetaType::QTime:
-        return !valor.toTime().isValid();
-    default:
-        return false;
-    }
-}
-
 bool inteiro(int tipo) {
     switch (tipo) {
     case QMetaType::Bool:
@@ -120,7 +99,7 @@ void ComandoSqlite::vincular(int posicao, const QVariant& valor) {
 }
 
 int ComandoSqlite::vincularValor(int posicao, const QVariant& valor) {
-    if (valorNulo(valor))
+    if (ComandoBD::valorNulo(valor))
         return sqlite3_bind_null(comando_, posicao);
     const int tipo = valor.typeId();
     if (tipo == QMetaType::Double || tipo == QMetaType::Float)

@@ -3,11 +3,13 @@
 #include "db/Comando.h"
 #include "db/DialetoSqlite.h"
 #include "db/ErroBD.h"
+#include "db/PipelinePg.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
@@ -144,6 +146,12 @@ void TConexao::abrirServidor() {
     if (!banco_.open())
         throw erroDoDriver(banco_.lastError());
     prepararServidor();
+    // From here every statement of the session goes through libpq's pipeline on the driver's
+    // own connection, and none through Qt's: the driver's calls wait for each answer, which
+    // pipeline mode forbids, and leaving the mode before each of them would cost a wait per
+    // statement. Qt keeps opening and closing the session.
+    if (tipo_ == Tipo::Postgres)
+        pipelinePg_ = PipelinePg::doDriver(banco_.driver()->handle());
 }
 
 void TConexao::prepararServidor() {
@@ -239,6 +247,7 @@ void TConexao::desconectar() {
     descartarComandos();
     fecharSqlite();
     emTransacao_ = false;
+    pipelinePg_.reset(); // before the driver frees the connection under it
     if (banco_.isOpen())
         banco_.close();
 }
@@ -268,9 +277,22 @@ void TConexao::executarComando(const QString& comando) {
             throw erroDoSqlite(handleSqlite_, emTransacao_);
         return;
     }
+    if (pipelinePg_) {
+        pipelinePg_->enviarTexto(comando.toUtf8(), etiqueta_);
+        pipelinePg_->sincronizar();
+        return;
+    }
     QSqlQuery query(banco_);
     if (!query.exec(comando))
         throw erroDoDriver(query.lastError());
+}
+
+void TConexao::enviarComando(const QString& comando) {
+    if (!pipelinePg_)
+        return executarComando(comando);
+    if (!conectado())
+        throw ErroBD(QStringLiteral("Conexão com o banco de dados não está aberta"));
+    pipelinePg_->enviarTexto(comando.toUtf8(), etiqueta_);
 }
 
 void TConexao::iniciarTransacao() {
@@ -278,6 +300,8 @@ void TConexao::iniciarTransacao() {
         throw ErroBD(QStringLiteral("Conexão com o banco de dados não está aberta"));
     if (sqlite())
         executarComando(QStringLiteral("BEGIN IMMEDIATE"));
+    else if (pipelinePg_)
+        pipelinePg_->iniciarTransacao(etiqueta_);
     else if (!banco_.transaction())
         throw erroDoDriver(banco_.lastError());
     emTransacao_ = true;
@@ -286,6 +310,8 @@ void TConexao::iniciarTransacao() {
 void TConexao::confirmar() {
     if (sqlite())
         executarComando(QStringLiteral("COMMIT"));
+    else if (pipelinePg_)
+        pipelinePg_->confirmar();
     else if (!banco_.commit())
         throw erroDoDriver(banco_.lastError());
     emTransacao_ = false;
@@ -299,7 +325,7 @@ void TConexao::desfazer() {
         // A server that cannot be told to roll back (a lost connection) discards the
         // transaction with the session; closing ours makes sure it ends and that nothing runs
         // on it again before a new connection.
-        if (!banco_.rollback())
+        if (pipelinePg_ ? !pipelinePg_->desfazer() : !banco_.rollback())
             desconectar();
         return;
     }
@@ -322,20 +348,22 @@ void TConexao::desfazer() {
 }
 
 void TConexao::sincronizar() {
-    // Every backend answers each statement as it is sent, for now.
+    // Only PostgreSQL's pipeline sends ahead; every other backend has answered already.
+    if (pipelinePg_)
+        pipelinePg_->sincronizar();
 }
 
 void TConexao::criarPontoSalvamento(const QString& nome) {
-    executarComando(QStringLiteral("SAVEPOINT ") + nome);
+    enviarComando(QStringLiteral("SAVEPOINT ") + nome);
 }
 
 void TConexao::desfazerAtePonto(const QString& nome) {
-    executarComando(QStringLiteral("ROLLBACK TO SAVEPOINT ") + nome);
+    enviarComando(QStringLiteral("ROLLBACK TO SAVEPOINT ") + nome);
 }
 
 void TConexao::liberarPontoSalvamento(const QString& nome) {
     // Oracle keeps a savepoint until the transaction ends and has no statement to release one;
     // SQLite and PostgreSQL would keep every one of a long run.
     if (tipo_ == Tipo::Sqlite || tipo_ == Tipo::Postgres)
-        executarComando(QStringLiteral("RELEASE SAVEPOINT ") + nome);
+        enviarComando(QStringLiteral("RELEASE SAVEPOINT ") + nome);
 }

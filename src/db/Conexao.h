@@ -4,9 +4,11 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <memory>
 #include <vector>
 
 class ComandoBD;
+class PipelinePg;
 struct sqlite3;
 
 // The program's one database connection. The backend is chosen by the database name:
@@ -59,6 +61,8 @@ public:
     QSqlDatabase& banco() { return banco_; }
     // SQLite's own handle while the embedded database is open, else nullptr.
     sqlite3* handleSqlite() const { return handleSqlite_; }
+    // The pipeline every statement on a PostgreSQL session goes through, else nullptr.
+    PipelinePg* pipelinePg() const { return pipelinePg_.get(); }
 
     // A release transaction: on SQLite it takes the write lock at once (BEGIN IMMEDIATE),
     // waiting up to the busy timeout, so two programs never interleave their runs.
@@ -95,6 +99,8 @@ private:
     void prepararServidor();
     void fecharSqlite() noexcept;
     void executarComando(const QString& comando);
+    // Ahead of its answer where the connection sends ahead (PostgreSQL in a transaction).
+    void enviarComando(const QString& comando);
     void descartarComandos();
 
     QString nome_;
@@ -107,6 +113,7 @@ private:
     qint64 etiqueta_ = -1;
     QSqlDatabase banco_;
     sqlite3* handleSqlite_ = nullptr;
+    std::unique_ptr<PipelinePg> pipelinePg_;
     // Every statement prepared on the open connection, released before it closes.
     std::vector<ComandoBD*> comandos_;
 };

@@ -39,10 +39,15 @@ void ComandoQt::executarLote(const std::vector<QVariantList>& colunas) {
 }
 
 void TQuery::enviarLote(const QHash<QString, QVariantList>& colunas, int linhas) {
-    executarLote(colunas, linhas);
+    rodarLote(colunas, linhas, &ComandoBD::enviarLote);
 }
 
 void TQuery::executarLote(const QHash<QString, QVariantList>& colunas, int linhas) {
+    rodarLote(colunas, linhas, &ComandoBD::executarLote);
+}
+
+void TQuery::rodarLote(const QHash<QString, QVariantList>& colunas, int linhas,
+                       void (ComandoBD::*execucao)(const std::vector<QVariantList>&)) {
     fechar();
     if (linhas <= 0)
         return;
@@ -61,6 +66,6 @@ void TQuery::executarLote(const QHash<QString, QVariantList>& colunas, int linha
             throw ErroBD(QStringLiteral("O parâmetro :%1 não recebeu valor").arg(nome));
         valores.push_back(QVariantList(linhas, valor->valor));
     }
-    comEtiqueta([&] { comando.executarLote(valores); });
+    comEtiqueta([&] { (comando.*execucao)(valores); });
     linhasAfetadas_ = 0;
 }

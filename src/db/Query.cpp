@@ -271,21 +271,34 @@ void TQuery::carregarResultado(ComandoBD& comando) {
 }
 
 void TQuery::executar() {
+    rodar(&ComandoBD::executar);
+}
+
+void TQuery::enviar() {
+    rodar(&ComandoBD::enviar);
+}
+
+void TQuery::rodar(void (ComandoBD::*execucao)()) {
     fechar();
     comEtiqueta([&] {
         ComandoBD& comando = preparar();
         const FimDaExecucao fim(comando);
         vincularParametros(comando);
-        comando.executar();
+        (comando.*execucao)();
         linhasAfetadas_ = comando.linhasAfetadas();
     });
 }
 
-void TQuery::enviar() {
-    executar();
+void TQuery::solicitar() {
+    fechar();
+    comEtiqueta([&] {
+        ComandoBD& comando = preparar();
+        // Ends this call's binding only: an answer sent ahead stays for the next abrir().
+        const FimDaExecucao fim(comando);
+        vincularParametros(comando);
+        comando.solicitar();
+    });
 }
-
-void TQuery::solicitar() {}
 
 void TQuery::fechar() {
     if (!aberta_)

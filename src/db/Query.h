@@ -98,6 +98,11 @@ private:
     void vincularParametros(ComandoBD& comando);
     void localizarParametros();
     void carregarResultado(ComandoBD& comando);
+    // A run of the statement with the current values that yields no rows (executar, enviar).
+    void rodar(void (ComandoBD::*execucao)());
+    // A run for many rows of values (executarLote, enviarLote).
+    void rodarLote(const QHash<QString, QVariantList>& colunas, int linhas,
+                   void (ComandoBD::*execucao)(const std::vector<QVariantList>&));
     void conferirConexao() const;
     void definirParametro(const QString& nome, const QVariant& valor);
     void alterarResultado(const std::function<void()>& alteracao);

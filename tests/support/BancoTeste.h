@@ -27,6 +27,12 @@ QString semGatilhoFalha(const QString& tabela);
     if (BackendTeste::postgres())                                                                  \
     GTEST_SKIP() << (motivo)
 
+// For cases about a server's session (statements sent ahead, a lost connection), which the
+// embedded database does not have: skipped on SQLite, with the reason.
+#define SO_NO_POSTGRES(motivo)                                                                     \
+    if (!BackendTeste::postgres())                                                                 \
+    GTEST_SKIP() << (motivo)
+
 // A fresh database per test, built from the shipped schema plus a small fixture, with BDWinthor
 // open on it: an SQLite file in a temporary folder, or a copy of the cluster's template
 // database on PostgreSQL. Assertions read the database afterwards through valor() and linhas().
