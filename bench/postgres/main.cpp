@@ -3,8 +3,12 @@
 // the template database it is pointed at; statements are counted by the server
 // (pg_stat_statements, which the cluster must preload).
 //
-//   liberapedidos-bench-pg CONNINFO MODELO [REPETICOES]
+// With --atraso-ms N (CONNINFO on TCP, "host=127.0.0.1 port=P ..."), the program's connection
+// goes through a relay that adds N ms to each round trip and counts them (ProxyLatencia).
+//
+//   liberapedidos-bench-pg CONNINFO MODELO [REPETICOES] [--atraso-ms N]
 
+#include "../ProxyLatencia.h"
 #include "../TelaContadora.h"
 #include "db/Conexao.h"
 #include "db/ErroBD.h"
@@ -15,11 +19,13 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -28,7 +34,11 @@ struct Figuras {
     int pedidos = 0;
     double segundos = 0;
     double comandos = 0;
+    long long idas = 0;
+    double atrasoMs = 0; // what the relay really added to each round trip
 };
+
+const QRegularExpression porta(QStringLiteral("\\bport=(\\d+)"));
 
 double numero(TConexao& conexao, const QString& sql) {
     TQuery query(nullptr, &conexao);
@@ -59,14 +69,17 @@ void administrar(const QString& servidor, const QString& sql) {
     QSqlDatabase::removeDatabase("admin");
 }
 
-Figuras medir(const QString& servidor, const QString& modelo, int repeticao) {
+Figuras medir(const QString& servidor, const QString& modelo, int repeticao, ProxyLatencia* proxy) {
     const QString copia = QStringLiteral("lp_bench_%1").arg(repeticao);
     administrar(servidor, QStringLiteral("DROP DATABASE IF EXISTS %1").arg(copia));
     administrar(servidor, QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(copia, modelo));
     Figuras figuras;
     {
+        QString programa = servidor;
+        if (proxy)
+            programa.replace(porta, QStringLiteral("port=%1").arg(proxy->porta()));
         TConexao conexao;
-        conexao.definirParametros(QStringLiteral("pgsql:%1 dbname=%2").arg(servidor, copia), {},
+        conexao.definirParametros(QStringLiteral("pgsql:%1 dbname=%2").arg(programa, copia), {},
                                   {});
         conexao.conectar();
         BDWinthor = &conexao;
@@ -77,12 +90,17 @@ Figuras medir(const QString& servidor, const QString& modelo, int repeticao) {
         TelaExecucao = &tela;
         const QDate hoje = QDate::currentDate();
         figuras.pedidos = PesquisarPedidos(hoje.addYears(-1), hoje.addYears(1), 0, 0, 0);
+        const TUsuario operador = TUsuario::PorLogin(QStringLiteral("DEMO"));
         executar(conexao, QStringLiteral("SELECT pg_stat_statements_reset()"));
+        if (proxy)
+            proxy->zerar();
         QElapsedTimer relogio;
         relogio.start();
-        if (!LiberarPedidos(TUsuario::PorLogin(QStringLiteral("DEMO")), true, 1234))
+        if (!LiberarPedidos(operador, true, 1234))
             throw ErroBD(tela.ultimaLinha);
         figuras.segundos = relogio.nsecsElapsed() / 1e9;
+        figuras.idas = proxy ? proxy->idas() : 0;
+        figuras.atrasoMs = proxy ? proxy->atrasoMedioMs() : 0;
         figuras.comandos =
             numero(conexao, QStringLiteral("SELECT SUM(calls) FROM pg_stat_statements s JOIN "
                                            "pg_database d ON d.oid = s.dbid WHERE d.datname = "
@@ -101,22 +119,36 @@ Figuras medir(const QString& servidor, const QString& modelo, int repeticao) {
 int main(int argc, char** argv) {
     QCoreApplication aplicacao(argc, argv);
     const QStringList argumentos = QCoreApplication::arguments();
-    if (argumentos.size() < 3) {
-        std::fprintf(stderr, "uso: liberapedidos-bench-pg CONNINFO MODELO [REPETICOES]\n");
+    const qsizetype opcao = argumentos.indexOf(QStringLiteral("--atraso-ms"));
+    const QRegularExpressionMatch portaServidor = porta.match(argumentos.value(1));
+    if (argumentos.size() < 3 ||
+        (opcao > 0 && (opcao + 1 >= argumentos.size() || !portaServidor.hasMatch()))) {
+        std::fprintf(stderr, "uso: liberapedidos-bench-pg CONNINFO MODELO [REPETICOES] "
+                             "[--atraso-ms N]\n");
         return 2;
     }
-    const int repeticoes = argumentos.size() > 3 ? std::max(1, argumentos[3].toInt()) : 3;
+    const int repeticoes =
+        argumentos.size() > 3 && opcao != 3 ? std::max(1, argumentos[3].toInt()) : 3;
     try {
+        std::unique_ptr<ProxyLatencia> proxy;
+        if (opcao > 0)
+            proxy = std::make_unique<ProxyLatencia>(
+                quint16(portaServidor.captured(1).toUInt()),
+                std::chrono::milliseconds(argumentos[opcao + 1].toInt()));
         std::vector<Figuras> medidas;
         for (int i = 0; i < repeticoes; ++i)
-            medidas.push_back(medir(argumentos[1], argumentos[2], i));
+            medidas.push_back(medir(argumentos[1], argumentos[2], i, proxy.get()));
         std::sort(medidas.begin(), medidas.end(),
                   [](const Figuras& a, const Figuras& b) { return a.segundos < b.segundos; });
         const Figuras& mediana = medidas[medidas.size() / 2];
-        std::printf("%d pedidos: %.3f s (mediana de %d), %.2f ms/pedido, %.1f comandos/pedido\n",
+        const int pedidos = std::max(1, mediana.pedidos);
+        std::printf("%d pedidos: %.3f s (mediana de %d), %.2f ms/pedido, %.1f comandos/pedido",
                     mediana.pedidos, mediana.segundos, repeticoes,
-                    1000 * mediana.segundos / std::max(1, mediana.pedidos),
-                    mediana.comandos / std::max(1, mediana.pedidos));
+                    1000 * mediana.segundos / pedidos, mediana.comandos / pedidos);
+        if (proxy)
+            std::printf(", %.2f idas/pedido (%.2f ms de atraso real por ida)",
+                        double(mediana.idas) / pedidos, mediana.atrasoMs);
+        std::printf("\n");
     } catch (const ErroBD& erro) {
         std::fprintf(stderr, "liberapedidos-bench-pg: %s\n", qPrintable(erro.mensagem()));
         return 1;
