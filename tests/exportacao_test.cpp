@@ -1,4 +1,6 @@
 // Grids saved as an Excel workbook or a Brazilian CSV: the files are opened and read back.
+#include "db/Conexao.h"
+#include "support/BancoTeste.h"
 #include "support/ModaisTeste.h"
 #include "support/PrincipalTeste.h"
 #include "ui/ExportacaoGrade.h"
@@ -6,14 +8,18 @@
 #include "ui/main/ColunasGrade.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -186,4 +192,90 @@ TEST(Exportacao, BotaoDaTelaManualSalvaOQueAGradeMostra) {
                          "CÓD. CLIENTE;CLIENTE;CÓD. RCA;RCA");
     EXPECT_TRUE(linhas[1].contains(QStringLiteral(";102;1134,00;"))) << linhas[1].toStdString();
     EXPECT_TRUE(linhas[2].contains(QStringLiteral(";101;1005,00;"))) << linhas[2].toStdString();
+}
+
+namespace {
+
+// Another program that opens the database and closes it again: the service, refused at once
+// for an unknown login. Closing, SQLite checkpoints and deletes the -wal when it finds itself
+// the database's last user.
+int outroProgramaAbreEFecha(const BancoTeste& banco) {
+    QProcess servico;
+    servico.setProcessChannelMode(QProcess::MergedChannels);
+    servico.start(QStringLiteral(LP_BIN_DIR "/liberapedidos-servico"),
+                  {QStringLiteral("NINGUEM"), QString(), banco.nomeBanco(), QString(),
+                   QStringLiteral("1234"), QStringLiteral("--uma-vez")});
+    if (!servico.waitForFinished(30000))
+        servico.kill();
+    return servico.exitCode();
+}
+
+} // namespace
+
+// SQLite's locks on a file belong to the process: any descriptor of the database's files that
+// something else in the program opens and closes (a file dialog looking into them) drops them
+// all, and the next program to close the database deletes the -wal the open connection still
+// writes to. The save dialog lists the database's folder; the database stays ours.
+TEST(Exportacao, DialogoQueListaAPastaDoBancoNaoLeOsArquivosDoBanco) {
+    BancoTeste banco;
+    const QString wal = banco.caminho() + QStringLiteral("-wal");
+    const QString shm = banco.caminho() + QStringLiteral("-shm");
+    // A connection keeps its shared lock from its first read in WAL mode on.
+    ASSERT_EQ(banco.valor(QStringLiteral("SELECT count(*) FROM PCEMPR")).toInt(), 0);
+    ASSERT_TRUE(QFileInfo::exists(wal));
+    QStandardItemModel modelo(1, 1);
+    QTableView visao;
+    visao.setModel(&modelo);
+    bool listou = false;
+    ModaisTeste modais([&](QWidget* janela) {
+        auto* dialogo = qobject_cast<QFileDialog*>(janela);
+        ASSERT_NE(dialogo, nullptr);
+        dialogo->setDirectory(banco.pasta());
+        const auto* arquivos = dialogo->findChild<QFileSystemModel*>();
+        ASSERT_NE(arquivos, nullptr);
+        // The type column is filled in once the dialog has looked at every file of the folder.
+        listou = QTest::qWaitFor(
+            [&] {
+                for (const QString& arquivo : {banco.caminho(), wal, shm})
+                    if (arquivos->type(arquivos->index(arquivo)).isEmpty())
+                        return false;
+                return true;
+            },
+            20000);
+        dialogo->reject();
+    });
+    ExportarComDialogo(&visao);
+    ASSERT_TRUE(listou);
+
+    EXPECT_EQ(outroProgramaAbreEFecha(banco), 2);
+    EXPECT_TRUE(QFileInfo::exists(wal)) << "the other program believed it was the last user";
+}
+
+// The save dialog lets the operator type any name: the database's own files are refused,
+// however the name reaches them, and nothing of them is touched.
+TEST(Exportacao, ArquivosDoBancoAbertoSaoRecusados) {
+    BancoTeste banco;
+    const auto modelo = modeloDeTodosOsFormatos();
+    const QString atalho = banco.pasta() + QStringLiteral("/atalho.db");
+    ASSERT_TRUE(QFile::link(banco.caminho(), atalho));
+    const QString outraGrafia =
+        banco.pasta() + QStringLiteral("/./sub/../") + QFileInfo(banco.caminho()).fileName();
+    ASSERT_TRUE(QDir(banco.pasta()).mkdir(QStringLiteral("sub")));
+    const auto conteudo = [](const QString& caminho) {
+        QFile arquivo(caminho);
+        return arquivo.open(QIODevice::ReadOnly) ? arquivo.readAll() : QByteArray();
+    };
+    for (const QString& caminho :
+         {banco.caminho(), banco.caminho() + QStringLiteral("-wal"),
+          banco.caminho() + QStringLiteral("-shm"), banco.caminho() + QStringLiteral("-journal"),
+          atalho, outraGrafia}) {
+        const QString real =
+            QFileInfo(caminho).exists() ? QFileInfo(caminho).canonicalFilePath() : caminho;
+        const QByteArray antes = conteudo(real);
+        EXPECT_NE(ExportarModelo(*modelo, caminho), "") << caminho.toStdString();
+        EXPECT_EQ(conteudo(real), antes) << caminho.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(banco.caminho() + QStringLiteral("-journal")));
+    EXPECT_EQ(banco.valor(QStringLiteral("SELECT count(*) FROM PCEMPR")).toInt(), 0);
+    EXPECT_EQ(ExportarModelo(*modelo, banco.caminho() + QStringLiteral(".csv")), "");
 }

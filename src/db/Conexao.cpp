@@ -102,6 +102,7 @@ void TConexao::abrirSqlite() {
         throw erro;
     }
     handleSqlite_ = handle;
+    arquivoSqlite_ = arquivo.canonicalFilePath();
     sqlite3_busy_timeout(handle, tempoEsperaTravaMs);
     DialetoSqlite::registrarFuncoes(handle);
     // Opening is lazy on SQLite: read the header now, so a file that is no database fails here
@@ -191,6 +192,21 @@ QString TConexao::semSenha(const QString& banco) {
     static const QRegularExpression senha(QStringLiteral("password\\s*=\\s*('[^']*'|\\S*)"),
                                           QRegularExpression::CaseInsensitiveOption);
     return QString(banco).replace(senha, QStringLiteral("password=***"));
+}
+
+bool TConexao::arquivoDoBanco(const QString& caminho) const {
+    if (!handleSqlite_ || caminho.isEmpty())
+        return false;
+    const QFileInfo arquivo(caminho);
+    // A file that does not exist yet has no links of its own to resolve; its folder may.
+    const QString real = arquivo.exists() ? arquivo.canonicalFilePath()
+                                          : QDir(arquivo.absolutePath()).canonicalPath() +
+                                                QLatin1Char('/') + arquivo.fileName();
+    // Case aside: on a file system that ignores it, "ERP.DB-WAL" is the same file.
+    for (const char* sufixo : {"", "-wal", "-shm", "-journal"})
+        if (real.compare(arquivoSqlite_ + QLatin1String(sufixo), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
 }
 
 QString TConexao::clausulaTravaLinhas() const {

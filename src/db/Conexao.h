@@ -35,6 +35,11 @@ public:
     void desconectar();
     bool conectado() const;
 
+    // Whether `caminho` names one of the files of the open embedded database (the database, its
+    // -wal, -shm or -journal), through whatever links or spelling: nothing of the program but
+    // SQLite may open those.
+    bool arquivoDoBanco(const QString& caminho) const;
+
     Tipo tipo() const { return tipo_; }
     bool sqlite() const { return tipo_ == Tipo::Sqlite; }
 
@@ -105,6 +110,8 @@ private:
 
     QString nome_;
     QStringList parametros_;
+    // The open embedded database's file, with links resolved.
+    QString arquivoSqlite_;
     QString bancoNome_;
     QString usuario_;
     QString senha_;

@@ -2,13 +2,20 @@
 
 #include "ui/messages/UMensagem.h"
 
+#include "db/Conexao.h"
+
+#include <QAbstractFileIconProvider>
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLocale>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <xlsxwriter.h>
 
 #include <cmath>
@@ -202,10 +209,36 @@ QString exportarXlsx(const QAbstractItemModel& modelo, const QString& caminho,
     return erro ? QString::fromUtf8(lxw_strerror(erro)) : QString();
 }
 
+// Icons and types from a file's name alone. Qt's own provider reads the first bytes of every
+// file it lists to guess its type, and a descriptor of the database's files opened and closed
+// anywhere in the program drops SQLite's locks on them (POSIX locks belong to the process):
+// another program closing the database would then delete the -wal the connection writes to.
+class TIconesSemLeitura : public QAbstractFileIconProvider {
+public:
+    QIcon icon(IconType tipo) const override {
+        return QApplication::style()->standardIcon(
+            tipo == QAbstractFileIconProvider::File ? QStyle::SP_FileIcon : QStyle::SP_DirIcon);
+    }
+    QIcon icon(const QFileInfo& info) const override {
+        return icon(info.isDir() ? QAbstractFileIconProvider::Folder
+                                 : QAbstractFileIconProvider::File);
+    }
+    QString type(const QFileInfo& info) const override {
+        if (info.isDir())
+            return QStringLiteral("Pasta");
+        const QString extensao = info.suffix();
+        return extensao.isEmpty() ? QStringLiteral("Arquivo")
+                                  : QStringLiteral("Arquivo ") + extensao.toUpper();
+    }
+};
+
 } // namespace
 
 QString ExportarModelo(const QAbstractItemModel& modelo, const QString& caminho,
                        const QList<int>& colunas) {
+    if (BDWinthor && BDWinthor->arquivoDoBanco(caminho))
+        return QStringLiteral("o arquivo pertence ao banco de dados aberto pelo programa; escolha "
+                              "outro nome");
     QList<int> escolhidas = colunas;
     if (escolhidas.isEmpty())
         for (int i = 0; i < modelo.columnCount(); ++i)
@@ -221,9 +254,17 @@ void ExportarComDialogo(const QTableView* visao) {
         return;
     const QString excel = QStringLiteral("Pasta de trabalho do Excel (*.xlsx)");
     const QString csv = QStringLiteral("CSV separado por ponto e vírgula (*.csv)");
+    // The dialog starts listing its first folder as soon as it exists: an empty folder of our
+    // own until the provider that never opens a file is in place. A native dialog would bring
+    // its own readers into the process.
+    const QTemporaryDir vazia;
+    TIconesSemLeitura icones;
     QFileDialog dialogo(visao->window(), QStringLiteral("Exportar"),
-                        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+                        vazia.isValid() ? vazia.path() : QDir::rootPath(),
                         excel + QStringLiteral(";;") + csv);
+    dialogo.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontUseCustomDirectoryIcons);
+    dialogo.setIconProvider(&icones);
+    dialogo.setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     dialogo.setObjectName(QStringLiteral("dlgExportar"));
     dialogo.setAcceptMode(QFileDialog::AcceptSave);
     dialogo.setDefaultSuffix(QStringLiteral("xlsx"));

@@ -27,7 +27,7 @@ constexpr int PapelFormatoColuna = Qt::UserRole + 40;
 // ".xlsx" an Excel workbook (numbers as numbers, currency and dates with Brazilian formats),
 // anything else CSV as Brazilian Excel reads it (';', decimal comma, UTF-8 with BOM).
 // `colunas` lists the model's columns to write, all of them when empty. Returns an empty text
-// on success, else what went wrong, in Portuguese.
+// on success, else what went wrong, in Portuguese. The files of the open database are refused.
 QString ExportarModelo(const QAbstractItemModel& modelo, const QString& caminho,
                        const QList<int>& colunas = {});
 
