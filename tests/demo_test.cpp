@@ -107,6 +107,8 @@ Execucao BancoDemo::execucao_;
 
 TEST_F(BancoDemo, GravaOArquivoEResumeNumaLinha) {
     EXPECT_TRUE(QFileInfo(caminho_).size() > 0);
+    // Closed cleanly: the file alone, no journal or -wal beside it.
+    EXPECT_EQ(QFileInfo(caminho_).dir().entryList(QDir::Files), QStringList{"demo.db"});
     EXPECT_EQ(execucao_.saida.trimmed().count(QLatin1Char('\n')), 0)
         << execucao_.saida.toStdString();
     EXPECT_TRUE(execucao_.saida.contains(QStringLiteral("40 pedidos")))

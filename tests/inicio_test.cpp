@@ -3,6 +3,7 @@
 #include "db/Conexao.h"
 #include "db/Esquema.h"
 #include "support/BancoTeste.h"
+#include "support/ImpressaoQt.h"
 #include "support/MensagensTeste.h"
 
 #include <QDir>
@@ -172,4 +173,21 @@ TEST(ConectarBD, MensagemTemRetornoDeCarroEReusaAConexao) {
     EXPECT_TRUE(BDWinthor->conectado());
     delete BDWinthor;
     BDWinthor = anterior;
+}
+
+// The desktop program closes its connection on its way out, a refusal after connecting too:
+// the close is SQLite's last checkpoint, so the .db alone holds everything and no -wal or -shm
+// is left beside it for a backup to miss.
+TEST(Inicio, ConexaoFechadaAoSairNaoDeixaWal) {
+    QTemporaryDir pasta;
+    const QString caminho = pasta.filePath(QStringLiteral("erp.db"));
+    Esquema::criarBancoSqlite(caminho);
+    Esquema::executarScriptSqlite(
+        caminho, "INSERT INTO PCEMPR (MATRICULA, NOME, NOME_GUERRA) VALUES (8, 'Bia', 'BIA');"
+                 "INSERT INTO PCCONTRO VALUES (8, 1234, 'N');");
+    const Execucao execucao = executarPrograma({"BIA", "", "sqlite:" + caminho, "", "1234"});
+    ASSERT_TRUE(execucao.terminou);
+    ASSERT_EQ(execucao.dialogos.size(), 1);
+    EXPECT_TRUE(execucao.dialogos[0].contains("não tem permissão"));
+    EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files), QStringList{"erp.db"});
 }

@@ -2,9 +2,11 @@
 #include "operator/uUsuario.h"
 #include "servico/EscritorLog.h"
 #include "servico/Servico.h"
+#include "support/ImpressaoQt.h"
 #include "support/MotorTeste.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -595,6 +597,21 @@ TEST(Servico, ArquivoSubstituidoELidoNaProximaExecucao) {
         EXPECT_EQ(tela.linhas.filter("ERRO").size(),
                   rodada.desfecho == TServico::TDesfecho::Inacessivel ? 1 : 0);
     }
+}
+
+// A run that wrote closes its connection: the close is SQLite's last checkpoint, so nothing but
+// the .db is left for a backup to copy.
+TEST(Servico, ConexaoFechadaAoSairNaoDeixaWal) {
+    SO_NO_SQLITE("Só o banco embutido tem -wal.");
+    const BancoTeste banco(fixturaPendentes());
+    QTemporaryDir pasta;
+    const QString caminho = pasta.filePath(QStringLiteral("erp.db"));
+    banco.executar(QStringLiteral("VACUUM INTO '%1';").arg(caminho));
+    const Saida saida = executarServico({QStringLiteral("OPERADOR"), QString(), "sqlite:" + caminho,
+                                         QString(), rotina, QStringLiteral("--uma-vez")});
+    ASSERT_TRUE(saida.terminou);
+    EXPECT_EQ(saida.codigo, 0) << saida.erros.toStdString();
+    EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files), QStringList{"erp.db"});
 }
 
 // A reader stuck for good: the end of the process does not wait for it beyond its patience.

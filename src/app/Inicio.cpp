@@ -2,6 +2,7 @@
 
 #include "app/Argumentos.h"
 #include "app/uConexaoBD.h"
+#include "db/Conexao.h"
 #include "engine/uDmdBD.h"
 #include "operator/uUsuario.h"
 #include "ui/messages/UMensagem.h"
@@ -28,6 +29,19 @@ int EncerrarAposFalhaDeConexao() {
     return codigo == 0 ? 1 : codigo;
 }
 
+// Closes the shared connection however the program ends. On the embedded file the close is
+// SQLite's last checkpoint: the -wal goes, and the .db alone holds every release.
+class TFechamentoConexao {
+public:
+    TFechamentoConexao() = default;
+    ~TFechamentoConexao() {
+        if (BDWinthor)
+            BDWinthor->desconectar();
+    }
+    TFechamentoConexao(const TFechamentoConexao&) = delete;
+    TFechamentoConexao& operator=(const TFechamentoConexao&) = delete;
+};
+
 } // namespace
 
 TResolucaoInicio ResolverInicio() {
@@ -47,6 +61,7 @@ TResolucaoInicio ResolverInicio() {
 }
 
 int ExecutarPrograma() {
+    const TFechamentoConexao fechamento;
     const bool conectado = ConectarBD();
     CriarModuloDeDados();
     if (!conectado)
