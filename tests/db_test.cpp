@@ -1,8 +1,10 @@
 #include "db/Conexao.h"
 #include "db/DataSource.h"
 #include "db/ErroBD.h"
+#include "db/Esquema.h"
 #include "db/Query.h"
 #include "support/BancoTeste.h"
+#include "support/ImpressaoQt.h"
 
 #include <QAbstractItemModelTester>
 #include <QDate>
@@ -13,6 +15,7 @@
 #include <QSqlError>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -300,6 +303,119 @@ TEST(Conexao, SenhaNoTextoDoServidorNuncaAparece) {
     EXPECT_EQ(TConexao::semSenha("pgsql:host=db PASSWORD = 'se gredo'"),
               "pgsql:host=db password=***");
     EXPECT_EQ(TConexao::semSenha("sqlite:/tmp/a.db"), "sqlite:/tmp/a.db");
+}
+
+namespace {
+
+QByteArray conteudo(const QString& caminho) {
+    QFile arquivo(caminho);
+    return arquivo.open(QIODevice::ReadOnly) ? arquivo.readAll() : QByteArray();
+}
+
+// A database of the shipped schema whose last writes, `script`, are still only in its -wal, as
+// a crash leaves it: the connection that wrote them closes without the checkpoint.
+void bancoComWal(const QString& caminho, const QString& script) {
+    Esquema::criarBancoSqlite(caminho);
+    sqlite3* banco = nullptr;
+    ASSERT_EQ(sqlite3_open(caminho.toUtf8().constData(), &banco), SQLITE_OK);
+    sqlite3_db_config(banco, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    const QByteArray texto = (QStringLiteral("PRAGMA journal_mode = WAL;") + script).toUtf8();
+    EXPECT_EQ(sqlite3_exec(banco, texto.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(banco);
+    ASSERT_GT(QFileInfo(caminho + "-wal").size(), 32);
+}
+
+// Many rows, enough to take pages of their own.
+QString linhas(const QString& insercao) {
+    return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                          "WHERE i < 400) %1;")
+        .arg(insercao);
+}
+
+// What opening `caminho` threw; fails the test when it opened.
+ErroBD recusa(const QString& caminho) {
+    TConexao conexao(QStringLiteral("teste"));
+    conexao.definirParametros("sqlite:" + caminho, {}, {});
+    try {
+        conexao.conectar();
+    } catch (const ErroBD& erro) {
+        EXPECT_FALSE(conexao.conectado());
+        return erro;
+    }
+    ADD_FAILURE() << "esperava ErroBD";
+    return ErroBD(QString());
+}
+
+} // namespace
+
+// A -wal beside the file that is not the file's own (a copied set of files, a restored backup)
+// would be replayed into it: the two are checked together before anything is written, and a
+// failing pair is refused with the file, and the -wal, left as they were.
+TEST(Conexao, WalDeOutroBancoERecusadoSemGravarNada) {
+    SO_NO_SQLITE("o -wal do arquivo do SQLite");
+    QTemporaryDir pasta;
+    const QString nosso = pasta.filePath("erp.db");
+    Esquema::criarBancoSqlite(nosso);
+    Esquema::executarScriptSqlite(
+        nosso, linhas("INSERT INTO PCUSUARI SELECT i, printf('RCA %0100d', i) FROM n"));
+    const QString outro = pasta.filePath("outro.db");
+    bancoComWal(outro, linhas("INSERT INTO PCCLIENT (CODCLI, CLIENTE) SELECT i, "
+                              "printf('CLIENTE %0100d', i) FROM n"));
+    ASSERT_TRUE(QFile::copy(outro + "-wal", nosso + "-wal"));
+    const QByteArray banco = conteudo(nosso), wal = conteudo(nosso + "-wal");
+
+    const ErroBD erro = recusa(nosso);
+    EXPECT_TRUE(erro.configuracao());
+    EXPECT_TRUE(erro.mensagem().contains("danificado")) << erro.mensagem().toStdString();
+    EXPECT_TRUE(erro.mensagem().contains("cópia de segurança"));
+    EXPECT_EQ(conteudo(nosso), banco);
+    EXPECT_EQ(conteudo(nosso + "-wal"), wal);
+}
+
+// A crash's own -wal is legitimate: replayed, checked, and checkpointed into the file on close.
+TEST(Conexao, WalDeUmaQuedaEAplicado) {
+    SO_NO_SQLITE("o -wal do arquivo do SQLite");
+    QTemporaryDir pasta;
+    const QString caminho = pasta.filePath("erp.db");
+    bancoComWal(caminho, linhas("INSERT INTO PCUSUARI SELECT i, 'RCA' FROM n"));
+    {
+        TConexao conexao(QStringLiteral("teste"));
+        conexao.definirParametros("sqlite:" + caminho, {}, {});
+        conexao.conectar();
+        TQuery contagem(nullptr, &conexao);
+        contagem.definirSQL("SELECT count(*) FROM PCUSUARI");
+        contagem.abrir();
+        EXPECT_EQ(contagem.campoDouble(contagem.colunas().value(0)), 400);
+    }
+    EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files), QStringList{"erp.db"});
+}
+
+// Only a database of the ERP's is opened; anything else is a configuration error, and SQLite
+// is not let to turn it into a database of its own.
+TEST(Conexao, ArquivoQueNaoEBancoDoErpERecusadoSemGravar) {
+    SO_NO_SQLITE("arquivos do SQLite");
+    QTemporaryDir pasta;
+    const QString vazio = pasta.filePath("vazio.db");
+    const QString texto = pasta.filePath("texto.db");
+    const QString alheio = pasta.filePath("alheio.db");
+    QFile(vazio).open(QIODevice::WriteOnly);
+    {
+        QFile arquivo(texto);
+        ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+        arquivo.write(QByteArray("Relatório de vendas, não um banco de dados.\n").repeated(200));
+    }
+    Esquema::executarScriptSqlite(alheio, "CREATE TABLE NOTAS (N INTEGER);");
+    for (const QString& caminho : {vazio, texto, alheio}) {
+        SCOPED_TRACE(caminho.toStdString());
+        const QByteArray antes = conteudo(caminho);
+        const ErroBD erro = recusa(caminho);
+        EXPECT_TRUE(erro.configuracao());
+        EXPECT_TRUE(erro.mensagem().contains("não é um banco de dados do ERP"))
+            << erro.mensagem().toStdString();
+        EXPECT_EQ(conteudo(caminho), antes);
+    }
+    EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files),
+              (QStringList{"alheio.db", "texto.db", "vazio.db"}));
 }
 
 TEST(DataSource, SegueAQueryEAOrdenacao) {

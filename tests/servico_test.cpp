@@ -273,6 +273,8 @@ TEST(Servico, CodigosDeSaida) {
     BancoTeste banco(operadores() + pedido(1, dataTexto(0)) + item(1, 1, 1, 10) + estoque(1, 5));
     QTemporaryDir pasta;
     const QString ausente = QStringLiteral("sqlite:") + pasta.filePath("nao-existe.db");
+    QFile(pasta.filePath("vazio.db")).open(QIODevice::WriteOnly);
+    const QString vazio = QStringLiteral("sqlite:") + pasta.filePath("vazio.db");
     const struct {
         QStringList argumentos;
         int codigo;
@@ -283,6 +285,10 @@ TEST(Servico, CodigosDeSaida) {
          1,
          "ERRO: Falha ao conectar ao banco de dados",
          ""},
+        {{"OPERADOR", "", vazio, "", rotina, "--uma-vez"},
+         2,
+         nullptr,
+         "não é um banco de dados do ERP"},
         {argumentos(banco, {"--uma-vez"}, "NINGUEM"), 2, nullptr, "não está cadastrado"},
         {argumentos(banco, {"--uma-vez"}, "operador"), 2, nullptr, "não está cadastrado"},
         {argumentos(banco, {"--uma-vez"}, "SUPERVISOR"), 2, nullptr, "não tem permissão de acesso"},

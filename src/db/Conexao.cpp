@@ -43,6 +43,34 @@ qint64 kibCache(qint64 bytes) {
     return std::clamp(bytes / 1024 + bytes / 10240, minimo, maximo);
 }
 
+// The tables every run reads or writes: a file without them is no database of the ERP's.
+constexpr const char* tabelasErp =
+    "'PCPEDC', 'PCPEDI', 'PCEST', 'PCCORTEI', 'PCEMPR', 'PCCONTRO', "
+    "'KZINTEGRACAOORVALIBERAPEDIDO', 'KZINTEGRACAOORVALOGC', 'KZINTEGRACAOORVALOGI'";
+constexpr int quantidadeTabelasErp = 9;
+
+// Whether the -wal beside the file holds frames (more than its 32-byte header): SQLite replays
+// them into every read of the file.
+bool walComQuadros(const QString& arquivo) {
+    constexpr qint64 cabecalhoWal = 32;
+    return QFileInfo(arquivo + QStringLiteral("-wal")).size() > cabecalhoWal;
+}
+
+ErroBD naoEBancoDoErp(const QString& caminho, const QString& motivo) {
+    return ErroBD::deConfiguracao(
+        QStringLiteral("O arquivo \"%1\" não é um banco de dados do ERP (%2); nada foi gravado "
+                       "nele. Confira o caminho do banco informado.")
+            .arg(caminho, motivo));
+}
+
+ErroBD bancoDanificado(const QString& caminho, const QString& motivo) {
+    return ErroBD::deConfiguracao(
+        QStringLiteral("O banco de dados \"%1\" está danificado e não foi usado; nada foi gravado "
+                       "nele. Restaure a cópia de segurança (o arquivo .db, e o -wal só se vier "
+                       "da mesma cópia): %2")
+            .arg(caminho, motivo));
+}
+
 QString textoData(const QDateTime& momento) {
     return momento.toString(QString::fromLatin1(DialetoSqlite::formatoData));
 }
@@ -91,6 +119,9 @@ void TConexao::abrirSqlite() {
     // A missing file must never turn into a new, empty database.
     if (caminho.isEmpty() || !arquivo.isFile())
         throw ErroBD(QStringLiteral("Arquivo de banco de dados não encontrado: ") + caminho);
+    // SQLite would take an empty file for a new database and write one into it.
+    if (arquivo.size() == 0)
+        throw naoEBancoDoErp(caminho, QStringLiteral("o arquivo está vazio"));
     // An absolute path never reads as a "file:" URI, however SQLite was built.
     const QByteArray nomeArquivo = QDir::toNativeSeparators(arquivo.absoluteFilePath()).toUtf8();
     sqlite3* handle = nullptr;
@@ -103,11 +134,16 @@ void TConexao::abrirSqlite() {
     }
     handleSqlite_ = handle;
     arquivoSqlite_ = arquivo.canonicalFilePath();
+    // A -wal left by a crash, or copied beside the file from elsewhere, is replayed into every
+    // read: until the result is known to be sound, closing must not checkpoint it into the file.
+    const bool walRecuperado = walComQuadros(arquivo.absoluteFilePath());
+    if (walRecuperado)
+        sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_busy_timeout(handle, tempoEsperaTravaMs);
     DialetoSqlite::registrarFuncoes(handle);
-    // Opening is lazy on SQLite: read the header now, so a file that is no database fails here
-    // and not on the first statement.
-    executarComando(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    conferirArquivoSqlite(caminho, walRecuperado);
+    if (walRecuperado)
+        sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     // Readers (the window's searches, another program) see the last committed state while a
     // run holds the write lock. The file keeps the mode.
     executarComando(QStringLiteral("PRAGMA journal_mode = WAL"));
@@ -120,6 +156,57 @@ void TConexao::abrirSqlite() {
     // sort too little to use them.
     if (QThread::idealThreadCount() > 1)
         executarComando(QStringLiteral("PRAGMA threads = 2"));
+}
+
+// Before anything is written: the file must be an SQLite database holding the ERP's tables, and
+// with a recovered -wal the two together must pass SQLite's quick check.
+void TConexao::conferirArquivoSqlite(const QString& caminho, bool walRecuperado) {
+    try {
+        // Opening is lazy on SQLite: this first read takes the header (and replays the -wal).
+        const QString tabelas = consultarSqlite(
+            QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND "
+                           "upper(name) IN (%1)")
+                .arg(QLatin1String(tabelasErp)));
+        if (tabelas.toInt() != quantidadeTabelasErp)
+            throw naoEBancoDoErp(caminho, QStringLiteral("faltam as tabelas do ERP"));
+        if (!walRecuperado)
+            return;
+        const QString resultado = consultarSqlite(QStringLiteral("PRAGMA quick_check(1)"));
+        if (resultado != QLatin1String("ok"))
+            throw bancoDanificado(caminho, resultado);
+    } catch (const ErroBD& erro) {
+        if (erro.configuracao())
+            throw;
+        // SQLite's primary result code, under its extended one.
+        switch (erro.codigo().toInt() & 0xff) {
+        case SQLITE_NOTADB:
+            throw naoEBancoDoErp(caminho, erro.mensagem());
+        case SQLITE_CORRUPT:
+            throw bancoDanificado(caminho, erro.mensagem());
+        default:
+            throw;
+        }
+    }
+}
+
+// The first column of the first row of a statement on the embedded database, as text.
+QString TConexao::consultarSqlite(const QString& sql) {
+    const QByteArray texto = sql.toUtf8();
+    sqlite3_stmt* comando = nullptr;
+    if (sqlite3_prepare_v2(handleSqlite_, texto.constData(), int(texto.size()), &comando,
+                           nullptr) != SQLITE_OK)
+        throw erroDoSqlite(handleSqlite_, emTransacao_);
+    const int passo = sqlite3_step(comando);
+    QString valor;
+    if (passo == SQLITE_ROW)
+        valor = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(comando, 0)));
+    if (passo != SQLITE_ROW && passo != SQLITE_DONE) {
+        const ErroBD erro = erroDoSqlite(handleSqlite_, emTransacao_);
+        sqlite3_finalize(comando);
+        throw erro;
+    }
+    sqlite3_finalize(comando);
+    return valor;
 }
 
 void TConexao::abrirServidor() {

@@ -100,6 +100,8 @@ private:
     friend class ComandoBD;
 
     void abrirSqlite();
+    void conferirArquivoSqlite(const QString& caminho, bool walRecuperado);
+    QString consultarSqlite(const QString& sql);
     void abrirServidor();
     void prepararServidor();
     void fecharSqlite() noexcept;

@@ -38,6 +38,16 @@ public:
 
     bool travamento() const { return alcance_ == TAlcanceErro::Trava; }
 
+    // Something a person must put right before the program can work (a database name of no
+    // known kind, a file that is not the ERP's database, a damaged file): trying again later
+    // cannot help.
+    static ErroBD deConfiguracao(const QString& mensagem) {
+        ErroBD erro(mensagem, TAlcanceErro::Sessao);
+        erro.configuracao_ = true;
+        return erro;
+    }
+    bool configuracao() const { return configuracao_; }
+
     // The mark the connection held when the failing statement was sent: with statements sent
     // ahead of their answers, it tells which piece of work the error belongs to. -1 unmarked.
     qint64 etiqueta() const { return etiqueta_; }
@@ -52,6 +62,7 @@ private:
     TAlcanceErro alcance_ = TAlcanceErro::Comando;
     QString codigo_;
     qint64 etiqueta_ = -1;
+    bool configuracao_ = false;
 };
 
 // The database's own text of an error, without the driver's lead-in.

@@ -1,7 +1,7 @@
 #include "servico/Servico.h"
 
-#include "app/Regional.h"
 #include "app/Argumentos.h"
+#include "app/Regional.h"
 #include "db/Conexao.h"
 #include "db/ErroBD.h"
 #include "engine/uDmdBD.h"
@@ -60,23 +60,29 @@ TServico::~TServico() {
     BDWinthor = conexaoAnterior_;
 }
 
-// A fresh connection for each run: the file or server of the last run may be gone.
-bool TServico::abrirConexao() {
+// A fresh connection for each run: the file or server of the last run may be gone. A database
+// that can never work as given (no database of the ERP's, an unknown kind of name) is a refusal.
+TServico::TDesfecho TServico::abrirConexao() {
     try {
         conexao_->desconectar();
         conexao_->conectar();
     } catch (const ErroBD& erro) {
         conexao_->desconectar();
-        RegistrarLogExecucao(prefixoErro + QStringLiteral("Falha ao conectar ao banco de dados: ") +
-                             erro.mensagem());
-        return false;
+        const QString texto =
+            QStringLiteral("Falha ao conectar ao banco de dados: ") + erro.mensagem();
+        if (erro.configuracao()) {
+            EscreverErro(texto);
+            return TDesfecho::Recusada;
+        }
+        RegistrarLogExecucao(prefixoErro + texto);
+        return TDesfecho::Inacessivel;
     }
     if (!dmd_) {
         dmd_ = std::make_unique<TDmdBD>();
         DmdBD = dmd_.get();
         VincularConexao(DmdBD);
     }
-    return true;
+    return TDesfecho::Executada;
 }
 
 // The desktop program's checks (the login names an employee with access to the routine),
@@ -103,8 +109,8 @@ bool TServico::conferirOperador(QString& recusa) {
 
 TServico::TDesfecho TServico::rodada() {
     resultado_ = TResultadoExecucao::Falhou;
-    if (!abrirConexao())
-        return TDesfecho::Inacessivel;
+    if (const TDesfecho conexao = abrirConexao(); conexao != TDesfecho::Executada)
+        return conexao;
     try {
         QString recusa;
         if (!operador_ && !conferirOperador(recusa)) {

@@ -34,7 +34,7 @@ public:
     enum class TDesfecho {
         Executada,   // the run took place (its result in `resultado`)
         Inacessivel, // the database could not be reached: logged, try again later
-        Recusada,    // the operator or his access was refused: a person must fix it
+        Recusada,    // the operator, his access or the database was refused: a person must fix it
     };
 
     // One run: the start-up checks first when they have not passed yet, then the automatic
@@ -43,7 +43,7 @@ public:
     TResultadoExecucao resultado() const { return resultado_; }
 
 private:
-    bool abrirConexao();
+    TDesfecho abrirConexao();
     bool conferirOperador(QString& recusa);
 
     const TOpcoesServico& opcoes_;
