@@ -18,8 +18,10 @@
 #include <QTemporaryDir>
 #include <xlsxwriter.h>
 
+#include <clocale>
 #include <cmath>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -181,8 +183,24 @@ lxw_error escreverCelula(lxw_worksheet* planilha, int linha, int coluna, const Q
     return worksheet_write_string(planilha, r, c, texto.toUtf8().constData(), nullptr);
 }
 
+// libxlsxwriter writes numbers with the C library's printf, which follows LC_NUMERIC: under
+// Brazilian settings "1725,37" would land in the workbook's XML, which Excel cannot read.
+class TNumerosComPonto {
+public:
+    TNumerosComPonto() : anterior_(std::setlocale(LC_NUMERIC, nullptr)) {
+        std::setlocale(LC_NUMERIC, "C");
+    }
+    ~TNumerosComPonto() { std::setlocale(LC_NUMERIC, anterior_.c_str()); }
+    TNumerosComPonto(const TNumerosComPonto&) = delete;
+    TNumerosComPonto& operator=(const TNumerosComPonto&) = delete;
+
+private:
+    std::string anterior_;
+};
+
 QString exportarXlsx(const QAbstractItemModel& modelo, const QString& caminho,
                      const QList<int>& colunas) {
+    const TNumerosComPonto numeros;
     lxw_workbook* pasta = workbook_new(QFile::encodeName(caminho).constData());
     if (!pasta)
         return QStringLiteral("o arquivo não pôde ser criado");
