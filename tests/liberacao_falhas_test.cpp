@@ -203,14 +203,15 @@ TEST(LiberacaoFalhas, PedidoComFalhaDesfazSoEle) {
     }
 }
 
-TEST(LiberacaoFalhas, BancoTravadoPorOutroProgramaFalhaLimpo) {
+// SQLite refuses the run at its start. A server waits at the first locked stock row: that order
+// fails alone, and the next one, which needs the same rows, is left for the next run at once.
+TEST(LiberacaoFalhas, BancoTravadoPorOutroProgramaNaoGravaNada) {
     MotorTeste motor(pedidosComCorte(2));
     const QStringList antes = DespejarBanco(motor.banco.caminho());
     PesquisarPedidos(dataAprovacao, dataAprovacao, 0, 0, 0);
     TConexao outro(QStringLiteral("OutroPrograma"));
     outro.definirParametros(motor.banco.nomeBanco(), {}, {});
     outro.conectar();
-    // The whole file on SQLite, the stock rows on a server, held past the run's lock timeout.
     outro.iniciarTransacao();
     TQuery trava(nullptr, &outro);
     trava.definirSQL("UPDATE PCEST SET QTBLOQUEADA = QTBLOQUEADA");
@@ -219,12 +220,19 @@ TEST(LiberacaoFalhas, BancoTravadoPorOutroProgramaFalhaLimpo) {
     EXPECT_FALSE(LiberarPedidos(TUsuario::PorMatricula(7), true, rotina));
     outro.desfazer();
     EXPECT_FALSE(BDWinthor->emTransacao());
-    // SQLite refuses the run at its start; a server waits at the first locked row.
     const QStringList textos = motor.tela.textos();
-    ASSERT_FALSE(textos.isEmpty());
-    EXPECT_TRUE(textos.last().startsWith("ERRO: ")) << textos.last().toStdString();
-    EXPECT_TRUE(textos.last().contains(BackendTeste::postgres() ? "lock timeout" : "locked"))
-        << textos.last().toStdString();
+    if (BackendTeste::postgres()) {
+        EXPECT_EQ(textos.filter("ERRO no pedido 1: Registro em uso por outra sessão: ").size(), 1)
+            << textos.join('\n').toStdString();
+        EXPECT_TRUE(textos.contains("Pedido: 2. Em uso por outra sessão; fica para a próxima "
+                                    "execução."))
+            << textos.join('\n').toStdString();
+        EXPECT_TRUE(textos.last().contains("1 em uso por outra sessão, 1 com erro"));
+    } else {
+        ASSERT_FALSE(textos.isEmpty());
+        EXPECT_EQ(textos.last(), "ERRO: Banco de dados em uso por outro programa: database is "
+                                 "locked");
+    }
     EXPECT_EQ(DespejarBanco(motor.banco.caminho()), antes);
 }
 
@@ -251,9 +259,10 @@ TEST(LiberacaoFalhas, ProcessoMortoNoMeioNaoDeixaNada) {
     EXPECT_EQ(motor.banco.valor("SELECT COUNT(*) FROM KZINTEGRACAOORVALOGC").toInt(), 300);
 }
 
-// Another session releases order 1 and holds it for a moment: the run waits for it, then skips
-// the order with its log line instead of releasing and reserving it a second time.
-TEST(LiberacaoFalhas, PedidoTravadoPorOutraSessaoEsperaEPula) {
+// Another session releases order 1 and holds it for a moment. A server's run leaves the held
+// order for the next run at once; SQLite's run waits for the file, then finds the order released.
+// Either way it is never released and reserved a second time.
+TEST(LiberacaoFalhas, PedidoTravadoPorOutraSessaoNuncaLiberadoDuasVezes) {
     MotorTeste motor(pedidosComCorte(3));
     ASSERT_EQ(PesquisarPedidos(dataAprovacao, dataAprovacao, 0, 0, 0), 3);
     std::promise<void> travou;
@@ -278,7 +287,9 @@ TEST(LiberacaoFalhas, PedidoTravadoPorOutraSessaoEsperaEPula) {
     EXPECT_TRUE(LiberarPedidos(TUsuario::PorMatricula(7), true, rotina));
     outraSessao.join();
     EXPECT_TRUE(motor.tela.textos().contains(
-        "Pedido: 1. Pedido ignorado: já foi liberado ou não está mais bloqueado."))
+        BackendTeste::postgres()
+            ? "Pedido: 1. Em uso por outra sessão; fica para a próxima execução."
+            : "Pedido: 1. Pedido ignorado: já foi liberado ou não está mais bloqueado."))
         << motor.tela.textos().join('\n').toStdString();
     EXPECT_EQ(motor.banco.linhas("SELECT NUMPED FROM KZINTEGRACAOORVALOGC ORDER BY NUMPED"),
               (QStringList{"2", "3"}));

@@ -297,7 +297,7 @@ bool TConexao::arquivoDoBanco(const QString& caminho) const {
 }
 
 QString TConexao::clausulaTravaLinhas() const {
-    return sqlite() ? QString() : QStringLiteral("FOR UPDATE");
+    return sqlite() ? QString() : QStringLiteral("FOR UPDATE SKIP LOCKED");
 }
 
 QString TConexao::identidadeLinha() const {
@@ -447,6 +447,21 @@ void TConexao::desfazer() {
         throw ErroBD(QStringLiteral("Não foi possível desfazer a transação: %1; ao reabrir o "
                                     "banco: %2")
                          .arg(motivo, erro.mensagem()));
+    }
+}
+
+void TConexao::travarTabela(const QString& tabela) {
+    switch (tipo_) {
+    case Tipo::Sqlite:
+        return;
+    case Tipo::Postgres:
+        // lock_timeout bounds the wait.
+        executarComando(QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(tabela));
+        return;
+    default:
+        executarComando(QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE WAIT %2")
+                            .arg(tabela)
+                            .arg(tempoEsperaTravaMs / 1000));
     }
 }
 

@@ -44,8 +44,9 @@ public:
     bool sqlite() const { return tipo_ == Tipo::Sqlite; }
 
     // Dialect questions, so the engine never tests which backend it runs on.
-    // The clause that locks the rows a SELECT reads until the transaction ends ("" where the
-    // whole database is locked by the transaction instead).
+    // The clause that locks the rows a SELECT reads until the transaction ends, leaving out at
+    // once the rows another session holds ("" where the whole database is locked by the
+    // transaction instead).
     QString clausulaTravaLinhas() const;
     // An expression that selects a row's own identity as text, and a condition that finds the
     // row again by that text bound to `parametro` (":NAME").
@@ -79,6 +80,11 @@ public:
     // its transaction there.
     void desfazer();
     bool emTransacao() const { return emTransacao_; }
+
+    // Keeps every other transaction that writes `tabela` waiting until this one ends (reads go
+    // on): a server's table locked in exclusive mode, waiting for it as long as for a row. On
+    // SQLite the transaction holds the whole file already.
+    void travarTabela(const QString& tabela);
 
     // Savepoints inside the open transaction, so one order of a run can be undone alone.
     void criarPontoSalvamento(const QString& nome);

@@ -1,6 +1,7 @@
 #include "engine/ExecucaoAutomatica.h"
 
 #include "db/ErroBD.h"
+#include "engine/ResumoLiberacao.h"
 #include "engine/uDmdBD.h"
 
 #include <exception>
@@ -31,9 +32,11 @@ TResultadoExecucao ExecutarProcessamentoAutomatico(const TUsuario& operador, int
                              QStringLiteral(" registros encontrados"));
         resultado = TResultadoExecucao::NadaEncontrado;
         if (*quantidade > 0) {
-            const bool liberado = LiberarPedidos(operador, true, codigoRotina);
+            TResumoLiberacao resumo;
+            const bool liberado = LiberarPedidos(operador, true, codigoRotina, resumo);
             resultado = liberado ? TResultadoExecucao::Liberado : TResultadoExecucao::Falhou;
-            RegistrarLogExecucao(QString::number(*quantidade) +
+            // What the committed run went through: nothing when it was rolled back.
+            RegistrarLogExecucao(QString::number(resumo.confirmado ? resumo.processados() : 0) +
                                  QStringLiteral(" registros processados"));
         }
     }

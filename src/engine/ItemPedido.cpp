@@ -3,8 +3,8 @@
 #include "engine/ItemPedido.h"
 
 #include "db/Query.h"
-#include "engine/uDmdBD.h"
 #include "engine/Precisao.h"
+#include "engine/uDmdBD.h"
 
 #include <QHash>
 #include <algorithm>
@@ -66,9 +66,9 @@ struct TColunasItem {
 
 } // namespace
 
-std::vector<TItemPedido> LerItensPedido(double numeroPedido, bool porQuantidade) {
-    TQuery& itens = *DmdBD->qryItensPedido;
-    AbrirItensPedido(numeroPedido);
+namespace {
+
+std::vector<TItemPedido> lerItens(TQuery& itens, bool porQuantidade) {
     if (porQuantidade)
         itens.ordenarPor(QStringLiteral("QT"));
     const TColunasItem colunas(itens);
@@ -78,6 +78,19 @@ std::vector<TItemPedido> LerItensPedido(double numeroPedido, bool porQuantidade)
         resultado.push_back(colunas.ler(itens, linha));
     itens.irParaLinha(itens.quantidadeLinhas());
     return resultado;
+}
+
+} // namespace
+
+std::vector<TItemPedido> LerItensPedido(double numeroPedido, bool porQuantidade) {
+    AbrirItensPedido(numeroPedido);
+    return lerItens(*DmdBD->qryItensPedido, porQuantidade);
+}
+
+std::vector<TItemPedido> LerItensSolicitados() {
+    TQuery& itens = *DmdBD->qryItensPedido;
+    itens.abrir();
+    return lerItens(itens, true);
 }
 
 bool ItensPrecisamCorte(const std::vector<TItemPedido>& itens) {

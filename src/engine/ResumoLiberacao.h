@@ -10,6 +10,7 @@ enum class TDesfechoPedido {
     Cancelado,        // every item cut: the order was cancelled
     Ignorado,         // no longer blocked and pending when the run reached it
     Falhou,           // its statements failed: rolled back alone, still blocked and pending
+    EmUso,            // held by another session: left blocked and pending for the next run
 };
 
 // One item row that stock could not cover in full.
@@ -40,6 +41,7 @@ struct TResumoLiberacao {
     int liberadosComCorte = 0;
     int cancelados = 0;
     int ignorados = 0;
+    int emUso = 0;
     int falharam = 0;
     int itensCortados = 0;
     double valorCortado = 0;
@@ -47,7 +49,7 @@ struct TResumoLiberacao {
     std::vector<TPedidoLiberado> pedidos; // in the order the run took them
 
     int processados() const {
-        return liberados + liberadosComCorte + cancelados + ignorados + falharam;
+        return liberados + liberadosComCorte + cancelados + ignorados + emUso + falharam;
     }
 };
 

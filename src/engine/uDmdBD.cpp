@@ -4,10 +4,10 @@
 #include "db/DataSource.h"
 #include "db/ErroBD.h"
 #include "db/Query.h"
-#include "engine/uDmdBDSql.h"
 #include "engine/InterfaceTela.h"
 #include "engine/ItemPedido.h"
 #include "engine/Precisao.h"
+#include "engine/uDmdBDSql.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -115,6 +115,7 @@ QStringList comMarcaTrocada(QStringList texto, const QString& marca, const QStri
 void definirTextosDaConexao(TDmdBD& dmd, const TConexao& conexao) {
     dmd.qryConferePedidoPendente->definirSQL(
         textoConferePedidoPendente(conexao.clausulaTravaLinhas()));
+    dmd.qryEstoqueLivre->definirSQL(textoEstoqueLivre(conexao.clausulaTravaLinhas()));
     dmd.qryItensPedido->definirSQL(
         comMarcaTrocada(sqlItensPedido, identidadeItem, conexao.identidadeLinha()));
     dmd.qryCorteItemPedido->definirSQL(
@@ -158,6 +159,8 @@ TDmdBD::TDmdBD(QObject* dono) : QObject(dono) {
     qryItensPedido = novaQuery("qryItensPedido");
     qryConferePedidoPendente =
         novaQuery("qryConferePedidoPendente", textoConferePedidoPendente({}));
+    qryConferePedidoEmUso = novaQuery("qryConferePedidoEmUso", sqlConferePedidoPendente);
+    qryEstoqueLivre = novaQuery("qryEstoqueLivre", textoEstoqueLivre({}));
     qryTotaisPedido = novaQuery("qryTotaisPedido", sqlTotaisPedido);
     qryRegistraLogPedido = novaQuery("qryRegistraLogPedido", textoRegistraLogPedido());
     qryAtualizaLogPedido = novaQuery("qryAtualizaLogPedido", textoAtualizaLogPedido());
@@ -176,7 +179,6 @@ TDmdBD::TDmdBD(QObject* dono) : QObject(dono) {
     qryDeletarItensSemQuantidade =
         novaQuery("qryDeletarItensSemQuantidade", sqlDeletarItensSemQuantidade);
     qryCancelarPedidoSemItens = novaQuery("qryCancelarPedidoSemItens", sqlCancelarPedidoSemItens);
-    qryPedidosCancelados = novaQuery("qryPedidosCancelados");
 
     dsrPesquisaPedidos =
         novaFonte(this, "dsrPesquisaPedidos", qryPesquisaPedidos, camposPesquisaPedidos);
@@ -234,9 +236,45 @@ bool PedidoPrecisaCorte(double numeroPedido) {
     return !modulo().qryPedidoPrecisaCorte->fim();
 }
 
-bool PedidoAindaPendente(double numeroPedido) {
-    AbrirPorPedido(*modulo().qryConferePedidoPendente, numeroPedido);
-    return !modulo().qryConferePedidoPendente->fim();
+void SolicitarPedido(double numeroPedido) {
+    for (TQuery* query : {modulo().qryConferePedidoPendente, modulo().qryItensPedido}) {
+        query->fechar();
+        query->paramDouble(QStringLiteral("NUMPED"), numeroPedido);
+        query->solicitar();
+    }
+}
+
+TConferenciaPedido ConferirPedido() {
+    TQuery& confere = *modulo().qryConferePedidoPendente;
+    confere.abrir();
+    if (confere.quantidadeLinhas() == 0)
+        return {};
+    return {true, TQuery::comoDouble(confere.valor(0, 1))};
+}
+
+bool PedidoEmUsoPorOutraSessao(double numeroPedido) {
+    if (!BDWinthor || BDWinthor->clausulaTravaLinhas().isEmpty())
+        return false;
+    AbrirPorPedido(*modulo().qryConferePedidoEmUso, numeroPedido);
+    return modulo().qryConferePedidoEmUso->quantidadeLinhas() > 0;
+}
+
+bool EstoqueEmUsoPorOutraSessao(const QString& filial, double produto) {
+    if (!BDWinthor || BDWinthor->clausulaTravaLinhas().isEmpty())
+        return false;
+    // The lock the probe takes goes with its savepoint: the run holds no row it does not write.
+    static const QString ponto = QStringLiteral("SONDAESTOQUE");
+    BDWinthor->criarPontoSalvamento(ponto);
+    TQuery& livre = *modulo().qryEstoqueLivre;
+    livre.fechar();
+    livre.paramTexto(QStringLiteral("CODFILIAL"), filial);
+    livre.paramDouble(QStringLiteral("CODPROD"), produto);
+    livre.abrir();
+    const bool emUso = livre.quantidadeLinhas() == 0;
+    livre.fechar();
+    BDWinthor->desfazerAtePonto(ponto);
+    BDWinthor->liberarPontoSalvamento(ponto);
+    return emUso;
 }
 
 void AbrirItensPedido(double numeroPedido) {

@@ -24,6 +24,8 @@ public:
     TQuery* qryPedidoPrecisaCorte;
     TQuery* qryItensPedido;
     TQuery* qryConferePedidoPendente;
+    TQuery* qryConferePedidoEmUso;
+    TQuery* qryEstoqueLivre;
 
     // Release log.
     TQuery* qryTotaisPedido;
@@ -44,7 +46,6 @@ public:
     TQuery* qryAtualizarCabecalhoPedido;
     TQuery* qryDeletarItensSemQuantidade;
     TQuery* qryCancelarPedidoSemItens;
-    TQuery* qryPedidosCancelados;
 
     TDataSource* dsrPesquisaPedidos;
     TDataSource* dsrConsultaLogCabecalho;
@@ -71,9 +72,23 @@ int PesquisarPedidos(QDate dataInicial, QDate dataFinal, double numeroPedido, do
 // Whether some product of the order asks more than the stock available for release.
 bool PedidoPrecisaCorte(double numeroPedido);
 
-// Whether the order is still blocked with a pending approval row, read inside the run's
-// transaction (on Oracle it also locks the header until the run ends).
-bool PedidoAindaPendente(double numeroPedido);
+// The re-check of an order inside the run's transaction and its item read, sent together (one
+// round trip on a server); ConferirPedido and LerItensSolicitados then collect them.
+void SolicitarPedido(double numeroPedido);
+
+struct TConferenciaPedido {
+    bool pendente = false;     // still blocked with a pending approval row (and, on a server,
+                               // its header now locked by the run)
+    double itensRestantes = 0; // item rows with a quantity other than 0
+};
+TConferenciaPedido ConferirPedido();
+
+// Whether the order is still blocked and pending but its header is held by another session
+// (always false where the run locks the whole database).
+bool PedidoEmUsoPorOutraSessao(double numeroPedido);
+
+// Whether another session holds the stock row of the product in the branch, without waiting.
+bool EstoqueEmUsoPorOutraSessao(const QString& filial, double produto);
 
 // Closes a statement of one order, binds its NUMPED and opens it again.
 void AbrirPorPedido(TQuery& query, double numeroPedido);

@@ -18,7 +18,9 @@
 #include <QPair>
 #include <QSet>
 #include <algorithm>
+#include <optional>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -131,143 +133,123 @@ TPedidoLiberado desfechoDe(const TPedidoPesquisado& pedido, TDesfechoPedido desf
     return resultado;
 }
 
-// Everything a group of orders writes, gathered as the orders are decided and sent at the
-// group's end as one bound array per statement: no order reads what another one writes but the
-// stock it reserves, which the group keeps here as the database would hold it.
-struct TEscritasAdiadas {
-    TLinhasLote cortesItens;   // the item rows lowered
-    TLinhasLote cabecalhos;    // the header step of the orders with a cut
-    TLinhasLote reservas;      // one row per stock row and order, in the run's order
-    QVariantList liberados;    // every order released (or cancelled)
-    TLinhasLote fechamentoLog; // the cut flag of each order's log row
-    TLinhasLote cortes;        // the cut records
-    TLinhasLote logItens;      // the item log
-    QHash<QPair<QString, double>, double> reservado; // QTRESERV after this group's reservations
-    QSet<double> pedidos;
-    std::vector<TPedidoLiberado> resultados;
-};
+// The steps of one order, in the order they run. While a step is sent, the connection's mark is
+// the order's index and the step, so an error that a server reports later still names both.
+enum class TEtapa : qint64 { Conferencia, Corte, Cabecalho, Liberacao };
+constexpr qint64 etapasPorPedido = 4;
 
-struct TEmCurso {
-    const TContextoExecucao& contexto;
-    TEscritasAdiadas& adiadas;
-    // An order released again alone after its group was undone: its lines are already shown.
-    bool repetido = false;
-
-    void registrar(const QString& texto) const {
-        if (!repetido)
-            ::registrar(contexto, texto);
-    }
-};
-
-// The stock rows as they stand after the reservations of the group's earlier orders, which are
-// not written yet: what the database would give the item read.
-void aplicarReservasDoGrupo(const TPedidoPesquisado& pedido, std::vector<TItemPedido>& itens,
-                            const TEscritasAdiadas& adiadas) {
-    for (TItemPedido& item : itens) {
-        const auto reservado = adiadas.reservado.constFind({pedido.filial, item.produto});
-        if (reservado == adiadas.reservado.constEnd())
-            continue;
-        item.estoqueReservado = *reservado;
-        item.disponivel =
-            item.estoqueDefinido
-                ? Precisao::quantidade(item.estoqueGerencial - *reservado - item.estoqueBloqueado)
-                : 0;
-    }
+void iniciarEtapa(size_t indice, TEtapa etapa) {
+    BDWinthor->definirEtiqueta(qint64(indice) * etapasPorPedido + qint64(etapa));
 }
 
-// Reserves what the order asks of each product, and the log's closing and release marks.
-void reservarELiberar(const TPedidoPesquisado& pedido, std::vector<TItemPedido>& itens,
-                      const std::vector<double>& quantidades, bool corte,
-                      TEscritasAdiadas& adiadas) {
+// One order as the run sent it. Its lines and outcome wait for the database's answer to its
+// writes (a server gives it with the next order's reads), so a line is shown only for what the
+// database kept, or up to the step that failed.
+struct TPedidoEnviado {
+    size_t indice = 0;
+    TPedidoLiberado resultado;
+    std::vector<std::pair<TEtapa, QString>> linhas;
+    QString filial;
+    std::vector<double>
+        produtos; // with a stock row: where a lock wait may have met another session
+
+    void registrar(TEtapa etapa, const QString& texto) {
+        linhas.emplace_back(etapa, prefixoPedido(resultado.numero) + texto);
+    }
+};
+
+// What one order writes besides its log's opening row, decided in memory from its one item
+// read: each statement sent once, as a bound array where it has rows.
+struct TEscritasPedido {
+    TLinhasLote cortes;      // the cut records
+    TLinhasLote cortesItens; // the item rows lowered, found by their identity
+    TLinhasLote reservas;    // one row per stock row
+    TLinhasLote logItens;
+    bool corte = false;
+    double valorCorte = 0;
+};
+
+// Reserves what the order asks of each product, and the stock figures as it leaves them.
+void reservar(const TPedidoPesquisado& pedido, std::vector<TItemPedido>& itens,
+              const std::vector<double>& quantidades, TEscritasPedido& escritas) {
     const auto reserva = SomarPorProduto(itens, quantidades);
     for (const auto& [produto, quantidade] : reserva)
-        adiadas.reservas.acrescentar({{parametro::CODFILIAL, pedido.filial},
-                                      {parametro::CODPROD, produto},
-                                      {parametro::QT, quantidade}});
+        escritas.reservas.acrescentar({{parametro::CODFILIAL, pedido.filial},
+                                       {parametro::CODPROD, produto},
+                                       {parametro::QT, quantidade}});
     AplicarReserva(itens, reserva);
-    for (const TItemPedido& item : itens)
-        adiadas.reservado[{pedido.filial, item.produto}] = item.estoqueReservado;
-    adiadas.liberados << pedido.numero;
-    adiadas.fechamentoLog.acrescentar(
-        {{parametro::CORTE, corte ? QStringLiteral("S") : QStringLiteral("N")},
-         {parametro::NUMPED, pedido.numero}});
 }
 
-// The cut records and the lowering of each cut row, found by its identity.
-void cortarItens(const TPedidoPesquisado& pedido, const std::vector<TItemCortado>& cortes,
-                 const std::vector<const TItemPedido*>& itens, TEscritasAdiadas& adiadas) {
-    for (size_t i = 0; i < cortes.size(); ++i) {
-        const TItemCortado& corte = cortes[i];
-        const TItemPedido& item = *itens[i];
-        adiadas.cortes.acrescentar({{parametro::CODPROD, corte.produto},
-                                    {parametro::QTSEPARADA, corte.quantidadeServida},
-                                    {parametro::QTCORTADA, corte.quantidadeCortada},
-                                    {parametro::NUMCAR, pedido.carregamento},
-                                    {parametro::NUMPED, pedido.numero},
-                                    {parametro::PVENDA, corte.precoVenda},
-                                    {parametro::CODFILIAL, pedido.filial},
-                                    {parametro::QTORIG, corte.quantidadeOriginal},
-                                    {parametro::CODCLI, pedido.cliente},
-                                    {parametro::CODUSUR, pedido.rca},
-                                    {parametro::CODEMITENTEPED, pedido.emitente},
-                                    {parametro::NUMSEQ, item.sequencia}});
-        adiadas.cortesItens.acrescentar({{parametro::QT_CORTE, corte.quantidadeCortada},
-                                         {parametro::NUMPED, pedido.numero},
-                                         {parametro::IDLINHA, item.identidade}});
-    }
+// The cut record of an item and the lowering of its row, found by its identity.
+void cortarItem(const TPedidoPesquisado& pedido, const TItemCortado& corte, const TItemPedido& item,
+                TEscritasPedido& escritas) {
+    escritas.cortes.acrescentar({{parametro::CODPROD, corte.produto},
+                                 {parametro::QTSEPARADA, corte.quantidadeServida},
+                                 {parametro::QTCORTADA, corte.quantidadeCortada},
+                                 {parametro::NUMCAR, pedido.carregamento},
+                                 {parametro::NUMPED, pedido.numero},
+                                 {parametro::PVENDA, corte.precoVenda},
+                                 {parametro::CODFILIAL, pedido.filial},
+                                 {parametro::QTORIG, corte.quantidadeOriginal},
+                                 {parametro::CODCLI, pedido.cliente},
+                                 {parametro::CODUSUR, pedido.rca},
+                                 {parametro::CODEMITENTEPED, pedido.emitente},
+                                 {parametro::NUMSEQ, item.sequencia}});
+    escritas.cortesItens.acrescentar({{parametro::QT_CORTE, corte.quantidadeCortada},
+                                      {parametro::NUMPED, pedido.numero},
+                                      {parametro::IDLINHA, item.identidade}});
 }
 
 // Goes through the items in ascending quantity, cutting what stock cannot cover. Rows of one
 // product share its availability: a later row sees what the earlier ones were served.
-TPedidoLiberado liberarComCorte(const TPedidoPesquisado& pedido, std::vector<TItemPedido> itens,
-                                const TEmCurso& emCurso) {
-    TPedidoLiberado resultado = desfechoDe(pedido, TDesfechoPedido::Liberado);
-    double valorCorte = 0;
+void decidirComCorte(const TPedidoPesquisado& pedido, std::vector<TItemPedido> itens,
+                     double itensRestantes, TPedidoEnviado& enviado, TEscritasPedido& escritas) {
+    TPedidoLiberado& resultado = enviado.resultado;
     QHash<double, double> servidoPorProduto;
     std::vector<double> servidas;
     std::vector<double> mantidas; // each row's quantity after the cut, as the database rounds it
-    std::vector<const TItemPedido*> cortados;
     for (TItemPedido& item : itens) {
         double& jaServido = servidoPorProduto[item.produto];
         item.disponivel = Precisao::quantidade(item.disponivel - jaServido);
         const double servida = quantidadeServida(item.quantidade, item.disponivel);
         const double cortada = Precisao::quantidade(item.quantidade - servida);
+        double mantida = item.quantidadeLida;
         if (cortada > 0) {
-            emCurso.registrar(prefixoPedido(pedido.numero) + QStringLiteral("Cortando produto ") +
-                              numero(item.produto));
+            enviado.registrar(TEtapa::Corte,
+                              QStringLiteral("Cortando produto ") + numero(item.produto));
             resultado.cortes.push_back({item.produto, item.quantidade, servida, cortada,
                                         item.precoVenda, cortada * item.precoVenda});
-            cortados.push_back(&item);
+            cortarItem(pedido, resultado.cortes.back(), item, escritas);
+            mantida = Precisao::quantidade(item.quantidadeLida - cortada);
+            // The header step deletes the rows left at zero.
+            if (mantida == 0)
+                --itensRestantes;
         }
-        valorCorte += cortada * item.precoVenda;
+        escritas.valorCorte += cortada * item.precoVenda;
         jaServido = Precisao::quantidade(jaServido + servida);
         servidas.push_back(servida);
-        mantidas.push_back(cortada > 0 ? Precisao::quantidade(item.quantidadeLida - cortada)
-                                       : item.quantidadeLida);
+        mantidas.push_back(mantida);
     }
-    AcrescentarLogItens(emCurso.adiadas.logItens, pedido.numero, itens, servidas);
+    AcrescentarLogItens(escritas.logItens, pedido.numero, itens, servidas);
+    escritas.corte = true;
     // Also when the cut items were priced 0: the zero items must go and the totals follow.
     if (!resultado.cortes.empty()) {
-        cortarItens(pedido, resultado.cortes, cortados, emCurso.adiadas);
-        emCurso.registrar(prefixoPedido(pedido.numero) + QStringLiteral("Atualizando cabeçalho."));
-        emCurso.adiadas.cabecalhos.acrescentar(
-            {{parametro::NUMPED, pedido.numero}, {parametro::VLCORTE, valorCorte}});
-        // Cancelled or not is known once the group's header step has run.
-        resultado.desfecho = TDesfechoPedido::LiberadoComCorte;
-        resultado.valorCortado = Precisao::valor(valorCorte);
-        // The header step deletes the rows left at zero: their products take no reservation.
+        enviado.registrar(TEtapa::Cabecalho, QStringLiteral("Atualizando cabeçalho."));
+        resultado.desfecho =
+            itensRestantes > 0 ? TDesfechoPedido::LiberadoComCorte : TDesfechoPedido::Cancelado;
+        resultado.valorCortado = Precisao::valor(escritas.valorCorte);
+        // The rows the header step deletes take no reservation.
         for (double& mantida : mantidas)
             if (mantida == 0)
                 mantida = semLinha;
     }
-    emCurso.registrar(prefixoPedido(pedido.numero) + QStringLiteral("Liberando pedido."));
-    reservarELiberar(pedido, itens, mantidas, true, emCurso.adiadas);
-    return resultado;
+    enviado.registrar(TEtapa::Liberacao, QStringLiteral("Liberando pedido."));
+    reservar(pedido, itens, mantidas, escritas);
 }
 
-TPedidoLiberado liberarSemCorte(const TPedidoPesquisado& pedido, std::vector<TItemPedido> itens,
-                                const TEmCurso& emCurso) {
-    emCurso.registrar(prefixoPedido(pedido.numero) +
+void decidirSemCorte(const TPedidoPesquisado& pedido, std::vector<TItemPedido> itens,
+                     TPedidoEnviado& enviado, TEscritasPedido& escritas) {
+    enviado.registrar(TEtapa::Liberacao,
                       QStringLiteral("Não necessita de corte. Liberando pedido."));
     std::vector<double> lidas, quantidades;
     for (const TItemPedido& item : itens) {
@@ -275,89 +257,59 @@ TPedidoLiberado liberarSemCorte(const TPedidoPesquisado& pedido, std::vector<TIt
         quantidades.push_back(item.quantidade);
     }
     // The log's item rows show the stock as this order's reservation leaves it.
-    reservarELiberar(pedido, itens, lidas, false, emCurso.adiadas);
-    AcrescentarLogItens(emCurso.adiadas.logItens, pedido.numero, itens, quantidades);
-    return desfechoDe(pedido, TDesfechoPedido::Liberado);
+    reservar(pedido, itens, lidas, escritas);
+    AcrescentarLogItens(escritas.logItens, pedido.numero, itens, quantidades);
 }
 
-TPedidoLiberado liberarPedidoPesquisado(const TPedidoPesquisado& pedido, const TEmCurso& emCurso) {
-    // Listed twice, or released by someone else since the search: touching it again would
-    // reserve its stock twice. Released earlier in this group, it is still blocked in the
-    // database until the group's end.
-    if (emCurso.adiadas.pedidos.contains(pedido.numero) || !PedidoAindaPendente(pedido.numero)) {
-        emCurso.registrar(prefixoPedido(pedido.numero) +
-                          QStringLiteral("Pedido ignorado: já foi liberado ou não está mais "
-                                         "bloqueado."));
-        return desfechoDe(pedido, TDesfechoPedido::Ignorado);
-    }
-    emCurso.adiadas.pedidos.insert(pedido.numero);
-    RegistrarLogPedido(pedido.numero, emCurso.contexto.matricula);
-    // One read of the items with their stock serves the need-cut test and every decision.
-    std::vector<TItemPedido> itens = LerItensPedido(pedido.numero, true);
-    aplicarReservasDoGrupo(pedido, itens, emCurso.adiadas);
-    if (ItensPrecisamCorte(itens))
-        return liberarComCorte(pedido, std::move(itens), emCurso);
-    return liberarSemCorte(pedido, std::move(itens), emCurso);
+void enviarLote(TQuery& query, const TLinhasLote& linhas) {
+    query.enviarLote(linhas.porNome(), linhas.linhas);
 }
 
-void executarLote(TQuery& query, const TLinhasLote& linhas) {
-    query.executarLote(linhas.porNome(), linhas.linhas);
+void enviarPorPedido(TQuery& query, double numeroPedido) {
+    query.paramDouble(parametro::NUMPED, numeroPedido);
+    query.enviar();
 }
 
-// The orders of the group that the header step cancelled, for their outcome.
-void conferirCancelados(TEscritasAdiadas& adiadas) {
-    const QVariantList numeros = adiadas.cabecalhos.porNome().value(parametro::NUMPED);
-    if (numeros.isEmpty())
-        return;
-    TQuery& cancelados = *DmdBD->qryPedidosCancelados;
-    cancelados.definirSQL(TextosSql::TextoPedidosCancelados(int(numeros.size())));
-    for (qsizetype i = 0; i < numeros.size(); ++i)
-        cancelados.paramDouble(QStringLiteral("P%1").arg(i), numeros[i].toDouble());
-    cancelados.abrir();
-    QSet<double> numerosCancelados;
-    for (int linha = 0; linha < cancelados.quantidadeLinhas(); ++linha)
-        numerosCancelados.insert(TQuery::comoDouble(cancelados.valor(linha, 0)));
-    cancelados.fechar();
-    for (TPedidoLiberado& resultado : adiadas.resultados)
-        if (resultado.desfecho == TDesfechoPedido::LiberadoComCorte &&
-            numerosCancelados.contains(resultado.numero))
-            resultado.desfecho = TDesfechoPedido::Cancelado;
-}
-
-// The group's writes, each one bound array, in the order one order's own writes need: its rows
-// cut before its header is summed, its header cancelled before the release skips it, its log
-// closed on the final header.
-void gravarAdiadas(TEscritasAdiadas& adiadas, const TContextoExecucao& contexto) {
-    executarLote(*DmdBD->qryCorteItemPedido, adiadas.cortesItens);
-    const QHash<QString, QVariantList> comCorte{
-        {parametro::NUMPED, adiadas.cabecalhos.porNome().value(parametro::NUMPED)}};
-    DmdBD->qryDeletarItensSemQuantidade->executarLote(comCorte, adiadas.cabecalhos.linhas);
-    DmdBD->qryAtualizarCabecalhoPedido->paramDouble(parametro::CODUSUARIO, contexto.matricula);
-    executarLote(*DmdBD->qryAtualizarCabecalhoPedido, adiadas.cabecalhos);
-    DmdBD->qryCancelarPedidoSemItens->paramDouble(parametro::CODUSUARIO, contexto.matricula);
-    DmdBD->qryCancelarPedidoSemItens->executarLote(comCorte, adiadas.cabecalhos.linhas);
-    conferirCancelados(adiadas);
-    executarLote(*DmdBD->qryReservarEstoqueItem, adiadas.reservas);
-    const QHash<QString, QVariantList> porPedido{{parametro::NUMPED, adiadas.liberados}};
-    const int liberados = int(adiadas.liberados.size());
-    DmdBD->qryLiberarPedido->executarLote(porPedido, liberados);
-    DmdBD->qryLiberarItens->executarLote(porPedido, liberados);
-    DmdBD->qryMarcarComoLiberado->executarLote(porPedido, liberados);
-    executarLote(*DmdBD->qryAtualizaLogPedido, adiadas.fechamentoLog);
-    TQuery& cortes = *DmdBD->qryInserePCCORTEI;
+// The values every order of the run shares, bound once.
+void vincularValoresDaExecucao(const TContextoExecucao& contexto) {
+    TDmdBD& dmd = *DmdBD;
+    dmd.qryRegistraLogPedido->paramDouble(parametro::CODUSUARIO, contexto.matricula);
+    dmd.qryAtualizarCabecalhoPedido->paramDouble(parametro::CODUSUARIO, contexto.matricula);
+    dmd.qryCancelarPedidoSemItens->paramDouble(parametro::CODUSUARIO, contexto.matricula);
+    TQuery& cortes = *dmd.qryInserePCCORTEI;
     cortes.paramTexto(parametro::MOTIVO, motivoCorte);
     cortes.paramDouble(parametro::CODFUNC, contexto.matricula);
     cortes.paramDouble(parametro::QTFALTA, 0);
     cortes.paramDouble(parametro::CODROTINA, contexto.codigoRotina);
-    executarLote(cortes, adiadas.cortes);
-    executarLote(*DmdBD->qryRegistraLogItem, adiadas.logItens);
 }
 
-const QString pontoLote = QStringLiteral("LIBERALOTE");
-const QString pontoPedido = QStringLiteral("LIBERAPEDIDO");
+// The order's writes, step by step, each statement once: they need no answer before the next
+// order is read, so a server receives them together with that read.
+void enviarEscritas(const TPedidoPesquisado& pedido, size_t indice,
+                    const TEscritasPedido& escritas) {
+    TDmdBD& dmd = *DmdBD;
+    if (escritas.cortes.linhas > 0) {
+        iniciarEtapa(indice, TEtapa::Corte);
+        enviarLote(*dmd.qryInserePCCORTEI, escritas.cortes);
+        enviarLote(*dmd.qryCorteItemPedido, escritas.cortesItens);
+        iniciarEtapa(indice, TEtapa::Cabecalho);
+        enviarPorPedido(*dmd.qryDeletarItensSemQuantidade, pedido.numero);
+        dmd.qryAtualizarCabecalhoPedido->paramDouble(parametro::VLCORTE, escritas.valorCorte);
+        enviarPorPedido(*dmd.qryAtualizarCabecalhoPedido, pedido.numero);
+        enviarPorPedido(*dmd.qryCancelarPedidoSemItens, pedido.numero);
+    }
+    iniciarEtapa(indice, TEtapa::Liberacao);
+    enviarLote(*dmd.qryReservarEstoqueItem, escritas.reservas);
+    enviarPorPedido(*dmd.qryLiberarPedido, pedido.numero);
+    enviarPorPedido(*dmd.qryLiberarItens, pedido.numero);
+    enviarPorPedido(*dmd.qryMarcarComoLiberado, pedido.numero);
+    dmd.qryAtualizaLogPedido->paramTexto(parametro::CORTE, escritas.corte ? QStringLiteral("S")
+                                                                          : QStringLiteral("N"));
+    enviarPorPedido(*dmd.qryAtualizaLogPedido, pedido.numero);
+    enviarLote(*dmd.qryRegistraLogItem, escritas.logItens);
+}
 
-// Orders released together inside one savepoint, their waiting writes sent at the end.
-constexpr size_t pedidosPorLote = 100;
+const QString pontoPedido = QStringLiteral("LIBERAPEDIDO");
 
 void contabilizar(TResumoLiberacao& resumo, const TPedidoLiberado& pedido) {
     switch (pedido.desfecho) {
@@ -372,6 +324,9 @@ void contabilizar(TResumoLiberacao& resumo, const TPedidoLiberado& pedido) {
         break;
     case TDesfechoPedido::Ignorado:
         ++resumo.ignorados;
+        break;
+    case TDesfechoPedido::EmUso:
+        ++resumo.emUso;
         break;
     case TDesfechoPedido::Falhou:
         ++resumo.falharam;
@@ -399,96 +354,195 @@ void avancarProgresso() {
     TelaExecucao->processarEventos();
 }
 
-// What a finished group did goes into the summary.
-void concluir(TEscritasAdiadas& adiadas, TResumoLiberacao& resumo) {
-    for (TPedidoLiberado& pedido : adiadas.resultados) {
-        contabilizar(resumo, pedido);
-        resumo.pedidos.push_back(std::move(pedido));
-    }
-    adiadas = {};
-}
+const QString linhaEmUso = QStringLiteral("Em uso por outra sessão; fica para a próxima execução.");
 
-// One order inside a savepoint of the run's transaction, its writes sent at once: when its
-// statements fail it is undone alone and stays blocked and pending. When even the savepoint
-// cannot be rolled back (a lost connection, a transaction the database ended), that error
-// leaves here and the whole run is rolled back. Only for an order of a group that was undone:
-// its lines were shown by that pass already, so only its error is.
-void liberarIsolado(const TPedidoPesquisado& pedido, const TContextoExecucao& contexto,
-                    TResumoLiberacao& resumo) {
-    TEscritasAdiadas adiadas;
-    BDWinthor->criarPontoSalvamento(pontoPedido);
-    try {
-        adiadas.resultados.push_back(liberarPedidoPesquisado(pedido, {contexto, adiadas, true}));
-        gravarAdiadas(adiadas, contexto);
+// The orders of the list, one after the other, each inside a savepoint of the run's transaction:
+// each order is re-checked and read after the earlier orders' writes are in the database, so
+// whatever the database does in reaction to them is seen exactly as in a sequential run. An order
+// whose statements fail is undone alone; an error that reaches the session or the transaction
+// leaves here and fails the whole run.
+class TExecucaoLiberacao {
+public:
+    TExecucaoLiberacao(const std::vector<TPedidoPesquisado>& pedidos,
+                       const TContextoExecucao& contexto, TResumoLiberacao& resumo)
+        : pedidos_(pedidos), contexto_(contexto), resumo_(resumo) {}
+
+    void executar() {
+        informarProgresso(int(pedidos_.size()));
+        vincularValoresDaExecucao(contexto_);
+        size_t indice = 0;
+        while (indice < pedidos_.size() && !(indice > 0 && pararSolicitado())) {
+            try {
+                if (!enviarPedido(indice))
+                    break;
+                enviado_ = std::exchange(atual_, std::nullopt);
+                ++indice;
+            } catch (const ErroBD& erro) {
+                indice = aposFalha(erro, indice);
+            }
+        }
+        aguardarUltimo();
+        if (indice < pedidos_.size()) {
+            resumo_.interrompido = true;
+            registrar(contexto_, QStringLiteral("Execução interrompida a pedido: %1 de %2 pedidos "
+                                                "processados; os demais continuam pendentes.")
+                                     .arg(resumo_.processados())
+                                     .arg(pedidos_.size()));
+        }
+    }
+
+private:
+    // False when a stop request came with the earlier order's answer: this one is left as it
+    // was, nothing of it written.
+    bool enviarPedido(size_t indice) {
+        const TPedidoPesquisado& pedido = pedidos_[indice];
+        atual_ = TPedidoEnviado{
+            indice, desfechoDe(pedido, TDesfechoPedido::Liberado), {}, pedido.filial, {}};
+        iniciarEtapa(indice, TEtapa::Conferencia);
+        BDWinthor->criarPontoSalvamento(pontoPedido);
+        SolicitarPedido(pedido.numero);
+        const TConferenciaPedido conferencia = ConferirPedido();
+        // The earlier order's writes were answered together with this read.
+        confirmarEnviado();
+        std::vector<TItemPedido> itens = LerItensSolicitados();
+        if (indice > 0 && pararSolicitado()) {
+            BDWinthor->desfazerAtePonto(pontoPedido);
+            BDWinthor->liberarPontoSalvamento(pontoPedido);
+            atual_.reset();
+            return false;
+        }
+        for (const TItemPedido& item : itens)
+            atual_->produtos.push_back(item.produto);
+        if (!conferencia.pendente || estoqueEmUso(itens)) {
+            deixarParaDepois(pedido, conferencia.pendente);
+            return true;
+        }
+        DmdBD->qryRegistraLogPedido->paramDouble(parametro::NUMPED, pedido.numero);
+        DmdBD->qryRegistraLogPedido->enviar();
+        TEscritasPedido escritas;
+        if (ItensPrecisamCorte(itens))
+            decidirComCorte(pedido, std::move(itens), conferencia.itensRestantes, *atual_,
+                            escritas);
+        else
+            decidirSemCorte(pedido, std::move(itens), *atual_, escritas);
+        enviarEscritas(pedido, indice, escritas);
         BDWinthor->liberarPontoSalvamento(pontoPedido);
-    } catch (const ErroBD& erro) {
-        // A lock held past the timeout by another session is no fault of this order: the next
-        // orders would wait as long, so the whole run gives way and is rolled back.
-        if (erro.travamento())
-            throw;
+        return true;
+    }
+
+    // Listed twice, released by someone else since the search, or held by another session:
+    // nothing of it is written, and the lock the re-check may hold goes with the savepoint.
+    void deixarParaDepois(const TPedidoPesquisado& pedido, bool pendente) {
+        const bool emUso = pendente || PedidoEmUsoPorOutraSessao(pedido.numero);
+        if (emUso) {
+            atual_->resultado.desfecho = TDesfechoPedido::EmUso;
+            atual_->registrar(TEtapa::Conferencia, linhaEmUso);
+        } else {
+            atual_->resultado.desfecho = TDesfechoPedido::Ignorado;
+            atual_->registrar(TEtapa::Conferencia,
+                              QStringLiteral("Pedido ignorado: já foi liberado ou não está mais "
+                                             "bloqueado."));
+        }
         BDWinthor->desfazerAtePonto(pontoPedido);
         BDWinthor->liberarPontoSalvamento(pontoPedido);
-        registrar(contexto, QStringLiteral("ERRO no pedido ") + numero(pedido.numero) +
-                                QStringLiteral(": ") + erro.mensagem());
-        adiadas.resultados = {desfechoDe(pedido, TDesfechoPedido::Falhou)};
-        adiadas.resultados.back().erro = erro.mensagem();
     }
-    concluir(adiadas, resumo);
-}
 
-// A group of orders inside one savepoint, each order's lines and progress shown as it goes.
-// When one of them fails, the group is undone and released again order by order, each alone
-// (liberarIsolado), so only the failing one is left out. Returns how many orders of the list it
-// went through (fewer on a stop request).
-size_t liberarLote(const std::vector<TPedidoPesquisado>& pedidos, size_t inicio,
-                   const TContextoExecucao& contexto, TResumoLiberacao& resumo) {
-    const size_t fim = std::min(pedidos.size(), inicio + pedidosPorLote);
-    TEscritasAdiadas adiadas;
-    size_t tentados = 0;
-    BDWinthor->criarPontoSalvamento(pontoLote);
-    try {
-        while (inicio + tentados < fim && !(tentados > 0 && pararSolicitado())) {
-            ++tentados;
-            adiadas.resultados.push_back(
-                liberarPedidoPesquisado(pedidos[inicio + tentados - 1], {contexto, adiadas}));
-            avancarProgresso();
+    bool estoqueEmUso(const std::vector<TItemPedido>& itens) const {
+        return std::any_of(itens.begin(), itens.end(), [&](const TItemPedido& item) {
+            return estoquesEmUso_.contains({atual_->filial, item.produto});
+        });
+    }
+
+    // The order sent before is kept: its lines and outcome can be told.
+    void confirmarEnviado() {
+        if (!enviado_)
+            return;
+        for (const auto& [etapa, linha] : enviado_->linhas)
+            registrar(contexto_, linha);
+        contabilizar(resumo_, enviado_->resultado);
+        resumo_.pedidos.push_back(std::move(enviado_->resultado));
+        enviado_.reset();
+        avancarProgresso();
+    }
+
+    void aguardarUltimo() {
+        while (enviado_) {
+            try {
+                BDWinthor->sincronizar();
+                confirmarEnviado();
+            } catch (const ErroBD& erro) {
+                aposFalha(erro, pedidos_.size());
+            }
         }
-        gravarAdiadas(adiadas, contexto);
-        BDWinthor->liberarPontoSalvamento(pontoLote);
-    } catch (const ErroBD& erro) {
+    }
+
+    // Undoes the order the error belongs to and tells it; returns the index to go on from: the
+    // same order again when the one that failed was the order sent before it (its own statements
+    // never ran), the next one otherwise.
+    size_t aposFalha(const ErroBD& erro, size_t indice) {
+        if (erro.alcance() == TAlcanceErro::Sessao || erro.alcance() == TAlcanceErro::Transacao ||
+            erro.etiqueta() < 0)
+            throw erro;
+        const size_t falho = size_t(erro.etiqueta() / etapasPorPedido);
+        const auto etapa = TEtapa(erro.etiqueta() % etapasPorPedido);
+        BDWinthor->desfazerAtePonto(pontoPedido);
+        BDWinthor->liberarPontoSalvamento(pontoPedido);
+        if (enviado_ && enviado_->indice == falho) {
+            concluirComErro(*std::exchange(enviado_, std::nullopt), etapa, erro);
+            return indice;
+        }
+        if (!atual_ || atual_->indice != falho)
+            throw erro;
+        // Every answer before the failing statement came back clean.
+        confirmarEnviado();
+        concluirComErro(*std::exchange(atual_, std::nullopt), etapa, erro);
+        return indice + 1;
+    }
+
+    void concluirComErro(TPedidoEnviado pedido, TEtapa etapa, const ErroBD& erro) {
+        for (const auto& [etapaLinha, linha] : pedido.linhas)
+            if (etapaLinha <= etapa)
+                registrar(contexto_, linha);
+        registrar(contexto_, QStringLiteral("ERRO no pedido ") + numero(pedido.resultado.numero) +
+                                 QStringLiteral(": ") + erro.mensagem());
         if (erro.travamento())
-            throw;
-        BDWinthor->desfazerAtePonto(pontoLote);
-        BDWinthor->liberarPontoSalvamento(pontoLote);
-        const size_t concluidos = adiadas.resultados.size();
-        for (size_t i = 0; i < tentados; ++i) {
-            liberarIsolado(pedidos[inicio + i], contexto, resumo);
-            if (i >= concluidos)
-                avancarProgresso();
-        }
-        return tentados;
+            lembrarEstoquesEmUso(pedido);
+        TPedidoLiberado falhou = std::move(pedido.resultado);
+        falhou.desfecho = TDesfechoPedido::Falhou;
+        falhou.cortes.clear();
+        falhou.valorCortado = 0;
+        falhou.erro = erro.mensagem();
+        contabilizar(resumo_, falhou);
+        resumo_.pedidos.push_back(std::move(falhou));
+        avancarProgresso();
     }
-    concluir(adiadas, resumo);
-    return tentados;
+
+    // A lock wait ran out: the stock rows another session holds are remembered, so a later order
+    // that needs one is left for the next run at once instead of waiting as long again.
+    void lembrarEstoquesEmUso(const TPedidoEnviado& pedido) {
+        for (double produto : pedido.produtos)
+            if (EstoqueEmUsoPorOutraSessao(pedido.filial, produto))
+                estoquesEmUso_.insert({pedido.filial, produto});
+    }
+
+    const std::vector<TPedidoPesquisado>& pedidos_;
+    const TContextoExecucao& contexto_;
+    TResumoLiberacao& resumo_;
+    std::optional<TPedidoEnviado> atual_;   // being read and sent
+    std::optional<TPedidoEnviado> enviado_; // sent, its answers not yet read
+    QSet<QPair<QString, double>> estoquesEmUso_;
+};
+
+// Two runs at once would each read stock that the other has reserved but not committed, and
+// cut or reserve past it: a run keeps every other run waiting until it ends, on a server as the
+// embedded file does.
+void excluirOutrasExecucoes() {
+    BDWinthor->travarTabela(QStringLiteral("KZINTEGRACAOORVALOGC"));
 }
 
-// Every order of the list, each isolated from the others, until the end or a stop request.
-// Runs inside the open transaction; an error that leaves here concerns the whole run.
 void liberarTodos(const std::vector<TPedidoPesquisado>& pedidos, const TContextoExecucao& contexto,
                   TResumoLiberacao& resumo) {
-    informarProgresso(int(pedidos.size()));
-    size_t feitos = 0;
-    while (feitos < pedidos.size()) {
-        if (pararSolicitado()) {
-            resumo.interrompido = true;
-            registrar(contexto, QStringLiteral("Execução interrompida a pedido: %1 de %2 pedidos "
-                                               "processados; os demais continuam pendentes.")
-                                    .arg(resumo.processados())
-                                    .arg(pedidos.size()));
-            break;
-        }
-        feitos += liberarLote(pedidos, feitos, contexto, resumo);
-    }
+    TExecucaoLiberacao(pedidos, contexto, resumo).executar();
 }
 
 // Rolls the failed run back and returns what to report: the failure, and also the rollback's
@@ -546,6 +600,7 @@ TResumoLiberacao SimularLiberacao(const TUsuario& operador, double codigoRotina)
     const TContextoExecucao contexto{operador.Matricula(), codigoRotina, true};
     BDWinthor->iniciarTransacao();
     try {
+        excluirOutrasExecucoes();
         liberarTodos(pedidosNaOrdemDaLiberacao(*DmdBD->qryPesquisaPedidos), contexto, resumo);
     } catch (...) {
         BDWinthor->desfazer();
@@ -567,6 +622,7 @@ bool LiberarPedidos(const TUsuario& operador, bool automatico, double codigoRoti
     const TContextoExecucao contexto{operador.Matricula(), codigoRotina, false};
     try {
         BDWinthor->iniciarTransacao();
+        excluirOutrasExecucoes();
         const std::vector<TPedidoPesquisado> pedidos = pedidosNaOrdemDaLiberacao(pesquisa);
         // The result is left in the run's order, its cursor past the last row.
         pesquisa.ordenarPor(QStringLiteral("SEM_ESTOQUE"));

@@ -101,9 +101,14 @@ const QStringList sqlItensPedido = {
     "WHERE PCPEDC.NUMPED = :NUMPED",
 };
 
-// Read inside the run's transaction: the order is still blocked and has a pending approval.
+// Read inside the run's transaction: the order is still blocked and has a pending approval. It
+// also counts the item rows the header step would leave (rows at zero are deleted), so the run
+// knows without another read whether cutting the rest cancels the order.
 const QStringList sqlConferePedidoPendente = {
     "SELECT PCPEDC.NUMPED",
+    ", (SELECT COUNT(RESTANTE.CODPROD) FROM PCPEDI RESTANTE",
+    "WHERE RESTANTE.NUMPED = PCPEDC.NUMPED",
+    "AND (RESTANTE.QT <> 0 OR RESTANTE.QT IS NULL)) AS ITENSRESTANTES",
     "FROM PCPEDC",
     "WHERE PCPEDC.NUMPED = :NUMPED",
     "AND PCPEDC.POSICAO = 'B'",
@@ -394,21 +399,21 @@ const QStringList sqlCancelarPedidoSemItens = {
     "WHERE NUMPED = :NUMPED", "AND NUMITENS = 0",
 };
 
-// The SQLite file is locked whole by the run; on a server the header row is locked, so a second
-// program waits for the first run's end and then sees the order released.
-QStringList textoConferePedidoPendente(const QString& clausulaTrava) {
-    QStringList texto = sqlConferePedidoPendente;
+// The SQLite file is locked whole by the run; on a server the header row is locked, skipping a
+// row another session holds: that order waits for the next run instead of the run waiting.
+QStringList textoEstoqueLivre(const QString& clausulaTrava) {
+    QStringList texto{"SELECT CODPROD FROM PCEST", "WHERE CODFILIAL = :CODFILIAL",
+                      "AND CODPROD = :CODPROD"};
     if (!clausulaTrava.isEmpty())
         texto << clausulaTrava;
     return texto;
 }
 
-QStringList TextoPedidosCancelados(int quantidade) {
-    QStringList numeros;
-    for (int i = 0; i < quantidade; ++i)
-        numeros << QStringLiteral(":P%1").arg(i);
-    return {"SELECT NUMPED FROM PCPEDC", "WHERE POSICAO = 'C'",
-            "AND NUMPED IN (" + numeros.join(QStringLiteral(", ")) + ")"};
+QStringList textoConferePedidoPendente(const QString& clausulaTrava) {
+    QStringList texto = sqlConferePedidoPendente;
+    if (!clausulaTrava.isEmpty())
+        texto << clausulaTrava;
+    return texto;
 }
 
 } // namespace TextosSql

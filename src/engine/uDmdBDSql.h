@@ -36,7 +36,7 @@ extern const QString identidadeItem;
 QStringList textoRegistraLogPedido();
 QStringList textoAtualizaLogPedido();
 QStringList textoConferePedidoPendente(const QString& clausulaTrava);
-// Which of `quantidade` orders (:P0, :P1, ...) are cancelled.
-QStringList TextoPedidosCancelados(int quantidade);
+// One stock row, locked unless another session holds it (then no row).
+QStringList textoEstoqueLivre(const QString& clausulaTrava);
 
 } // namespace TextosSql

@@ -62,6 +62,8 @@ QString TModeloSimulacao::textoDesfecho(TDesfechoPedido desfecho) {
         return QStringLiteral("Cancelado");
     case TDesfechoPedido::Ignorado:
         return QStringLiteral("Ignorado (não está mais pendente)");
+    case TDesfechoPedido::EmUso:
+        return QStringLiteral("Em uso por outra sessão");
     case TDesfechoPedido::Falhou:
         return QStringLiteral("Erro");
     }
