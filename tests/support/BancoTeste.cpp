@@ -27,6 +27,17 @@ QString gatilhoFalha(const QString& quando, const QString& mensagem, const QStri
         .arg(condicao.isEmpty() ? QStringLiteral("true") : condicao, mensagem, quando);
 }
 
+QString gatilhoReacao(const QString& nome, const QString& quando, const QString& condicao,
+                      const QString& comandos) {
+    if (!postgres())
+        return QStringLiteral("CREATE TRIGGER %1 %2 FOR EACH ROW WHEN %3 BEGIN %4 END;\n")
+            .arg(nome, quando, condicao, comandos);
+    return QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS "
+                          "$$ BEGIN IF %3 THEN %4 END IF; RETURN NEW; END $$;\n"
+                          "CREATE TRIGGER %1 %2 FOR EACH ROW EXECUTE FUNCTION %1();\n")
+        .arg(nome, quando, condicao, comandos);
+}
+
 QString semGatilhoFalha(const QString& tabela) {
     return postgres() ? QStringLiteral("DROP TRIGGER falha ON %1").arg(tabela)
                       : QStringLiteral("DROP TRIGGER falha");

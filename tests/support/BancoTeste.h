@@ -17,6 +17,11 @@ bool postgres();
 // with `mensagem` when `condicao` (over NEW, empty for always) holds, as a trigger "falha" in
 // the backend's own language.
 QString gatilhoFalha(const QString& quando, const QString& mensagem, const QString& condicao = {});
+// A reaction of the database: after the statement `quando` ("AFTER UPDATE ON PCPEDC"), for each
+// row where `condicao` (over NEW) holds, it runs `comandos` (statements each ending in ';'), as a
+// trigger `nome` in the backend's own language.
+QString gatilhoReacao(const QString& nome, const QString& quando, const QString& condicao,
+                      const QString& comandos);
 // Removes that trigger from `tabela`.
 QString semGatilhoFalha(const QString& tabela);
 } // namespace BackendTeste
