@@ -34,6 +34,7 @@ struct Figuras {
     int pedidos = 0;
     double segundos = 0;
     double comandos = 0;
+    double servidorMs = 0; // the server's execution time of those statements
     long long idas = 0;
     double atrasoMs = 0; // what the relay really added to each round trip
 };
@@ -101,11 +102,13 @@ Figuras medir(const QString& servidor, const QString& modelo, int repeticao, Pro
         figuras.segundos = relogio.nsecsElapsed() / 1e9;
         figuras.idas = proxy ? proxy->idas() : 0;
         figuras.atrasoMs = proxy ? proxy->atrasoMedioMs() : 0;
-        figuras.comandos =
-            numero(conexao, QStringLiteral("SELECT SUM(calls) FROM pg_stat_statements s JOIN "
-                                           "pg_database d ON d.oid = s.dbid WHERE d.datname = "
-                                           "current_database() AND s.query NOT LIKE "
-                                           "'%pg_stat_statements%'"));
+        const QString estatisticas =
+            QStringLiteral("FROM pg_stat_statements s JOIN pg_database d ON d.oid = s.dbid "
+                           "WHERE d.datname = current_database() AND s.query NOT LIKE "
+                           "'%pg_stat_statements%'");
+        figuras.comandos = numero(conexao, QStringLiteral("SELECT SUM(calls) ") + estatisticas);
+        figuras.servidorMs =
+            numero(conexao, QStringLiteral("SELECT SUM(total_exec_time) ") + estatisticas);
         TelaExecucao = nullptr;
         DmdBD = nullptr;
         BDWinthor = nullptr;
@@ -142,9 +145,11 @@ int main(int argc, char** argv) {
                   [](const Figuras& a, const Figuras& b) { return a.segundos < b.segundos; });
         const Figuras& mediana = medidas[medidas.size() / 2];
         const int pedidos = std::max(1, mediana.pedidos);
-        std::printf("%d pedidos: %.3f s (mediana de %d), %.2f ms/pedido, %.1f comandos/pedido",
+        std::printf("%d pedidos: %.3f s (mediana de %d), %.2f ms/pedido, %.1f comandos/pedido "
+                    "(%.2f ms/pedido executando no servidor)",
                     mediana.pedidos, mediana.segundos, repeticoes,
-                    1000 * mediana.segundos / pedidos, mediana.comandos / pedidos);
+                    1000 * mediana.segundos / pedidos, mediana.comandos / pedidos,
+                    mediana.servidorMs / pedidos);
         if (proxy)
             std::printf(", %.2f idas/pedido (%.2f ms de atraso real por ida)",
                         double(mediana.idas) / pedidos, mediana.atrasoMs);
