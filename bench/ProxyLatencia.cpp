@@ -57,6 +57,7 @@ private:
     void doServidor() {
         respondido_ = true;
         cliente_->write(servidor_->readAll());
+        cliente_->flush(); // now, not at the event loop's next turn
     }
 
     // Passes on, in order, what is due; the timer waits for the next one.
@@ -67,6 +68,7 @@ private:
         while (!retidos_.empty() && retidos_.front().prazoNs <= agora) {
             const Trecho& trecho = retidos_.front();
             servidor_->write(trecho.dados);
+            servidor_->flush();
             if (trecho.chegadaNs >= 0)
                 contagem_.retidoNs += agora - trecho.chegadaNs;
             retidos_.pop_front();
