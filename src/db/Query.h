@@ -52,9 +52,11 @@ public:
     // bound array where the driver has them. Throws ErroBD.
     void executarLote(const QHash<QString, QVariantList>& colunas, int linhas);
     // The same runs, without waiting for their answer where the connection sends statements
-    // ahead of their answers (a server in pipeline mode): an error then comes at the next read
-    // or TConexao::sincronizar(). Elsewhere they are executar() and executarLote(). Every error
-    // of a run carries the connection's mark (TConexao::definirEtiqueta) at the time it was sent.
+    // ahead of their answers (a server in pipeline mode, inside a transaction): an error then
+    // comes at the next wait, the next read or TConexao::sincronizar() (or a later send, once a
+    // thousand statements wait for their answers). Elsewhere they are executar() and
+    // executarLote(). Every error of a run carries the connection's mark
+    // (TConexao::definirEtiqueta) at the time it was sent.
     void enviar();
     void enviarLote(const QHash<QString, QVariantList>& colunas, int linhas);
     // Sends a read ahead, so that it travels with what was sent before it; the next abrir()
