@@ -39,7 +39,7 @@ TConexao::Tipo tipoDoBanco(const QString& banco) {
 // The page cache for a file of `bytes`, in KiB: the whole file plus a tenth for what a run
 // adds, at least SQLite's default and at most a bound that keeps the program's memory modest.
 qint64 kibCache(qint64 bytes) {
-    constexpr qint64 minimo = 2 * 1024, maximo = 64 * 1024;
+    constexpr qint64 minimo = 2 * 1024, maximo = 16 * 1024;
     return std::clamp(bytes / 1024 + bytes / 10240, minimo, maximo);
 }
 
@@ -300,14 +300,14 @@ QString TConexao::clausulaTravaLinhas() const {
     return sqlite() ? QString() : QStringLiteral("FOR UPDATE SKIP LOCKED");
 }
 
-QString TConexao::identidadeLinha() const {
+QString TConexao::identidadeLinha(const QString& tabela) const {
     switch (tipo_) {
     case Tipo::Sqlite:
-        return QStringLiteral("CAST(ROWID AS TEXT)");
+        return QStringLiteral("CAST(%1.ROWID AS TEXT)").arg(tabela);
     case Tipo::Postgres:
-        return QStringLiteral("CAST(ctid AS TEXT)");
+        return QStringLiteral("CAST(%1.ctid AS TEXT)").arg(tabela);
     default:
-        return QStringLiteral("ROWIDTOCHAR(ROWID)");
+        return QStringLiteral("ROWIDTOCHAR(%1.ROWID)").arg(tabela);
     }
 }
 

@@ -48,9 +48,9 @@ public:
     // once the rows another session holds ("" where the whole database is locked by the
     // transaction instead).
     QString clausulaTravaLinhas() const;
-    // An expression that selects a row's own identity as text, and a condition that finds the
-    // row again by that text bound to `parametro` (":NAME").
-    QString identidadeLinha() const;
+    // An expression that selects the identity of a row of `tabela` as text, and a condition
+    // that finds the row again by that text bound to `parametro` (":NAME").
+    QString identidadeLinha(const QString& tabela) const;
     QString filtroIdentidadeLinha(const QString& parametro) const;
     // The statement as this database runs it: a bare SYSDATE becomes the call SYSDATE() where
     // the database only knows the function.

@@ -116,8 +116,8 @@ void definirTextosDaConexao(TDmdBD& dmd, const TConexao& conexao) {
     dmd.qryConferePedidoPendente->definirSQL(
         textoConferePedidoPendente(conexao.clausulaTravaLinhas()));
     dmd.qryEstoqueLivre->definirSQL(textoEstoqueLivre(conexao.clausulaTravaLinhas()));
-    dmd.qryItensPedido->definirSQL(
-        comMarcaTrocada(sqlItensPedido, identidadeItem, conexao.identidadeLinha()));
+    dmd.qryItensPedido->definirSQL(comMarcaTrocada(
+        sqlItensPedido, identidadeItem, conexao.identidadeLinha(QStringLiteral("PCPEDI"))));
     dmd.qryCorteItemPedido->definirSQL(
         comMarcaTrocada(sqlCorteItemPedido, QStringLiteral("%FILTROIDENTIDADE%"),
                         conexao.filtroIdentidadeLinha(QStringLiteral(":IDLINHA"))));

@@ -69,10 +69,9 @@ const QStringList sqlPedidoPrecisaCorte = {
     "NVL(PCEST.QTBLOQUEADA,0), 6)",
 };
 
-// The item rows come from a derived table of PCPEDI alone, where the connection's row identity
-// expression names one table; the cut finds its row again by that identity. The statements the
-// release runs for every order use COALESCE, which every database has built in, where the
-// others use NVL.
+// Each item row carries the database's own identity of it, by which the cut finds the row again.
+// The statements the release runs for every order use COALESCE, which every database has built in,
+// where the others use NVL.
 const QString identidadeItem = QStringLiteral("%IDENTIDADE%");
 
 const QStringList sqlItensPedido = {
@@ -92,10 +91,9 @@ const QStringList sqlItensPedido = {
     ", COALESCE(PCEST.QTINDENIZ, 0) AS QTINDENIZ",
     ", (PCEST.QTESTGER - COALESCE(PCEST.QTRESERV,0) - COALESCE(PCEST.QTBLOQUEADA,0)) ESTDISP",
     ", COALESCE(PCPEDI.NUMSEQ, 1) AS NUMSEQ",
-    ", PCPEDI.IDLINHA",
+    ", %IDENTIDADE% AS IDLINHA",
     "FROM PCPEDC",
-    "JOIN (SELECT %IDENTIDADE% AS IDLINHA, PCPEDI.* FROM PCPEDI WHERE PCPEDI.NUMPED = :NUMPED) "
-    "PCPEDI ON PCPEDI.NUMPED = PCPEDC.NUMPED",
+    "JOIN PCPEDI ON PCPEDI.NUMPED = PCPEDC.NUMPED",
     "JOIN PCEST ON PCEST.CODFILIAL = PCPEDC.CODFILIAL",
     "AND PCEST.CODPROD = PCPEDI.CODPROD",
     "WHERE PCPEDC.NUMPED = :NUMPED",
