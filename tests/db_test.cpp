@@ -418,6 +418,194 @@ TEST(Conexao, ArquivoQueNaoEBancoDoErpERecusadoSemGravar) {
               (QStringList{"alheio.db", "texto.db", "vazio.db"}));
 }
 
+namespace {
+
+struct MensagemEsperada {
+    const char* codigo;
+    const char* texto;
+    const char* explicacao; // the Portuguese lead-in, or null when the text stands alone
+    TAlcanceErro alcance;
+};
+
+void conferirMensagem(const ErroBD& erro, const MensagemEsperada& caso) {
+    SCOPED_TRACE(std::string(caso.codigo) + " " + caso.texto);
+    const QString texto = QString::fromUtf8(caso.texto);
+    EXPECT_EQ(erro.mensagem(),
+              caso.explicacao ? QString::fromUtf8(caso.explicacao) + ": " + texto : texto);
+    EXPECT_EQ(erro.alcance(), caso.alcance);
+}
+
+using A = TAlcanceErro;
+
+} // namespace
+
+// Every error the operator can meet, in Portuguese first, SQLite's own text after it.
+TEST(ErroBD, MensagensDoSqlite) {
+    const struct {
+        int codigo;
+        MensagemEsperada esperada;
+    } casos[] = {
+        {SQLITE_BUSY,
+         {"", "database is locked", "Banco de dados em uso por outro programa", A::Trava}},
+        {SQLITE_LOCKED_SHAREDCACHE,
+         {"", "database table is locked", "Banco de dados em uso por outro programa", A::Trava}},
+        {SQLITE_FULL, {"", "database or disk is full", "Disco cheio", A::Sessao}},
+        {SQLITE_IOERR_WRITE,
+         {"", "disk I/O error", "Erro de leitura ou gravação no disco", A::Sessao}},
+        {SQLITE_READONLY,
+         {"", "attempt to write a readonly database", "Banco de dados somente leitura", A::Sessao}},
+        {SQLITE_NOTADB,
+         {"", "file is not a database", "O arquivo não é um banco de dados", A::Sessao}},
+        {SQLITE_CANTOPEN,
+         {"", "unable to open database file", "Não foi possível abrir o arquivo do banco de dados",
+          A::Sessao}},
+        {SQLITE_PERM,
+         {"", "access permission denied", "Permissão negada no banco de dados", A::Sessao}},
+        {SQLITE_CONSTRAINT_PRIMARYKEY,
+         {"", "UNIQUE constraint failed: PCUSUARI.CODUSUR", "Registro duplicado (chave única)",
+          A::Comando}},
+        {SQLITE_CONSTRAINT_NOTNULL,
+         {"", "NOT NULL constraint failed: PCPEDI.QT", "Campo obrigatório sem valor", A::Comando}},
+        {SQLITE_CONSTRAINT_TRIGGER, {"", "estoque bloqueado pelo inventário", nullptr, A::Comando}},
+        {SQLITE_TOOBIG,
+         {"", "string or blob too big", "Valor grande demais para o banco de dados", A::Comando}},
+    };
+    for (const auto& caso : casos)
+        conferirMensagem(erroDoCodigoSqlite(caso.codigo, QString::fromUtf8(caso.esperada.texto)),
+                         caso.esperada);
+}
+
+// PostgreSQL by SQLSTATE, and by libpq's words where a connection was refused or broken
+// without one.
+TEST(ErroBD, MensagensDoPostgres) {
+    const MensagemEsperada casos[] = {
+        {"55P03", "canceling statement due to lock timeout", "Registro em uso por outra sessão",
+         A::Trava},
+        {"40P01", "deadlock detected", "Conflito de travas com outra sessão", A::Trava},
+        {"53100", "could not extend file: No space left on device",
+         "Disco cheio no servidor do banco de dados", A::Sessao},
+        {"25006", "cannot execute UPDATE in a read-only transaction",
+         "Banco de dados somente leitura", A::Sessao},
+        {"42501", "permission denied for table pcpedc", "Permissão negada no banco de dados",
+         A::Sessao},
+        {"22003", "numeric field overflow", "Valor numérico maior do que a coluna comporta",
+         A::Comando},
+        {"23505", "duplicate key value violates unique constraint \"pcpedc_pkey\"",
+         "Registro duplicado (chave única)", A::Comando},
+        {"57P01", "terminating connection due to administrator command",
+         "Conexão com o banco de dados perdida", A::Transacao},
+        {"08006", "server closed the connection unexpectedly",
+         "Conexão com o banco de dados perdida", A::Transacao},
+        {"", "no connection to the server", "Conexão com o banco de dados perdida", A::Transacao},
+        {"",
+         "connection to server at \"db\" (10.0.0.1), port 5432 failed: FATAL:  password "
+         "authentication failed for user \"erp\"",
+         "Usuário ou senha do banco de dados inválidos", A::Sessao},
+        {"",
+         "connection to server on socket \"/tmp/.s.PGSQL.5432\" failed: FATAL:  database "
+         "\"erp\" does not exist",
+         "Banco de dados não encontrado no servidor", A::Sessao},
+        {"", "connection to server at \"db\" (10.0.0.1), port 5432 failed: Connection refused",
+         "Não foi possível conectar ao servidor do banco de dados", A::Transacao},
+        {"P0001", "pedido bloqueado pelo financeiro", nullptr, A::Comando},
+    };
+    for (const auto& caso : casos)
+        conferirMensagem(
+            erroDoServidor(QString::fromLatin1(caso.codigo), QString::fromUtf8(caso.texto)), caso);
+}
+
+// Oracle by ORA- number, as Qt's driver gives it (the number alone) or only inside the text
+// (ODBC).
+TEST(ErroBD, MensagensDoOracle) {
+    const MensagemEsperada casos[] = {
+        {"54", "ORA-00054: resource busy and acquire with NOWAIT specified",
+         "Registro em uso por outra sessão", A::Trava},
+        {"ORA-30006", "ORA-30006: resource busy; acquire with WAIT timeout expired",
+         "Registro em uso por outra sessão", A::Trava},
+        {"1653", "ORA-01653: unable to extend table ERP.PCPEDI by 128 in tablespace USERS",
+         "Disco cheio no servidor do banco de dados", A::Sessao},
+        {"16000", "ORA-16000: database or pluggable database open for read-only access",
+         "Banco de dados somente leitura", A::Sessao},
+        {"1017", "ORA-01017: invalid username/password; logon denied",
+         "Usuário ou senha do banco de dados inválidos", A::Sessao},
+        {"12154", "ORA-12154: TNS:could not resolve the connect identifier specified",
+         "Banco de dados não encontrado no servidor", A::Sessao},
+        {"3113", "ORA-03113: end-of-file on communication channel",
+         "Conexão com o banco de dados perdida", A::Transacao},
+        {"1031", "ORA-01031: insufficient privileges", "Permissão negada no banco de dados",
+         A::Sessao},
+        {"1438", "ORA-01438: value larger than specified precision allowed for this column",
+         "Valor numérico maior do que a coluna comporta", A::Comando},
+        {"1", "ORA-00001: unique constraint (ERP.PK_PCPEDC) violated",
+         "Registro duplicado (chave única)", A::Comando},
+        {"", "[Oracle][ODBC][Ora]ORA-01017: invalid username/password; logon denied",
+         "Usuário ou senha do banco de dados inválidos", A::Sessao},
+        {"20001", "ORA-20001: pedido bloqueado pelo financeiro", nullptr, A::Comando},
+    };
+    for (const auto& caso : casos)
+        conferirMensagem(
+            erroDoServidor(QString::fromLatin1(caso.codigo), QString::fromUtf8(caso.texto)), caso);
+}
+
+// A driver that lost its server may report nothing at all: that is said, not "unknown".
+TEST(ErroBD, DriverSemTextoNemCodigoEConexaoPerdida) {
+    const ErroBD erro = erroDoDriver(QSqlError());
+    EXPECT_TRUE(erro.mensagem().startsWith("Conexão com o banco de dados perdida"))
+        << erro.mensagem().toStdString();
+    EXPECT_EQ(erro.alcance(), TAlcanceErro::Transacao);
+}
+
+// A database name that can never work is a configuration error that says what is accepted; an
+// Oracle connect name with a port is not mistaken for a prefix.
+TEST(Conexao, NomeDoBancoVazioOuDeTipoDesconhecido) {
+    const struct {
+        const char* banco;
+        const char* trecho; // null: not refused as a name (Oracle's driver is missing here)
+    } casos[] = {
+        {"", "Nenhum banco de dados foi informado"},
+        {"  ", "Nenhum banco de dados foi informado"},
+        {"mysql:erp", "Tipo de banco de dados desconhecido: \"mysql:\""},
+        {"sqlite3:/dados/erp.db", "Tipo de banco de dados desconhecido: \"sqlite3:\""},
+        {"servidor:1521/ORCL", nullptr},
+        {"WINT", nullptr},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.banco);
+        TConexao conexao(QStringLiteral("teste"));
+        conexao.definirParametros(QString::fromUtf8(caso.banco), "u", "segredo");
+        try {
+            conexao.conectar();
+            ADD_FAILURE() << "esperava ErroBD";
+        } catch (const ErroBD& erro) {
+            EXPECT_TRUE(erro.configuracao());
+            if (!caso.trecho) {
+                EXPECT_TRUE(erro.mensagem().contains("QOCI")) << erro.mensagem().toStdString();
+                continue;
+            }
+            EXPECT_TRUE(erro.mensagem().contains(QString::fromUtf8(caso.trecho)))
+                << erro.mensagem().toStdString();
+            for (const char* tipo : {"sqlite:", "pgsql:", "odbc:", "Oracle"})
+                EXPECT_TRUE(erro.mensagem().contains(QLatin1String(tipo))) << tipo;
+        }
+    }
+}
+
+// A server database that does not exist, refused by the real server: said in Portuguese.
+TEST(Conexao, BancoInexistenteNoServidorEmPortugues) {
+    if (!BackendTeste::postgres())
+        GTEST_SKIP() << "só num servidor PostgreSQL";
+    TConexao conexao(QStringLiteral("teste"));
+    conexao.definirParametros(
+        "pgsql:" + qEnvironmentVariable("LP_TESTE_PG") + " dbname=nao_existe_lp", {}, {});
+    try {
+        conexao.conectar();
+        FAIL() << "esperava ErroBD";
+    } catch (const ErroBD& erro) {
+        EXPECT_TRUE(erro.mensagem().startsWith("Banco de dados não encontrado no servidor: "))
+            << erro.mensagem().toStdString();
+    }
+}
+
 TEST(DataSource, SegueAQueryEAOrdenacao) {
     BancoTeste banco(
         "INSERT INTO PCUSUARI VALUES (2, 'BIA'); INSERT INTO PCUSUARI VALUES (1, 'ANA');");

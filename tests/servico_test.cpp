@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -618,6 +619,37 @@ TEST(Servico, ConexaoFechadaAoSairNaoDeixaWal) {
     ASSERT_TRUE(saida.terminou);
     EXPECT_EQ(saida.codigo, 0) << saida.erros.toStdString();
     EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files), QStringList{"erp.db"});
+}
+
+// Qt's own messages (here its plugin loader's, asked for by QT_DEBUG_PLUGINS) never reach the
+// service's output: they go to the debug log when one is named. A server that cannot be reached
+// is said in Portuguese.
+TEST(Servico, MensagensDoQtVaoSoParaOLogDeDepuracao) {
+    QTemporaryDir pasta;
+    const QString depuracao = pasta.filePath(QStringLiteral("depuracao.log"));
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert(QStringLiteral("QT_DEBUG_PLUGINS"), QStringLiteral("1"));
+    const QStringList semServidor = {QStringLiteral("OPERADOR"),
+                                     QString(),
+                                     "pgsql:host=" + pasta.filePath("nada") + " port=5432",
+                                     QString(),
+                                     rotina,
+                                     QStringLiteral("--uma-vez")};
+
+    Saida saida = executarServico(semServidor, {}, ambiente);
+    ASSERT_TRUE(saida.terminou);
+    EXPECT_EQ(saida.codigo, 1);
+    EXPECT_EQ(saida.erros, "");
+    EXPECT_EQ(saida.quantasContem("Não foi possível conectar ao servidor do banco de dados: "), 1)
+        << saida.linhas.join('\n').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(depuracao));
+
+    ambiente.insert(QStringLiteral("LIBERAPEDIDOS_DEPURACAO"), depuracao);
+    saida = executarServico(semServidor, {}, ambiente);
+    EXPECT_EQ(saida.erros, "");
+    QFile arquivo(depuracao);
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(arquivo.readAll().contains("depuração: ")) << "the plugin loader's notes";
 }
 
 // A reader stuck for good: the end of the process does not wait for it beyond its patience.

@@ -26,6 +26,19 @@ const QString prefixoSqlite = QStringLiteral("sqlite:");
 const QString prefixoPostgres = QStringLiteral("pgsql:");
 const QString prefixoOdbc = QStringLiteral("odbc:");
 
+const QString tiposAceitos =
+    QStringLiteral("sqlite:CAMINHO (banco embutido), pgsql:CONEXÃO (PostgreSQL), odbc:DSN (ODBC) "
+                   "ou, sem prefixo, o nome de conexão do Oracle");
+
+// The prefix of a name that starts like one of ours ("mysql:", "sqlite3:/x") but is none of
+// them, else nothing. An Oracle connect name has a colon only before a port
+// ("servidor:1521/ORCL") or inside a descriptor in parentheses.
+QString prefixoDesconhecido(const QString& banco) {
+    static const QRegularExpression prefixo(QStringLiteral("^([A-Za-z][A-Za-z0-9_+.-]*):(?!\\d)"));
+    const QRegularExpressionMatch achado = prefixo.match(banco);
+    return achado.hasMatch() ? achado.captured(1) : QString();
+}
+
 TConexao::Tipo tipoDoBanco(const QString& banco) {
     if (banco.startsWith(prefixoSqlite))
         return TConexao::Tipo::Sqlite;
@@ -102,6 +115,15 @@ void TConexao::conectar() {
         QSqlDatabase::removeDatabase(nome_);
 
     tipo_ = tipoDoBanco(bancoNome_);
+    if (bancoNome_.trimmed().isEmpty())
+        throw ErroBD::deConfiguracao(
+            QStringLiteral("Nenhum banco de dados foi informado. Informe ") + tiposAceitos +
+            QLatin1Char('.'));
+    if (tipo_ == Tipo::Oracle && !prefixoDesconhecido(bancoNome_).isEmpty())
+        throw ErroBD::deConfiguracao(
+            QStringLiteral("Tipo de banco de dados desconhecido: \"%1:\". Os tipos aceitos são ")
+                .arg(prefixoDesconhecido(bancoNome_)) +
+            tiposAceitos + QLatin1Char('.'));
     try {
         if (sqlite())
             abrirSqlite();
@@ -214,9 +236,10 @@ void TConexao::abrirServidor() {
                            : tipo_ == Tipo::Odbc   ? QStringLiteral("QODBC")
                                                    : QStringLiteral("QOCI");
     if (!QSqlDatabase::isDriverAvailable(driver))
-        throw ErroBD(QStringLiteral("Driver %1 do Qt não está instalado nesta máquina; "
-                                    "não é possível abrir o banco \"%2\".")
-                         .arg(driver, semSenha(bancoNome_)));
+        throw ErroBD::deConfiguracao(
+            QStringLiteral("Driver %1 do Qt não está instalado nesta máquina; "
+                           "não é possível abrir o banco \"%2\".")
+                .arg(driver, semSenha(bancoNome_)));
     banco_ = QSqlDatabase::addDatabase(driver, nome_);
     switch (tipo_) {
     case Tipo::Postgres:

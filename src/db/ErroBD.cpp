@@ -1,8 +1,12 @@
 #include "db/ErroBD.h"
 
+#include <QDateTime>
+#include <QFile>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QStringList>
+#include <cstdio>
 #include <sqlite3.h>
 
 namespace {
@@ -30,34 +34,98 @@ struct TErroConhecido {
     const char* explicacao;
 };
 
-// Server errors by SQLSTATE (PostgreSQL) and ORA- number (Oracle; Qt's driver may give the
-// number alone). Exact codes come first: the first entry that matches wins.
+constexpr auto Comando = TAlcanceErro::Comando;
+constexpr auto Trava = TAlcanceErro::Trava;
+constexpr auto Sessao = TAlcanceErro::Sessao;
+constexpr auto Transacao = TAlcanceErro::Transacao;
+
+const char* const emUso = "Registro em uso por outra sessão";
+const char* const perdida = "Conexão com o banco de dados perdida";
+const char* const inacessivel = "Não foi possível conectar ao servidor do banco de dados";
+const char* const desconhecido = "Banco de dados não encontrado no servidor";
+const char* const autenticacao = "Usuário ou senha do banco de dados inválidos";
+const char* const somenteLeitura = "Banco de dados somente leitura";
+const char* const permissao = "Permissão negada no banco de dados";
+const char* const discoCheio = "Disco cheio no servidor do banco de dados";
+const char* const estouro = "Valor numérico maior do que a coluna comporta";
+const char* const textoLongo = "Texto maior do que a coluna comporta";
+const char* const duplicado = "Registro duplicado (chave única)";
+const char* const semValor = "Campo obrigatório sem valor";
+const char* const relacionado = "Registro relacionado ausente ou em uso (chave estrangeira)";
+
+// Server errors by SQLSTATE (PostgreSQL) and ORA- number (Oracle). Exact codes come first: the
+// first entry that matches wins. A trigger's own refusal (P0001, ORA-20000 to ORA-20999) is
+// the site's own text and keeps it alone.
 const TErroConhecido errosServidor[] = {
-    {"55P03", false, TAlcanceErro::Trava, "Registro em uso por outra sessão"},
-    {"40P01", false, TAlcanceErro::Trava, "Conflito de travas com outra sessão"},
-    {"ORA-00054", false, TAlcanceErro::Trava, "Registro em uso por outra sessão"},
-    {"54", false, TAlcanceErro::Trava, "Registro em uso por outra sessão"},
-    {"ORA-30006", false, TAlcanceErro::Trava, "Registro em uso por outra sessão"},
-    {"30006", false, TAlcanceErro::Trava, "Registro em uso por outra sessão"},
-    {"ORA-03113", false, TAlcanceErro::Transacao, "Conexão com o banco de dados perdida"},
-    {"ORA-03114", false, TAlcanceErro::Transacao, "Conexão com o banco de dados perdida"},
-    {"ORA-03135", false, TAlcanceErro::Transacao, "Conexão com o banco de dados perdida"},
-    {"25006", false, TAlcanceErro::Sessao, "Banco de dados somente leitura"},
-    {"ORA-16000", false, TAlcanceErro::Sessao, "Banco de dados somente leitura"},
-    {"42501", false, TAlcanceErro::Sessao, "Permissão negada no banco de dados"},
-    {"ORA-01031", false, TAlcanceErro::Sessao, "Permissão negada no banco de dados"},
-    {"57014", false, TAlcanceErro::Sessao,
-     "Comando cancelado pelo banco de dados (tempo esgotado)"},
-    {"ORA-01013", false, TAlcanceErro::Sessao, "Comando cancelado pelo banco de dados"},
-    {"53100", false, TAlcanceErro::Sessao, "Disco cheio"},
-    {"ORA-01653", false, TAlcanceErro::Sessao, "Disco cheio"},
-    {"25P02", false, TAlcanceErro::Transacao, "Transação interrompida pelo banco de dados"},
-    {"22003", false, TAlcanceErro::Comando, "Valor fora do limite da coluna"},
-    {"08", true, TAlcanceErro::Transacao, "Conexão com o banco de dados perdida"},
-    {"57P", true, TAlcanceErro::Transacao, "Conexão com o banco de dados perdida"},
-    {"53", true, TAlcanceErro::Sessao, "Recursos do servidor esgotados"},
-    {"58", true, TAlcanceErro::Sessao, "Erro de sistema no servidor"},
-    {"23", true, TAlcanceErro::Comando, "Restrição do banco de dados violada"},
+    {"55P03", false, Trava, emUso},
+    {"40P01", false, Trava, "Conflito de travas com outra sessão"},
+    {"40001", false, Trava, "Conflito com outra sessão"},
+    {"ORA-00054", false, Trava, emUso},
+    {"ORA-30006", false, Trava, emUso},
+    {"ORA-00060", false, Trava, "Conflito de travas com outra sessão"},
+    {"ORA-02049", false, Trava, emUso},
+    {"ORA-03113", false, Transacao, perdida},
+    {"ORA-03114", false, Transacao, perdida},
+    {"ORA-03135", false, Transacao, perdida},
+    {"ORA-01012", false, Transacao, perdida},
+    {"ORA-00028", false, Transacao, perdida},
+    {"ORA-01089", false, Transacao, perdida},
+    {"ORA-01092", false, Transacao, perdida},
+    {"ORA-12537", false, Transacao, perdida},
+    {"ORA-12570", false, Transacao, perdida},
+    {"ORA-12571", false, Transacao, perdida},
+    {"08001", false, Transacao, inacessivel},
+    {"57P03", false, Transacao, inacessivel},
+    {"ORA-12541", false, Transacao, inacessivel},
+    {"ORA-12543", false, Transacao, inacessivel},
+    {"ORA-12170", false, Transacao, inacessivel},
+    {"ORA-01034", false, Transacao, inacessivel},
+    {"3D000", false, Sessao, desconhecido},
+    {"ORA-12154", false, Sessao, desconhecido},
+    {"ORA-12514", false, Sessao, desconhecido},
+    {"ORA-12505", false, Sessao, desconhecido},
+    {"28P01", false, Sessao, autenticacao},
+    {"28000", false, Sessao, autenticacao},
+    {"ORA-01017", false, Sessao, autenticacao},
+    {"ORA-01005", false, Sessao, autenticacao},
+    {"ORA-28000", false, Sessao, "Conta do usuário bloqueada no banco de dados"},
+    {"ORA-28001", false, Sessao, "Senha do usuário expirada no banco de dados"},
+    {"25006", false, Sessao, somenteLeitura},
+    {"ORA-16000", false, Sessao, somenteLeitura},
+    {"42501", false, Sessao, permissao},
+    {"ORA-01031", false, Sessao, permissao},
+    {"ORA-01045", false, Sessao, permissao},
+    {"42P01", false, Sessao, "Tabela inexistente ou sem permissão de acesso"},
+    {"ORA-00942", false, Sessao, "Tabela inexistente ou sem permissão de acesso"},
+    {"57014", false, Sessao, "Comando cancelado pelo banco de dados (tempo esgotado)"},
+    {"ORA-01013", false, Sessao, "Comando cancelado pelo banco de dados"},
+    {"53100", false, Sessao, discoCheio},
+    {"ORA-01653", false, Sessao, discoCheio},
+    {"ORA-01654", false, Sessao, discoCheio},
+    {"ORA-01688", false, Sessao, discoCheio},
+    {"ORA-01652", false, Sessao, discoCheio},
+    {"ORA-01536", false, Sessao, "Cota de espaço do usuário esgotada no banco de dados"},
+    {"53200", false, Sessao, "Memória insuficiente no servidor do banco de dados"},
+    {"ORA-04031", false, Sessao, "Memória insuficiente no servidor do banco de dados"},
+    {"25P02", false, Transacao, "Transação interrompida pelo banco de dados"},
+    {"22003", false, Comando, estouro},
+    {"ORA-01438", false, Comando, estouro},
+    {"ORA-01426", false, Comando, estouro},
+    {"22001", false, Comando, textoLongo},
+    {"ORA-12899", false, Comando, textoLongo},
+    {"23505", false, Comando, duplicado},
+    {"ORA-00001", false, Comando, duplicado},
+    {"23502", false, Comando, semValor},
+    {"ORA-01400", false, Comando, semValor},
+    {"ORA-01407", false, Comando, semValor},
+    {"23503", false, Comando, relacionado},
+    {"ORA-02291", false, Comando, relacionado},
+    {"ORA-02292", false, Comando, relacionado},
+    {"08", true, Transacao, perdida},
+    {"57P", true, Transacao, perdida},
+    {"53", true, Sessao, "Recursos do servidor esgotados"},
+    {"58", true, Sessao, "Erro de sistema no servidor"},
+    {"23", true, Comando, "Restrição do banco de dados violada"},
 };
 
 const TErroConhecido* erroConhecido(const QString& codigo) {
@@ -69,6 +137,62 @@ const TErroConhecido* erroConhecido(const QString& codigo) {
     return nullptr;
 }
 
+// Qt's Oracle driver gives the number alone ("1017"); ODBC may give nothing but the text.
+QString comoOra(const QString& numero) {
+    return QStringLiteral("ORA-%1").arg(numero.toInt(), 5, 10, QLatin1Char('0'));
+}
+
+// Errors reported without a code (libpq's refusal of a connection, its report of a broken
+// one) by the words the server or libpq use, as the SQLSTATE the table knows them by.
+QString codigoPeloTexto(const QString& texto) {
+    static const struct {
+        QRegularExpression padrao;
+        const char* codigo;
+    } textos[] = {
+        {QRegularExpression(QStringLiteral("\\bORA-(\\d{5})\\b")), nullptr},
+        {QRegularExpression(QStringLiteral("password authentication failed|no password supplied|"
+                                           "authentication failed for user|role \".*\" does "
+                                           "not exist"),
+                            QRegularExpression::CaseInsensitiveOption),
+         "28P01"},
+        {QRegularExpression(QStringLiteral("database \".*\" does not exist"),
+                            QRegularExpression::CaseInsensitiveOption),
+         "3D000"},
+        {QRegularExpression(QStringLiteral("no connection to the server|server closed the "
+                                           "connection|terminating connection|could not "
+                                           "(receive|send) data (from|to) server"),
+                            QRegularExpression::CaseInsensitiveOption),
+         "08006"},
+        {QRegularExpression(QStringLiteral("connection to server .*failed|could not connect|"
+                                           "could not translate host name|connection refused|"
+                                           "timeout expired"),
+                            QRegularExpression::CaseInsensitiveOption),
+         "08001"},
+    };
+    for (const auto& conhecido : textos) {
+        const QRegularExpressionMatch achado = conhecido.padrao.match(texto);
+        if (achado.hasMatch())
+            return conhecido.codigo ? QString::fromLatin1(conhecido.codigo)
+                                    : QStringLiteral("ORA-") + achado.captured(1);
+    }
+    return {};
+}
+
+// The table's entry for a code as a driver gives it: a SQLSTATE, "ORA-01017", Oracle's bare
+// number, or nothing but the text.
+const TErroConhecido* erroDoCodigo(const QString& codigo, const QString& texto) {
+    static const QRegularExpression numero(QStringLiteral("^\\d{1,5}$"));
+    if (codigo.isEmpty()) {
+        const QString doTexto = codigoPeloTexto(texto);
+        return doTexto.isEmpty() ? nullptr : erroConhecido(doTexto);
+    }
+    if (const TErroConhecido* conhecido = erroConhecido(codigo))
+        return conhecido;
+    if (numero.match(codigo).hasMatch())
+        return erroConhecido(comoOra(codigo));
+    return nullptr;
+}
+
 QString comExplicacao(const char* explicacao, const QString& texto) {
     if (!explicacao)
         return texto;
@@ -76,26 +200,42 @@ QString comExplicacao(const char* explicacao, const QString& texto) {
 }
 
 struct TErroSqlite {
-    int codigo; // SQLite's primary result code
+    int codigo; // SQLite's extended result code, or its primary one for the rest of its kind
     TAlcanceErro alcance;
     const char* explicacao;
 };
 
+// Extended codes first: the first entry whose code matches wins.
 const TErroSqlite errosSqlite[] = {
-    {SQLITE_BUSY, TAlcanceErro::Trava, "Banco de dados em uso por outro programa"},
-    {SQLITE_LOCKED, TAlcanceErro::Trava, "Banco de dados em uso por outro programa"},
-    {SQLITE_FULL, TAlcanceErro::Sessao, "Disco cheio"},
-    {SQLITE_IOERR, TAlcanceErro::Sessao, "Erro de leitura ou gravação no disco"},
-    {SQLITE_NOMEM, TAlcanceErro::Sessao, "Memória insuficiente"},
-    {SQLITE_READONLY, TAlcanceErro::Sessao, "Banco de dados somente leitura"},
-    {SQLITE_PERM, TAlcanceErro::Sessao, "Permissão negada no banco de dados"},
-    {SQLITE_AUTH, TAlcanceErro::Sessao, "Permissão negada no banco de dados"},
-    {SQLITE_CORRUPT, TAlcanceErro::Sessao, "Arquivo de banco de dados danificado"},
-    {SQLITE_NOTADB, TAlcanceErro::Sessao, "O arquivo não é um banco de dados"},
-    {SQLITE_CANTOPEN, TAlcanceErro::Sessao, "Não foi possível abrir o arquivo do banco de dados"},
-    {SQLITE_INTERRUPT, TAlcanceErro::Sessao, "Comando interrompido"},
-    {SQLITE_CONSTRAINT, TAlcanceErro::Comando, nullptr},
+    {SQLITE_CONSTRAINT_UNIQUE, Comando, duplicado},
+    {SQLITE_CONSTRAINT_PRIMARYKEY, Comando, duplicado},
+    {SQLITE_CONSTRAINT_NOTNULL, Comando, semValor},
+    {SQLITE_CONSTRAINT_FOREIGNKEY, Comando, relacionado},
+    // A trigger's RAISE is the site's own text.
+    {SQLITE_CONSTRAINT_TRIGGER, Comando, nullptr},
+    {SQLITE_CONSTRAINT, Comando, "Restrição do banco de dados violada"},
+    {SQLITE_BUSY, Trava, "Banco de dados em uso por outro programa"},
+    {SQLITE_LOCKED, Trava, "Banco de dados em uso por outro programa"},
+    {SQLITE_FULL, Sessao, "Disco cheio"},
+    {SQLITE_IOERR, Sessao, "Erro de leitura ou gravação no disco"},
+    {SQLITE_NOMEM, Sessao, "Memória insuficiente"},
+    {SQLITE_READONLY, Sessao, somenteLeitura},
+    {SQLITE_PERM, Sessao, permissao},
+    {SQLITE_AUTH, Sessao, permissao},
+    {SQLITE_CORRUPT, Sessao, "Arquivo de banco de dados danificado"},
+    {SQLITE_NOTADB, Sessao, "O arquivo não é um banco de dados"},
+    {SQLITE_CANTOPEN, Sessao, "Não foi possível abrir o arquivo do banco de dados"},
+    {SQLITE_INTERRUPT, Sessao, "Comando interrompido"},
+    {SQLITE_TOOBIG, Comando, "Valor grande demais para o banco de dados"},
+    {SQLITE_MISMATCH, Comando, "Tipo de valor incompatível com a coluna"},
 };
+
+const TErroSqlite* erroSqliteConhecido(int codigo) {
+    for (const TErroSqlite& erro : errosSqlite)
+        if (erro.codigo == codigo || erro.codigo == (codigo & 0xff))
+            return &erro;
+    return nullptr;
+}
 
 } // namespace
 
@@ -109,7 +249,7 @@ QString mensagemErroBD(const QSqlError& erro) {
 }
 
 ErroBD erroDoServidor(const QString& codigo, const QString& texto) {
-    const TErroConhecido* conhecido = erroConhecido(codigo);
+    const TErroConhecido* conhecido = erroDoCodigo(codigo, texto);
     if (!conhecido)
         return ErroBD(texto, TAlcanceErro::Comando, codigo);
     return ErroBD(comExplicacao(conhecido->explicacao, texto), conhecido->alcance, codigo);
@@ -117,25 +257,62 @@ ErroBD erroDoServidor(const QString& codigo, const QString& texto) {
 
 ErroBD erroDoDriver(const QSqlError& erro) {
     const QString texto = mensagemErroBD(erro);
-    // A statement that met a closed session has no state code of its own.
-    if (erro.nativeErrorCode().isEmpty() && erro.type() == QSqlError::ConnectionError)
+    if (!erro.nativeErrorCode().isEmpty())
+        return erroDoServidor(erro.nativeErrorCode(), texto);
+    if (!codigoPeloTexto(texto).isEmpty())
+        return erroDoServidor(QString(), texto);
+    // A statement that met a closed session has no state code of its own, and a driver that
+    // lost its server may not even have a text.
+    const bool semTexto =
+        erro.databaseText().trimmed().isEmpty() && erro.driverText().trimmed().isEmpty();
+    if (erro.type() == QSqlError::ConnectionError || semTexto)
         return erroDoServidor(QStringLiteral("08000"), texto);
-    return erroDoServidor(erro.nativeErrorCode(), texto);
+    return erroDoServidor(QString(), texto);
+}
+
+ErroBD erroDoCodigoSqlite(int codigo, const QString& texto) {
+    const TErroSqlite* conhecido = erroSqliteConhecido(codigo);
+    if (!conhecido)
+        return ErroBD(texto, TAlcanceErro::Comando, QString::number(codigo));
+    return ErroBD(comExplicacao(conhecido->explicacao, texto), conhecido->alcance,
+                  QString::number(codigo));
 }
 
 ErroBD erroDoSqlite(sqlite3* banco, bool emTransacao) {
-    const int codigo = sqlite3_extended_errcode(banco);
-    const QString texto = QString::fromUtf8(sqlite3_errmsg(banco));
-    TAlcanceErro alcance = TAlcanceErro::Comando;
-    const char* explicacao = nullptr;
-    for (const TErroSqlite& erro : errosSqlite)
-        if (erro.codigo == (codigo & 0xff)) {
-            alcance = erro.alcance;
-            explicacao = erro.explicacao;
-        }
+    const ErroBD erro = erroDoCodigoSqlite(sqlite3_extended_errcode(banco),
+                                           QString::fromUtf8(sqlite3_errmsg(banco)));
     // SQLite rolls a transaction back by itself after some errors (a full disk, an I/O error,
     // no memory): the connection is then back in autocommit.
     if (emTransacao && sqlite3_get_autocommit(banco))
-        alcance = TAlcanceErro::Transacao;
-    return ErroBD(comExplicacao(explicacao, texto), alcance, QString::number(codigo));
+        return ErroBD(erro.mensagem(), TAlcanceErro::Transacao, erro.codigo());
+    return erro;
+}
+
+namespace {
+
+QString arquivoDepuracao;
+
+void registrarMensagemQt(QtMsgType tipo, const QMessageLogContext&, const QString& texto) {
+    static const char* const niveis[] = {"depuração", "aviso", "crítico", "fatal", "informação"};
+    const QByteArray linha =
+        (QDateTime::currentDateTime().toString(Qt::ISODateWithMs) + QLatin1Char(' ') +
+         QString::fromUtf8(niveis[tipo]) + QStringLiteral(": ") + texto + QLatin1Char('\n'))
+            .toUtf8();
+    if (!arquivoDepuracao.isEmpty()) {
+        // Qt's threads (a file dialog's, a driver's) may log at once.
+        static QMutex trava;
+        const QMutexLocker bloqueio(&trava);
+        QFile arquivo(arquivoDepuracao);
+        if (arquivo.open(QIODevice::Append))
+            arquivo.write(linha);
+    }
+    if (tipo == QtCriticalMsg || tipo == QtFatalMsg)
+        std::fputs(linha.constData(), stderr);
+}
+
+} // namespace
+
+QtMessageHandler DesviarMensagensDoQt() {
+    arquivoDepuracao = qEnvironmentVariable("LIBERAPEDIDOS_DEPURACAO");
+    return qInstallMessageHandler(registrarMensagemQt);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 #include <stdexcept>
 
 class QSqlError;
@@ -75,5 +76,17 @@ ErroBD erroDoDriver(const QSqlError& erro);
 // had a transaction open, which SQLite may have ended on its own.
 ErroBD erroDoSqlite(sqlite3* banco, bool emTransacao);
 
-// The error of a server's SQLSTATE (or Oracle's ORA- number) and its text, as erroDoDriver.
+// The error of a server's SQLSTATE (or Oracle's ORA- number, with or without "ORA-") and its
+// text, as erroDoDriver. Without a code, the text is recognised where it can be (a refused or
+// broken connection, an ORA- number inside it).
 ErroBD erroDoServidor(const QString& codigo, const QString& texto);
+
+// The error of SQLite's extended result code and its text, as erroDoSqlite.
+ErroBD erroDoCodigoSqlite(int codigo, const QString& texto);
+
+// Qt's own messages (a driver's "Unable to free statement", a plugin's notes) are English noise
+// to an operator and to a service's log: from now on they go to the program's debug log, the
+// file named by the environment variable LIBERAPEDIDOS_DEPURACAO, and nowhere when it names
+// none; only Qt's critical and fatal messages still reach standard error. Each program calls it
+// first thing. Returns the handler it replaced.
+QtMessageHandler DesviarMensagensDoQt();

@@ -144,7 +144,8 @@ QString TextoAjuda() {
         "\n"
         "Códigos de saída: 0 sucesso ou nada a liberar (ou parada por SIGTERM/SIGINT);\n"
         "1 a execução falhou ou o banco não pôde ser acessado (--uma-vez); 2 algo a corrigir:\n"
-        "argumentos inválidos, usuário não cadastrado ou sem acesso à rotina.\n"
+        "argumentos inválidos, usuário não cadastrado ou sem acesso à rotina, banco de dados\n"
+        "de tipo desconhecido ou que não é do ERP, arquivo do banco danificado.\n"
         "Sem acesso ao banco, o serviço registra uma linha ERRO e tenta de novo na próxima\n"
         "execução. SIGTERM ou SIGINT: nenhuma execução nova começa; a execução em andamento\n"
         "para no fim do pedido atual, mantendo os pedidos já concluídos.\n");

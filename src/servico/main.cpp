@@ -1,4 +1,5 @@
 #include "app/Regional.h"
+#include "db/ErroBD.h"
 #include "servico/Plataforma.h"
 #include "servico/Servico.h"
 
@@ -6,6 +7,7 @@
 
 // The automatic release without a window, for a server with nobody logged in.
 int main(int argc, char** argv) {
+    DesviarMensagensDoQt();
     Plataforma::IgnorarSaidaFechada();
     return Plataforma::ExecutarServico([&] {
         QCoreApplication aplicacao(argc, argv);

@@ -1,5 +1,6 @@
-#include "app/Regional.h"
 #include "app/Inicio.h"
+#include "app/Regional.h"
+#include "db/ErroBD.h"
 #include "programa/DialogosAutomaticos.h"
 #include "ui/Aplicacao.h"
 
@@ -9,6 +10,7 @@
 // LIBERAPEDIDOS_TESTE_DIALOGOS names a file, the message dialogs are written to it and
 // answered, so a run ends by itself.
 int main(int argc, char** argv) {
+    DesviarMensagensDoQt();
     TAplicacao aplicacao(argc, argv);
     AplicarConfiguracaoRegional();
     const QString registroDialogos = qEnvironmentVariable("LIBERAPEDIDOS_TESTE_DIALOGOS");

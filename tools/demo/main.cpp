@@ -209,6 +209,7 @@ ResumoDemo gravar(const QString& destino, const OpcoesDemo& opcoes) {
 } // namespace
 
 int main(int argc, char** argv) {
+    DesviarMensagensDoQt();
     QCoreApplication aplicacao(argc, argv);
     LinhaComando linha;
     try {
