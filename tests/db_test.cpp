@@ -297,12 +297,43 @@ TEST(Conexao, OracleSemDriverFalhaComMensagem) {
     }
 }
 
+// Every form a database name can carry a password in: libpq's key (quoted, with spaces or
+// escaped quotes, or bare), libpq's URI, ODBC's PWD (braced or up to ';'), Oracle's user/password@.
 TEST(Conexao, SenhaNoTextoDoServidorNuncaAparece) {
-    EXPECT_EQ(TConexao::semSenha("pgsql:host=db password=segredo dbname=erp"),
-              "pgsql:host=db password=*** dbname=erp");
-    EXPECT_EQ(TConexao::semSenha("pgsql:host=db PASSWORD = 'se gredo'"),
-              "pgsql:host=db password=***");
-    EXPECT_EQ(TConexao::semSenha("sqlite:/tmp/a.db"), "sqlite:/tmp/a.db");
+    const struct {
+        const char* banco;
+        const char* mostrado;
+    } casos[] = {
+        {"pgsql:host=db password=segredo dbname=erp", "pgsql:host=db password=*** dbname=erp"},
+        {"pgsql:host=db PASSWORD = 'se gredo'", "pgsql:host=db password=***"},
+        {"pgsql:password=\"se gredo\" host=db", "pgsql:password=*** host=db"},
+        {"pgsql:password='se \\' gredo' host=db", "pgsql:password=*** host=db"},
+        {"pgsql:host=db password='segredo sem fim", "pgsql:host=db password=***"},
+        {"pgsql:postgresql://erp:segredo@db/erp", "pgsql:postgresql://erp:***@db/erp"},
+        {"odbc:DSN=ERP;UID=erp;PWD=se gredo;", "odbc:DSN=ERP;UID=erp;PWD=***;"},
+        {"odbc:DSN=ERP;Pwd={se;gredo};UID=erp", "odbc:DSN=ERP;Pwd=***;UID=erp"},
+        {"ORCL erp/segredo@servidor", "ORCL erp/***@servidor"},
+        {"erp/\"se gredo\"@servidor:1521/ORCL", "erp/***@servidor:1521/ORCL"},
+        {"servidor:1521/ORCL", "servidor:1521/ORCL"},
+        {"sqlite:/dados/a@b/erp.db", "sqlite:/dados/a@b/erp.db"},
+    };
+    for (const auto& caso : casos)
+        EXPECT_EQ(TConexao::semSenha(QString::fromUtf8(caso.banco)), caso.mostrado) << caso.banco;
+}
+
+// A name that fails to open is echoed in the message, masked.
+TEST(Conexao, SenhaDoNomeDoBancoNaoApareceNaFalha) {
+    for (const char* banco : {"ORCL erp/segredo@servidor", "odbc:DSN=NAOEXISTE;PWD=segredo"}) {
+        TConexao conexao(QStringLiteral("teste"));
+        conexao.definirParametros(QString::fromUtf8(banco), "u", "outra");
+        try {
+            conexao.conectar();
+            ADD_FAILURE() << banco;
+        } catch (const ErroBD& erro) {
+            EXPECT_FALSE(erro.mensagem().contains("segredo")) << erro.mensagem().toStdString();
+            EXPECT_FALSE(erro.mensagem().contains("outra")) << erro.mensagem().toStdString();
+        }
+    }
 }
 
 namespace {

@@ -11,7 +11,9 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -139,8 +141,19 @@ TEST(Argumentos, CodigoDaRotinaLidoIgualEmQualquerRegiao) {
     const struct {
         const char* texto;
         std::optional<double> codigo;
-    } casos[] = {{"1234", 1234}, {" 1234 ", 1234}, {"0042", 42}, {"1.234", {}}, {"1,234", {}},
-                 {"1234,0", {}}, {"-5", {}},       {"12x4", {}}, {"", {}}};
+    } casos[] = {{"1234", 1234},
+                 {" 1234 ", 1234},
+                 {"0042", 42},
+                 {"1.234", {}},
+                 {"1,234", {}},
+                 {"1234,0", {}},
+                 {"-5", {}},
+                 {"12x4", {}},
+                 {"", {}},
+                 {"999999", 999999},
+                 {"1000000", {}},
+                 {"0000999999", 999999},
+                 {"99999999999999999999", {}}};
     const QLocale anterior;
     for (const QLocale& regiao : {QLocale(QLocale::Portuguese, QLocale::Brazil),
                                   QLocale(QLocale::English, QLocale::UnitedStates), QLocale::c()}) {
@@ -150,6 +163,35 @@ TEST(Argumentos, CodigoDaRotinaLidoIgualEmQualquerRegiao) {
                 << caso.texto << " em " << regiao.name().toStdString();
     }
     QLocale::setDefault(anterior);
+}
+
+// A code larger than the routine column holds is refused as such, never shown as "1e+20".
+TEST(Argumentos, CodigoDaRotinaGrandeDemaisERecusadoComoTal) {
+    const QString recusa = MensagemCodigoRotinaInvalido(QStringLiteral("99999999999999999999"));
+    EXPECT_TRUE(recusa.contains("grande demais")) << recusa.toStdString();
+    EXPECT_TRUE(recusa.contains("99999999999999999999"));
+    EXPECT_FALSE(recusa.contains("e+"));
+    EXPECT_TRUE(MensagemCodigoRotinaInvalido(QStringLiteral("12x4")).contains("inválido"));
+}
+
+// What the command line brings is shown with its control characters escaped and cut short:
+// no forged line in a log, no message flooded.
+TEST(Argumentos, TextoMostradoSemControlesECortado) {
+    const struct {
+        QString texto;
+        QString mostrado;
+    } casos[] = {
+        {QStringLiteral("ANA"), QStringLiteral("ANA")},
+        {QStringLiteral("JOSÉ DA SILVA"), QStringLiteral("JOSÉ DA SILVA")},
+        {QStringLiteral("ANA\nERRO: falso"), QStringLiteral("ANA\\nERRO: falso")},
+        {QStringLiteral("A\tB\rC"), QStringLiteral("A\\tB\\rC")},
+        {QString::fromUtf8("A\x1b[31mB"), QStringLiteral("A\\u001b[31mB")},
+        {QString::fromUtf8("ANA\u202eLATOT"), QStringLiteral("ANA\\u202eLATOT")},
+        {QString(100000, QLatin1Char('X')), QString(60, QLatin1Char('X')) + QStringLiteral("…")},
+        {QString(60, QLatin1Char('X')), QString(60, QLatin1Char('X'))},
+    };
+    for (const auto& caso : casos)
+        EXPECT_EQ(TextoParaMostrar(caso.texto), caso.mostrado);
 }
 
 TEST(ConectarBD, MensagemTemRetornoDeCarroEReusaAConexao) {
@@ -190,4 +232,45 @@ TEST(Inicio, ConexaoFechadaAoSairNaoDeixaWal) {
     ASSERT_EQ(execucao.dialogos.size(), 1);
     EXPECT_TRUE(execucao.dialogos[0].contains("não tem permissão"));
     EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files), QStringList{"erp.db"});
+}
+
+// A core dump would hold the database password: every program turns them off before anything
+// else, its hard limit included, so nothing it starts can turn them on again.
+TEST(Inicio, ProgramasSemDespejoDeMemoria) {
+    if (!QFileInfo::exists(QStringLiteral("/proc/self/limits")))
+        GTEST_SKIP() << "os limites de um processo são lidos em /proc";
+    QTemporaryDir pasta;
+    const QString ausente = "sqlite:" + pasta.filePath(QStringLiteral("nao-existe.db"));
+    const struct {
+        const char* programa;
+        QStringList argumentos; // each keeps the process waiting
+    } casos[] = {
+        {"liberapedidos", {}},
+        {"liberapedidos-servico", {"DEMO", "segredo", ausente, "", "1234", "--intervalo", "60"}},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.programa);
+        QProcess programa;
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        ambiente.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        programa.setProcessEnvironment(ambiente);
+        programa.start(QStringLiteral(LP_BIN_DIR "/") + QString::fromLatin1(caso.programa),
+                       caso.argumentos);
+        ASSERT_TRUE(programa.waitForStarted());
+        const QString limites = QStringLiteral("/proc/%1/limits").arg(programa.processId());
+        static const QRegularExpression semDespejo(
+            QStringLiteral("Max core file size\\s+0\\s+0\\s"));
+        QString lidos;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                QFile arquivo(limites);
+                lidos = arquivo.open(QIODevice::ReadOnly) ? QString::fromUtf8(arquivo.readAll())
+                                                          : QString();
+                return semDespejo.match(lidos).hasMatch();
+            },
+            10000))
+            << lidos.toStdString();
+        programa.kill();
+        programa.waitForFinished();
+    }
 }

@@ -313,6 +313,32 @@ TEST(Servico, CodigosDeSaida) {
     EXPECT_EQ(posicoes(banco), "1B");
 }
 
+// What the command line brings is echoed escaped and cut: a login of line breaks cannot write
+// a line of its own, a huge one cannot flood the log; a routine code too large says so.
+TEST(Servico, ArgumentosEcoadosSemControlesECortados) {
+    BancoTeste banco(operadores());
+    const struct {
+        QStringList argumentos;
+        const char* trecho;
+    } casos[] = {
+        {argumentos(banco, {"--uma-vez"}, "ANA\nERRO: linha forjada"), "ANA\\nERRO: linha forjada"},
+        {argumentos(banco, {"--uma-vez"}, QString(100000, QLatin1Char('X'))), "XXX…"},
+        {argumentos(banco, {"--uma-vez", "extra\r\n"}), "extra\\r\\n"},
+        {{"OPERADOR", "", banco.nomeBanco(), "", "99999999999999999999", "--uma-vez"},
+         "grande demais"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.trecho);
+        const Saida saida = executarServico(caso.argumentos);
+        ASSERT_TRUE(saida.terminou);
+        EXPECT_EQ(saida.codigo, 2);
+        EXPECT_TRUE(saida.erros.contains(QString::fromUtf8(caso.trecho)))
+            << saida.erros.toStdString();
+        EXPECT_EQ(saida.erros.trimmed().count(QLatin1Char('\n')), 0) << saida.erros.toStdString();
+        EXPECT_LT(saida.erros.size(), 400);
+    }
+}
+
 // In continuous mode a database missing at start-up is an outage to wait out, not a reason to
 // end: one "ERRO: " line per attempt, and the service stays until it is told to stop.
 TEST(Servico, BancoInacessivelNoInicioNaoEncerraOServico) {

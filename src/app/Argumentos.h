@@ -14,8 +14,14 @@ void DefinirArgumentos(const QStringList& argumentos);
 
 // The routine code of argument 5, read the same way whatever the regional settings: a whole
 // number in plain digits ("1234"). Separators are refused rather than guessed, since "1.234"
-// would be 1234 under one locale and 1.234 under another. Nothing when it is not such a number.
+// would be 1234 under one locale and 1.234 under another. Nothing when it is not such a number
+// or is larger than the routine column holds (six digits).
 std::optional<double> LerCodigoRotina(const QString& texto);
+
+// A text of the command line as a message shows it: control and formatting characters written
+// as escapes ("\n", "\u202e"), and cut after `limite` characters with "…", so that a login of
+// line breaks or of 100,000 characters can neither forge lines nor flood a message.
+QString TextoParaMostrar(const QString& texto, qsizetype limite = 60);
 
 // The refusal shown for a routine code that LerCodigoRotina does not take.
 QString MensagemCodigoRotinaInvalido(const QString& texto);

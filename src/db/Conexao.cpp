@@ -254,7 +254,10 @@ void TConexao::abrirServidor() {
     }
     banco_.setUserName(usuario_);
     banco_.setPassword(senha_);
-    if (!banco_.open())
+    const bool aberto = banco_.open();
+    // Qt keeps the password only to open again, which the program never asks of it.
+    banco_.setPassword(QString());
+    if (!aberto)
         throw erroDoDriver(banco_.lastError());
     prepararServidor();
     // From here every statement of the session goes through libpq's pipeline on the driver's
@@ -299,9 +302,25 @@ void TConexao::prepararServidor() {
 }
 
 QString TConexao::semSenha(const QString& banco) {
-    static const QRegularExpression senha(QStringLiteral("password\\s*=\\s*('[^']*'|\\S*)"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    return QString(banco).replace(senha, QStringLiteral("password=***"));
+    using Padrao = QRegularExpression;
+    // libpq's "password=" (a value in quotes may hold spaces and escaped quotes; a bare one
+    // ends at a space), ODBC's "PWD=" and "Password=" (a value in braces, or up to ';'),
+    // libpq's URI ("postgresql://usuario:senha@servidor"), Oracle's "usuario/senha@banco".
+    static const Padrao libpq(QStringLiteral("\\b(password)\\s*=\\s*('(?:[^'\\\\]|\\\\.)*'?|"
+                                             "\"(?:[^\"\\\\]|\\\\.)*\"?|\\S*)"),
+                              Padrao::CaseInsensitiveOption);
+    static const Padrao odbc(QStringLiteral("\\b(pwd|password)\\s*=\\s*(\\{[^}]*\\}?|[^;]*)"),
+                             Padrao::CaseInsensitiveOption);
+    static const Padrao uri(QStringLiteral("(://[^:/@\\s]*):[^@\\s]*@"));
+    static const Padrao oracle(QStringLiteral("([\\w$#.\"]+)/(\"[^\"]*\"|[^@\\s/\"]*)@"));
+    QString texto = banco;
+    if (texto.startsWith(prefixoSqlite))
+        return texto;
+    if (texto.startsWith(prefixoOdbc))
+        return texto.replace(odbc, QStringLiteral("\\1=***"));
+    texto.replace(libpq, QStringLiteral("password=***"));
+    texto.replace(uri, QStringLiteral("\\1:***@"));
+    return texto.replace(oracle, QStringLiteral("\\1/***@"));
 }
 
 bool TConexao::arquivoDoBanco(const QString& caminho) const {

@@ -1,4 +1,5 @@
 #include "operator/uUsuario.h"
+#include "app/Argumentos.h"
 
 #include "db/Conexao.h"
 #include "db/Query.h"
@@ -106,9 +107,10 @@ QString ConferirAcessoInicial(const QString& login, const TUsuario& usuario, dou
         return QStringLiteral("Nenhum usuário foi informado para acessar a rotina %1.")
             .arg(numeroInteiro(codigoRotina));
     if (usuario.vazio())
-        return QStringLiteral("O usuário \"%1\" não está cadastrado como funcionário.").arg(login);
+        return QStringLiteral("O usuário \"%1\" não está cadastrado como funcionário.")
+            .arg(TextoParaMostrar(login));
     if (!usuario.TemAcessoRotina(codigoRotina))
         return QStringLiteral("O usuário \"%1\" não tem permissão de acesso à rotina %2.")
-            .arg(login, numeroInteiro(codigoRotina));
+            .arg(TextoParaMostrar(login), numeroInteiro(codigoRotina));
     return {};
 }

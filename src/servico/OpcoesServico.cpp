@@ -26,7 +26,7 @@ QString lerInteiro(const QString& opcao, const QString& texto, qint64 minimo, qi
     if (ok && valor >= minimo && valor <= maximo)
         return {};
     return QStringLiteral("Valor inválido para %1: \"%2\". Informe um número inteiro de %3 a %4.")
-        .arg(opcao, texto)
+        .arg(opcao, TextoParaMostrar(texto))
         .arg(minimo)
         .arg(maximo);
 }
@@ -40,7 +40,8 @@ QString lerOpcao(const QStringList& argumentos, qsizetype& indice, TOpcoesServic
 
     if (nome == opcaoUmaVez || nome == opcaoAjuda) {
         if (valorJunto)
-            return QStringLiteral("A opção %1 não aceita valor.").arg(nome) + dicaAjuda;
+            return QStringLiteral("A opção %1 não aceita valor.").arg(TextoParaMostrar(nome)) +
+                   dicaAjuda;
         (nome == opcaoUmaVez ? opcoes.umaVez : opcoes.ajuda) = true;
         return {};
     }
@@ -57,10 +58,10 @@ QString lerOpcao(const QStringList& argumentos, qsizetype& indice, TOpcoesServic
     else if (nome == opcaoMatricula)
         limites = {1, 99999999};
     else if (nome.startsWith(QLatin1String("-")))
-        return QStringLiteral("Opção desconhecida: %1.").arg(nome) + dicaAjuda;
+        return QStringLiteral("Opção desconhecida: %1.").arg(TextoParaMostrar(nome)) + dicaAjuda;
     else
         return QStringLiteral("Argumento inesperado: \"%1\". As opções começam por --.")
-                   .arg(argumento) +
+                   .arg(TextoParaMostrar(argumento)) +
                dicaAjuda;
 
     QString texto;

@@ -19,6 +19,10 @@ int ExecutarServico(const std::function<int()>& servico);
 void InstalarPedidoParada();
 bool ParadaSolicitada();
 
+// No core dump or crash dump of this process from now on: its memory holds the database
+// password (RLIMIT_CORE 0 and not dumpable on Linux; no error box nor crash report on Windows).
+void DesligarDespejoDeMemoria();
+
 // A reader of the output that goes away makes later writes fail, instead of ending the process
 // in the middle of a run (SIGPIPE on POSIX; nothing to do on Windows).
 void IgnorarSaidaFechada();

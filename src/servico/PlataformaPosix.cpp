@@ -5,8 +5,12 @@
 #include <cstdio>
 #include <initializer_list>
 #include <iostream>
+#include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 
 namespace Plataforma {
 
@@ -82,6 +86,15 @@ void InstalarPedidoParada() {
 
 bool ParadaSolicitada() {
     return paradaSolicitada != 0;
+}
+
+void DesligarDespejoDeMemoria() {
+    const rlimit nenhum = {0, 0};
+    ::setrlimit(RLIMIT_CORE, &nenhum);
+#ifdef __linux__
+    // Also keeps a core pattern that pipes to a collector, and other users' ptrace, away.
+    ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+#endif
 }
 
 void IgnorarSaidaFechada() {

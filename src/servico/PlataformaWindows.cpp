@@ -135,6 +135,12 @@ bool ParadaSolicitada() {
     return paradaSolicitada;
 }
 
+void DesligarDespejoDeMemoria() {
+    // No error box that waits with the process in memory, and no report (with its dump) sent
+    // to Windows Error Reporting.
+    ::SetErrorMode(::GetErrorMode() | SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
+}
+
 void IgnorarSaidaFechada() {
     // Writing to a closed pipe fails with an error on Windows; no signal ends the process.
 }

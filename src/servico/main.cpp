@@ -7,6 +7,7 @@
 
 // The automatic release without a window, for a server with nobody logged in.
 int main(int argc, char** argv) {
+    Plataforma::DesligarDespejoDeMemoria();
     DesviarMensagensDoQt();
     Plataforma::IgnorarSaidaFechada();
     return Plataforma::ExecutarServico([&] {

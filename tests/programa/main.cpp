@@ -2,6 +2,7 @@
 #include "app/Regional.h"
 #include "db/ErroBD.h"
 #include "programa/DialogosAutomaticos.h"
+#include "servico/Plataforma.h"
 #include "ui/Aplicacao.h"
 
 #include <QString>
@@ -10,6 +11,7 @@
 // LIBERAPEDIDOS_TESTE_DIALOGOS names a file, the message dialogs are written to it and
 // answered, so a run ends by itself.
 int main(int argc, char** argv) {
+    Plataforma::DesligarDespejoDeMemoria();
     DesviarMensagensDoQt();
     TAplicacao aplicacao(argc, argv);
     AplicarConfiguracaoRegional();

@@ -4,6 +4,7 @@
 #include "GeradorDemo.h"
 #include "db/Conexao.h"
 #include "db/ErroBD.h"
+#include "servico/Plataforma.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -209,6 +210,7 @@ ResumoDemo gravar(const QString& destino, const OpcoesDemo& opcoes) {
 } // namespace
 
 int main(int argc, char** argv) {
+    Plataforma::DesligarDespejoDeMemoria();
     DesviarMensagensDoQt();
     QCoreApplication aplicacao(argc, argv);
     LinhaComando linha;
