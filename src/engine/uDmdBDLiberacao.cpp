@@ -485,8 +485,7 @@ private:
             throw erro;
         const size_t falho = size_t(erro.etiqueta() / etapasPorPedido);
         const auto etapa = TEtapa(erro.etiqueta() % etapasPorPedido);
-        BDWinthor->desfazerAtePonto(pontoPedido);
-        BDWinthor->liberarPontoSalvamento(pontoPedido);
+        desfazerPedido(erro);
         if (enviado_ && enviado_->indice == falho) {
             concluirComErro(*std::exchange(enviado_, std::nullopt), etapa, erro);
             return indice;
@@ -497,6 +496,18 @@ private:
         confirmarEnviado();
         concluirComErro(*std::exchange(atual_, std::nullopt), etapa, erro);
         return indice + 1;
+    }
+
+    // When even the savepoint cannot be rolled back, nothing of the run can be trusted: the run
+    // fails, reporting first the error that started it.
+    static void desfazerPedido(const ErroBD& erro) {
+        try {
+            BDWinthor->desfazerAtePonto(pontoPedido);
+            BDWinthor->liberarPontoSalvamento(pontoPedido);
+        } catch (const ErroBD& aoDesfazer) {
+            throw ErroBD(erro.mensagem() + QStringLiteral("\r") + aoDesfazer.mensagem(),
+                         TAlcanceErro::Transacao, erro.codigo());
+        }
     }
 
     void concluirComErro(TPedidoEnviado pedido, TEtapa etapa, const ErroBD& erro) {
