@@ -149,6 +149,9 @@ TEST(EnvioAdiantado, ErroDeComandoEnviadoChegaDepoisComSuaEtiqueta) {
     auto insere = insercao();
     TQuery leitura(nullptr, BDWinthor);
     leitura.definirSQL("SELECT COUNT(*) AS N FROM PCUSUARI");
+    TQuery maiores(nullptr, BDWinthor);
+    maiores.definirSQL("SELECT COUNT(*) AS N FROM PCUSUARI WHERE CODUSUR >= :C");
+    maiores.paramDouble("C", 20);
 
     BDWinthor->iniciarTransacao();
     std::optional<ErroBD> erro;
@@ -159,6 +162,7 @@ TEST(EnvioAdiantado, ErroDeComandoEnviadoChegaDepoisComSuaEtiqueta) {
         BDWinthor->definirEtiqueta(3);
         BDWinthor->criarPontoSalvamento(ponto);
         leitura.solicitar();
+        maiores.solicitar();
         naLeitura = true;
         leitura.abrir();
     } catch (const ErroBD& e) {
@@ -176,6 +180,8 @@ TEST(EnvioAdiantado, ErroDeComandoEnviadoChegaDepoisComSuaEtiqueta) {
     leitura.solicitar();
     leitura.abrir();
     EXPECT_EQ(leitura.campoDouble("N"), 1);
+    maiores.abrir(); // its answer was skipped with the segment: it runs now
+    EXPECT_EQ(maiores.campoDouble("N"), 0);
     pedido(3, *insere, {30});
     BDWinthor->sincronizar();
     BDWinthor->confirmar();

@@ -164,7 +164,9 @@ void ComandoPg::enviarComResposta(std::shared_ptr<RespostaPg> resposta) {
 void ComandoPg::executar() {
     encerrar();
     std::shared_ptr<RespostaPg> resposta = std::exchange(solicitada_, {});
-    if (!resposta || valoresSolicitados_ != valores_) {
+    // A read sent ahead and skipped after an error of its segment is sent again.
+    if (!resposta || valoresSolicitados_ != valores_ ||
+        resposta->estado == RespostaPg::Estado::Descartada) {
         resposta = std::make_shared<RespostaPg>();
         enviarComResposta(resposta);
     }
