@@ -25,11 +25,18 @@ ErroBD erroDoResultado(const PGresult* resultado, PGconn* conexao) {
     return erroDoServidor(codigo, texto);
 }
 
+// The server's notices ("there is no transaction in progress") are English notes for whoever
+// debugs, not for an operator nor a service's log: they go with Qt's own debug messages.
+void aoAvisar(void*, const char* aviso) {
+    qDebug("PostgreSQL: %s", aviso);
+}
+
 } // namespace
 
 PipelinePg::PipelinePg(PGconn* conexao) : conexao_(conexao) {
     if (!conexao_ || PQenterPipelineMode(conexao_) != 1)
         throw erroDoResultado(nullptr, conexao_);
+    PQsetNoticeProcessor(conexao_, aoAvisar, nullptr);
 }
 
 std::unique_ptr<PipelinePg> PipelinePg::doDriver(const QVariant& handle) {
