@@ -80,3 +80,65 @@ TEST(Esquema, ScriptsConcordamNasTabelasENasColunas) {
     for (auto tabela = oracle.cbegin(); tabela != oracle.cend(); ++tabela)
         EXPECT_EQ(tabela.value(), embutido.value(tabela.key())) << tabela.key().toStdString();
 }
+
+// The item log copies the ERP's quantities, prices and stock figures: each of its columns holds
+// what the ERP's column it copies holds, so no legal value of the ERP can fail a release.
+TEST(Esquema, LogDeItensTemAsColunasDoErp) {
+    const Tabelas embutido = tabelasDe({QStringLiteral(LP_SOURCE_DIR "/db/schema.sql")});
+    const auto tipo = [&](const QString& tabela, const QString& nome) {
+        const QStringList achadas =
+            embutido.value(tabela).filter(QRegularExpression("^" + nome + " "));
+        return achadas.isEmpty() ? QString() : achadas.first().section(' ', 1);
+    };
+    const struct {
+        const char* log;
+        const char* tabela;
+        const char* coluna;
+    } copias[] = {
+        {"QTPEDANTES", "PCPEDI", "QT"},
+        {"QTPEDDEPOIS", "PCPEDI", "QT"},
+        {"PVENDAPED", "PCPEDI", "PVENDA"},
+        {"PTABELAPED", "PCPEDI", "PTABELA"},
+        {"VLCUSTOREPPED", "PCPEDI", "VLCUSTOREP"},
+        {"VLCUSTOCONTPED", "PCPEDI", "VLCUSTOCONT"},
+        {"VLCUSTOREALPED", "PCPEDI", "VLCUSTOREAL"},
+        {"VLCUSTOFINPED", "PCPEDI", "VLCUSTOFIN"},
+        {"QTESTGER", "PCEST", "QTESTGER"},
+        {"QTRESERV", "PCEST", "QTRESERV"},
+        {"QTBLOQUEADA", "PCEST", "QTBLOQUEADA"},
+        {"QTPENDENTE", "PCEST", "QTPENDENTE"},
+        {"QTINDENIZ", "PCEST", "QTINDENIZ"},
+    };
+    for (const auto& copia : copias) {
+        const QString doLog = tipo("KZINTEGRACAOORVALOGI", copia.log);
+        EXPECT_FALSE(doLog.isEmpty()) << copia.log;
+        EXPECT_EQ(doLog, tipo(copia.tabela, copia.coluna)) << copia.log;
+    }
+    // Stock less reserved, blocked and pending: one integer digit more than each of them.
+    EXPECT_EQ(tipo("KZINTEGRACAOORVALOGI", "QTDISPONIVEL"), "NUMBER(21,6)");
+}
+
+// The script that widens an existing site's item log brings every column it names to the type
+// a new site's table gets.
+TEST(Esquema, AlteracaoDoLogDeItensLevaAosTiposDaCriacao) {
+    const Tabelas oracle = tabelasDe(scripts("oracle"));
+    static const QRegularExpression modificacao(R"(ALTER TABLE (\w+) MODIFY\s*\((.*?)\);)",
+                                                QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression coluna(R"(^\s*(\w+)\s+(\w+(?:\([\d,\s]+\))?))");
+    int modificadas = 0;
+    for (const QString& caminho : scripts("oracle"))
+        for (auto achado = modificacao.globalMatch(ler(caminho)); achado.hasNext();) {
+            const auto alteracao = achado.next();
+            for (const QString& parte :
+                 alteracao.captured(2).split(QRegularExpression(R"(,(?![^(]*\)))"))) {
+                const auto definicao = coluna.match(parte);
+                ASSERT_TRUE(definicao.hasMatch()) << parte.toStdString();
+                EXPECT_TRUE(
+                    oracle.value(alteracao.captured(1))
+                        .contains(definicao.captured(1) + ' ' + definicao.captured(2).remove(' ')))
+                    << definicao.captured(0).toStdString();
+                ++modificadas;
+            }
+        }
+    EXPECT_EQ(modificadas, 14);
+}

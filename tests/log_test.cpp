@@ -1,6 +1,7 @@
 #include "db/DataSource.h"
 #include "db/Query.h"
 #include "engine/uDmdBD.h"
+#include "operator/uUsuario.h"
 #include "support/MotorTeste.h"
 
 #include <QAbstractItemModelTester>
@@ -85,6 +86,23 @@ TEST(LogPedido, ComCorteNaoGravaItens) {
     AtualizarLogPedido(true, 1);
     EXPECT_EQ(motor.banco.valor("SELECT CORTE FROM KZINTEGRACAOORVALOGC").toString(), "S");
     EXPECT_EQ(motor.banco.valor("SELECT COUNT(*) FROM KZINTEGRACAOORVALOGI").toInt(), 0);
+}
+
+// The largest stock the ERP's column holds: the order is released and its item logged with it
+// (a log column narrower than the ERP's failed every order of such a product, on every run).
+// The figure is compared to the unit: the engine's rounding to six decimals leaves a binary
+// residue on a number of fourteen digits.
+TEST(LogPedido, EstoqueDoTamanhoDaColunaDoErpELiberadoERegistrado) {
+    MotorTeste motor(cadastros() + pedido(1) + item(1, 1, 10, 2) +
+                     estoque(1, 99999999999999, 99999999999000, 0, 0) + totaisCabecalho());
+    PesquisarPedidos(dataAprovacao, dataAprovacao, 0, 0, 0);
+    ASSERT_TRUE(LiberarPedidos(TUsuario::PorMatricula(7), false, 1234));
+    EXPECT_EQ(motor.banco.valor("SELECT POSICAO FROM PCPEDC").toString(), "L")
+        << motor.tela.textos().join('\n').toStdString();
+    EXPECT_EQ(
+        motor.banco.linhas("SELECT ROUND(QTESTGER) = 99999999999999, QTRESERV = 99999999999010 "
+                           "FROM KZINTEGRACAOORVALOGI"),
+        QStringList{"1|1"});
 }
 
 TEST(LogConsulta, FiltrosEOrdem) {
