@@ -28,6 +28,24 @@ QString primeiroValor(const QString& sql) {
 
 } // namespace
 
+// SYSDATE is the clock cut to the second, as Oracle's, never rounded up: at 23:59:59.6 it is
+// still 23:59:59 of that day, and TRUNC of it that day. On PostgreSQL the program's SYSDATE is
+// the compatibility script's, not orafce's, which rounds.
+TEST(DialetoOracle, SysdateCortadoNoSegundo) {
+    if (!BackendTeste::postgres())
+        GTEST_SKIP() << "no SQLite o SYSDATE registrado lê só os campos inteiros da hora";
+    BancoTeste banco;
+    const QString instante =
+        QStringLiteral("sysdate_em(CAST('2026-03-10 23:59:59.6' AS TIMESTAMP WITH TIME ZONE))");
+    EXPECT_EQ(primeiroValor(QStringLiteral("SELECT TO_CHAR(%1, 'YYYY-MM-DD HH24:MI:SS') || ' ' || "
+                                           "TO_CHAR(TRUNC(%1), 'YYYY-MM-DD')")
+                                .arg(instante)),
+              "2026-03-10 23:59:59 2026-03-10");
+    EXPECT_EQ(primeiroValor(QStringLiteral("SELECT CASE WHEN SYSDATE = "
+                                           "sysdate_em(statement_timestamp()) THEN 'S' END")),
+              "S");
+}
+
 TEST(DialetoOracle, FuncoesRespondemComoNoOracle) {
     SO_NO_SQLITE("as funções registradas no SQLite; no servidor são as do orafce");
     BancoTeste banco;

@@ -15,3 +15,16 @@ CREATE OR REPLACE FUNCTION oracle.substr(valor timestamp without time zone, inic
                                          tamanho integer) RETURNS text
     LANGUAGE sql IMMUTABLE STRICT
     AS 'SELECT oracle.substr(to_char(valor, ''YYYY-MM-DD HH24:MI:SS''), inicio, tamanho)';
+
+-- Oracle's SYSDATE is the server's clock cut to the second. orafce's rounds to the nearest one
+-- (its date type keeps no fraction): a stamp up to half a second in the future, and in the last
+-- half second of a day TRUNC(SYSDATE) the next day. These come first on the program's search
+-- path (public before oracle), in the zone the program gives the session; the moment is an
+-- argument of its own so that any instant can be checked.
+CREATE OR REPLACE FUNCTION public.sysdate_em(momento timestamp with time zone)
+    RETURNS oracle.date LANGUAGE sql STABLE STRICT
+    AS $$SELECT CAST(date_trunc('second', momento AT TIME ZONE
+                                 coalesce(nullif(current_setting('orafce.timezone', true), ''),
+                                          current_setting('TimeZone'))) AS oracle.date)$$;
+CREATE OR REPLACE FUNCTION public.sysdate() RETURNS oracle.date LANGUAGE sql STABLE
+    AS 'SELECT public.sysdate_em(statement_timestamp())';
