@@ -518,6 +518,7 @@ TEST(ErroBD, MensagensDoSqlite) {
         {SQLITE_CONSTRAINT_TRIGGER, {"", "estoque bloqueado pelo inventário", nullptr, A::Comando}},
         {SQLITE_TOOBIG,
          {"", "string or blob too big", "Valor grande demais para o banco de dados", A::Comando}},
+        {SQLITE_ERROR, {"", "no such table: PCPEDC", "Erro do banco de dados", A::Comando}},
     };
     for (const auto& caso : casos)
         conferirMensagem(erroDoCodigoSqlite(caso.codigo, QString::fromUtf8(caso.esperada.texto)),
@@ -557,6 +558,7 @@ TEST(ErroBD, MensagensDoPostgres) {
         {"", "connection to server at \"db\" (10.0.0.1), port 5432 failed: Connection refused",
          "Não foi possível conectar ao servidor do banco de dados", A::Transacao},
         {"P0001", "pedido bloqueado pelo financeiro", nullptr, A::Comando},
+        {"42703", "column \"qtx\" does not exist", "Erro do banco de dados", A::Comando},
     };
     for (const auto& caso : casos)
         conferirMensagem(
@@ -590,6 +592,8 @@ TEST(ErroBD, MensagensDoOracle) {
         {"", "[Oracle][ODBC][Ora]ORA-01017: invalid username/password; logon denied",
          "Usuário ou senha do banco de dados inválidos", A::Sessao},
         {"20001", "ORA-20001: pedido bloqueado pelo financeiro", nullptr, A::Comando},
+        {"", "[Oracle][ODBC][Ora]ORA-20002: pedido bloqueado", nullptr, A::Comando},
+        {"904", "ORA-00904: \"QTX\": invalid identifier", "Erro do banco de dados", A::Comando},
     };
     for (const auto& caso : casos)
         conferirMensagem(

@@ -193,6 +193,19 @@ const TErroConhecido* erroDoCodigo(const QString& codigo, const QString& texto) 
     return nullptr;
 }
 
+// The lead-in of an error the tables do not know, so that no message starts in English.
+const char* const erroGeral = "Erro do banco de dados";
+
+// A refusal worded by the site itself (a trigger's RAISE EXCEPTION, Oracle's
+// RAISE_APPLICATION_ERROR): its text is the message.
+bool propriaDoBanco(const QString& codigo, const QString& texto) {
+    static const QRegularExpression aplicacao(QStringLiteral("^(ORA-)?20\\d{3}$"));
+    if (codigo == QLatin1String("P0001") || aplicacao.match(codigo).hasMatch())
+        return true;
+    static const QRegularExpression noTexto(QStringLiteral("\\bORA-20\\d{3}:"));
+    return codigo.isEmpty() && noTexto.match(texto).hasMatch();
+}
+
 QString comExplicacao(const char* explicacao, const QString& texto) {
     if (!explicacao)
         return texto;
@@ -251,7 +264,8 @@ QString mensagemErroBD(const QSqlError& erro) {
 ErroBD erroDoServidor(const QString& codigo, const QString& texto) {
     const TErroConhecido* conhecido = erroDoCodigo(codigo, texto);
     if (!conhecido)
-        return ErroBD(texto, TAlcanceErro::Comando, codigo);
+        return ErroBD(propriaDoBanco(codigo, texto) ? texto : comExplicacao(erroGeral, texto),
+                      TAlcanceErro::Comando, codigo);
     return ErroBD(comExplicacao(conhecido->explicacao, texto), conhecido->alcance, codigo);
 }
 
@@ -273,7 +287,8 @@ ErroBD erroDoDriver(const QSqlError& erro) {
 ErroBD erroDoCodigoSqlite(int codigo, const QString& texto) {
     const TErroSqlite* conhecido = erroSqliteConhecido(codigo);
     if (!conhecido)
-        return ErroBD(texto, TAlcanceErro::Comando, QString::number(codigo));
+        return ErroBD(comExplicacao(erroGeral, texto), TAlcanceErro::Comando,
+                      QString::number(codigo));
     return ErroBD(comExplicacao(conhecido->explicacao, texto), conhecido->alcance,
                   QString::number(codigo));
 }
