@@ -49,6 +49,16 @@ TConexao::Tipo tipoDoBanco(const QString& banco) {
     return TConexao::Tipo::Oracle;
 }
 
+// SQLite counts every allocation under a global mutex for statistics nobody here reads. The
+// setting only takes before SQLite starts; later calls are refused and change nothing.
+void desligarContagemDeMemoria() {
+    static const bool desligada = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return true;
+    }();
+    Q_UNUSED(desligada);
+}
+
 // The page cache for a file of `bytes`, in KiB: the whole file plus a tenth for what a run
 // adds, at least SQLite's default and at most a bound that keeps the program's memory modest.
 qint64 kibCache(qint64 bytes) {
@@ -147,6 +157,7 @@ void TConexao::abrirSqlite() {
     // An absolute path never reads as a "file:" URI, however SQLite was built.
     const QByteArray nomeArquivo = QDir::toNativeSeparators(arquivo.absoluteFilePath()).toUtf8();
     sqlite3* handle = nullptr;
+    desligarContagemDeMemoria();
     // One thread uses the handle: SQLite's own mutexes would only cost time.
     if (sqlite3_open_v2(nomeArquivo.constData(), &handle,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {

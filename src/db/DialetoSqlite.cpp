@@ -114,10 +114,15 @@ bool lerData(sqlite3_value* valor, Momento& m) {
     return true;
 }
 
+// Writes the layer's date-time text into `escrito` (32 characters), returning its length.
+int escreverMomento(const Momento& m, char* escrito) {
+    return std::snprintf(escrito, 32, "%04d-%02d-%02d %02d:%02d:%02d", m.ano, m.mes, m.dia, m.hora,
+                         m.minuto, m.segundo);
+}
+
 void resultadoMomento(sqlite3_context* ctx, const Momento& m) {
     char escrito[32];
-    const int tamanho = std::snprintf(escrito, sizeof escrito, "%04d-%02d-%02d %02d:%02d:%02d",
-                                      m.ano, m.mes, m.dia, m.hora, m.minuto, m.segundo);
+    const int tamanho = escreverMomento(m, escrito);
     sqlite3_result_text(ctx, escrito, tamanho, SQLITE_TRANSIENT);
 }
 
@@ -133,13 +138,14 @@ void nvl(sqlite3_context* ctx, int, sqlite3_value** args) {
 // and the date-time type only counts whole seconds anyway.
 void sysdate(sqlite3_context* ctx, int, sqlite3_value**) {
     static std::time_t segundoLido = -1;
-    static Momento agora;
+    static char agora[32];
+    static int tamanho = 0;
     const std::time_t segundo = std::time(nullptr);
     if (segundo != segundoLido) {
-        agora = momentoDe(QDateTime::currentDateTime());
+        tamanho = escreverMomento(momentoDe(QDateTime::currentDateTime()), agora);
         segundoLido = segundo;
     }
-    resultadoMomento(ctx, agora);
+    sqlite3_result_text(ctx, agora, tamanho, SQLITE_TRANSIENT);
 }
 
 void trunc(sqlite3_context* ctx, int, sqlite3_value** args) {
