@@ -305,7 +305,12 @@ ErroBD erroDoSqlite(sqlite3* banco, bool emTransacao) {
 
 namespace {
 
-QString arquivoDepuracao;
+// Qt's own static objects log as the process ends (the plugin loader's notes), after this
+// file's statics would have been destroyed: the path and its lock are never destroyed.
+QString& arquivoDepuracao() {
+    static QString* caminho = new QString;
+    return *caminho;
+}
 
 void registrarMensagemQt(QtMsgType tipo, const QMessageLogContext&, const QString& texto) {
     static const char* const niveis[] = {"depuração", "aviso", "crítico", "fatal", "informação"};
@@ -313,11 +318,11 @@ void registrarMensagemQt(QtMsgType tipo, const QMessageLogContext&, const QStrin
         (QDateTime::currentDateTime().toString(Qt::ISODateWithMs) + QLatin1Char(' ') +
          QString::fromUtf8(niveis[tipo]) + QStringLiteral(": ") + texto + QLatin1Char('\n'))
             .toUtf8();
-    if (!arquivoDepuracao.isEmpty()) {
+    if (!arquivoDepuracao().isEmpty()) {
         // Qt's threads (a file dialog's, a driver's) may log at once.
-        static QMutex trava;
-        const QMutexLocker bloqueio(&trava);
-        QFile arquivo(arquivoDepuracao);
+        static QMutex* trava = new QMutex;
+        const QMutexLocker bloqueio(trava);
+        QFile arquivo(arquivoDepuracao());
         if (arquivo.open(QIODevice::Append))
             arquivo.write(linha);
     }
@@ -328,6 +333,6 @@ void registrarMensagemQt(QtMsgType tipo, const QMessageLogContext&, const QStrin
 } // namespace
 
 QtMessageHandler DesviarMensagensDoQt() {
-    arquivoDepuracao = qEnvironmentVariable("LIBERAPEDIDOS_DEPURACAO");
+    arquivoDepuracao() = qEnvironmentVariable("LIBERAPEDIDOS_DEPURACAO");
     return qInstallMessageHandler(registrarMensagemQt);
 }
