@@ -1,7 +1,8 @@
 #include "db/Conexao.h"
 #include "db/Query.h"
-#include "engine/uDmdBD.h"
+#include "engine/Precisao.h"
 #include "engine/ResumoLiberacao.h"
+#include "engine/uDmdBD.h"
 #include "operator/uUsuario.h"
 #include "support/DespejoBanco.h"
 #include "support/MotorTeste.h"
@@ -543,4 +544,22 @@ TEST(Liberacao, SimulacaoIgualALiberacao) {
         (QStringList{"1 liberados, 1 com corte, 1 cancelados, 1 ignorados, 1 com erro, "
                      "2 itens cortados, 23 cortado",
                      "1|0|0", "1|3|0", "2|1|9|2:2/3", "3|2|14|4:0/2", "4|4|0|falha simulada"}));
+}
+
+// Rounding to a column's scale keeps what the column can hold: a value too large to carry the
+// scale's digits comes back as it was, a small one at the scale.
+TEST(Precisao, ArredondaSemEstragarValoresGrandes) {
+    const struct {
+        double valor, quantidade, valorMonetario;
+    } casos[] = {
+        {0.3 - 0.1, 0.2, 0.2},
+        {-0.0000001, 0, 0},
+        {99999999999999.0, 99999999999999.0, 99999999999999.0},
+        {1e15, 1e15, 1e15},
+        {-123456789012.5, -123456789012.5, -123456789012.5},
+    };
+    for (const auto& caso : casos) {
+        EXPECT_EQ(Precisao::quantidade(caso.valor), caso.quantidade) << caso.valor;
+        EXPECT_EQ(Precisao::valor(caso.valor), caso.valorMonetario) << caso.valor;
+    }
 }

@@ -9,6 +9,10 @@
 namespace Precisao {
 
 inline double arredondar(double valor, double escala) {
+    // A value this large has no binary digits below the scale's: scaling it would only add the
+    // multiplication's own error (99,999,999,999,999 would come back as ...999.015625).
+    if (std::fabs(valor * escala) >= 9007199254740992.0) // 2^53
+        return valor;
     // + 0.0 turns a negative zero into zero, which the grids would show as "-0,00".
     return std::round(valor * escala) / escala + 0.0;
 }
