@@ -73,8 +73,8 @@ TEST(Esquema, ScriptsConcordamNasTabelasENasColunas) {
     const Tabelas embutido = tabelasDe({QStringLiteral(LP_SOURCE_DIR "/db/schema.sql")});
     const Tabelas oracle = tabelasDe(scripts("oracle"));
     const Tabelas postgres = tabelasDe(scripts("postgresql"));
-    ASSERT_EQ(embutido.size(), 40);
-    ASSERT_EQ(oracle.size(), 3);
+    ASSERT_EQ(embutido.size(), 44);
+    ASSERT_EQ(oracle.size(), 7);
 
     EXPECT_EQ(postgres, embutido);
     for (auto tabela = oracle.cbegin(); tabela != oracle.cend(); ++tabela)

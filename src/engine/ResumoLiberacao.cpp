@@ -23,3 +23,21 @@ QString FormatarResumoLiberacao(const TResumoLiberacao& resumo) {
         .arg(brasil.toString(resumo.valorCortado, 'f', 2))
         .arg(brasil.toString(resumo.duracaoMs / 1000.0, 'f', 2));
 }
+
+QString TextoDesfecho(TDesfechoPedido desfecho) {
+    switch (desfecho) {
+    case TDesfechoPedido::Liberado:
+        return QStringLiteral("Liberado");
+    case TDesfechoPedido::LiberadoComCorte:
+        return QStringLiteral("Liberado com corte");
+    case TDesfechoPedido::Cancelado:
+        return QStringLiteral("Cancelado");
+    case TDesfechoPedido::Ignorado:
+        return QStringLiteral("Ignorado (não está mais pendente)");
+    case TDesfechoPedido::EmUso:
+        return QStringLiteral("Em uso por outra sessão");
+    case TDesfechoPedido::Falhou:
+        return QStringLiteral("Erro");
+    }
+    return {};
+}

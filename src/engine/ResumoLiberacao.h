@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/ExplicacaoCorte.h"
+
 #include <QString>
 #include <vector>
 
@@ -21,6 +23,7 @@ struct TItemCortado {
     double quantidadeCortada = 0;
     double precoVenda = 0;
     double valorCortado = 0; // quantidadeCortada x precoVenda
+    TExplicacaoCorte explicacao;
 };
 
 struct TPedidoLiberado {
@@ -52,6 +55,9 @@ struct TResumoLiberacao {
         return liberados + liberadosComCorte + cancelados + ignorados + emUso + falharam;
     }
 };
+
+// What happened to an order, in the words the screens and the history show.
+QString TextoDesfecho(TDesfechoPedido desfecho);
 
 // The summary in one Portuguese line, the same in the dialog, the execution log and the service.
 QString FormatarResumoLiberacao(const TResumoLiberacao& resumo);

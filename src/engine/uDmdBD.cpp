@@ -4,6 +4,7 @@
 #include "db/DataSource.h"
 #include "db/ErroBD.h"
 #include "db/Query.h"
+#include "engine/HistoricoExecucoes.h"
 #include "engine/InterfaceTela.h"
 #include "engine/ItemPedido.h"
 #include "engine/Precisao.h"
@@ -201,6 +202,7 @@ void VincularConexao(TDmdBD* dmd) {
         query->setConexao(BDWinthor);
     if (BDWinthor)
         definirTextosDaConexao(*dmd, *BDWinthor);
+    VincularHistorico(dmd);
 }
 
 // --- Pending-order search and stock reads ------------------------------------------------
@@ -353,6 +355,7 @@ QString FormatarMomentoLog(const QDateTime& momento) {
 }
 
 void RegistrarLogExecucao(const QString& texto) {
+    ColetarLinhaExecucao(texto);
     if (!TelaExecucao)
         return;
     // A run writes thousands of lines a second: the stamp is formatted once per second.

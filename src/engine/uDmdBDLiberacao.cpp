@@ -4,6 +4,7 @@
 #include "db/Conexao.h"
 #include "db/ErroBD.h"
 #include "db/Query.h"
+#include "engine/HistoricoExecucoes.h"
 #include "engine/InterfaceTela.h"
 #include "engine/ItemPedido.h"
 #include "engine/ResumoLiberacao.h"
@@ -111,6 +112,8 @@ struct TContextoExecucao {
     double codigoRotina = 0;
     // A preview writes no execution-log line: everything it does is rolled back.
     bool simulacao = false;
+    QString idExecucao;
+    bool gravarExplicacao = false; // the database has the cut explanation table
 };
 
 void registrar(const TContextoExecucao& contexto, const QString& texto) {
@@ -152,6 +155,7 @@ struct TPedidoEnviado {
     QString filial;
     std::vector<double>
         produtos; // with a stock row: where a lock wait may have met another session
+    std::vector<std::pair<double, double>> reservas; // per product, once the database keeps them
 
     void registrar(TEtapa etapa, const QString& texto) {
         linhas.emplace_back(etapa, prefixoPedido(resultado.numero) + texto);
@@ -165,6 +169,8 @@ struct TEscritasPedido {
     TLinhasLote cortesItens; // the item rows lowered, found by their identity
     TLinhasLote reservas;    // one row per stock row
     TLinhasLote logItens;
+    TLinhasLote explicacoes; // why each item was cut
+    std::vector<std::pair<double, double>> reservaPorProduto;
     bool corte = false;
     double valorCorte = 0;
 };
@@ -173,6 +179,7 @@ struct TEscritasPedido {
 void reservar(const TPedidoPesquisado& pedido, std::vector<TItemPedido>& itens,
               const std::vector<double>& quantidades, TEscritasPedido& escritas) {
     const auto reserva = SomarPorProduto(itens, quantidades);
+    escritas.reservaPorProduto = reserva;
     for (const auto& [produto, quantidade] : reserva)
         escritas.reservas.acrescentar({{parametro::CODFILIAL, pedido.filial},
                                        {parametro::CODPROD, produto},
@@ -203,7 +210,8 @@ void cortarItem(const TPedidoPesquisado& pedido, const TItemCortado& corte, cons
 // Goes through the items in ascending quantity, cutting what stock cannot cover. Rows of one
 // product share its availability: a later row sees what the earlier ones were served.
 void decidirComCorte(const TPedidoPesquisado& pedido, std::vector<TItemPedido> itens,
-                     double itensRestantes, TPedidoEnviado& enviado, TEscritasPedido& escritas) {
+                     double itensRestantes, const TReservasExecucao& reservasExecucao,
+                     TPedidoEnviado& enviado, TEscritasPedido& escritas) {
     TPedidoLiberado& resultado = enviado.resultado;
     QHash<double, double> servidoPorProduto;
     std::vector<double> servidas;
@@ -217,8 +225,10 @@ void decidirComCorte(const TPedidoPesquisado& pedido, std::vector<TItemPedido> i
         if (cortada > 0) {
             enviado.registrar(TEtapa::Corte,
                               QStringLiteral("Cortando produto ") + numero(item.produto));
-            resultado.cortes.push_back({item.produto, item.quantidade, servida, cortada,
-                                        item.precoVenda, cortada * item.precoVenda});
+            resultado.cortes.push_back(
+                {item.produto, item.quantidade, servida, cortada, item.precoVenda,
+                 cortada * item.precoVenda,
+                 reservasExecucao.explicar(pedido.filial, item, jaServido, servida, cortada)});
             cortarItem(pedido, resultado.cortes.back(), item, escritas);
             mantida = Precisao::quantidade(item.quantidadeLida - cortada);
             // The header step deletes the rows left at zero.
@@ -307,6 +317,20 @@ void enviarEscritas(const TPedidoPesquisado& pedido, size_t indice,
                                                                           : QStringLiteral("N"));
     enviarPorPedido(*dmd.qryAtualizaLogPedido, pedido.numero);
     enviarLote(*dmd.qryRegistraLogItem, escritas.logItens);
+    if (escritas.explicacoes.linhas > 0)
+        enviarLote(*Historico()->qryRegistraExplicacaoCorte, escritas.explicacoes);
+}
+
+// The explanation rows of the order's cuts, sent with its other writes.
+void explicarCortes(const TContextoExecucao& contexto, const TPedidoPesquisado& pedido,
+                    const TPedidoLiberado& resultado, TEscritasPedido& escritas) {
+    if (!contexto.gravarExplicacao || resultado.cortes.empty())
+        return;
+    std::vector<TExplicacaoCorte> explicacoes;
+    for (const TItemCortado& corte : resultado.cortes)
+        explicacoes.push_back(corte.explicacao);
+    AcrescentarExplicacoes(escritas.explicacoes, contexto.idExecucao, pedido.filial, pedido.numero,
+                           explicacoes);
 }
 
 const QString pontoPedido = QStringLiteral("LIBERAPEDIDO");
@@ -397,7 +421,7 @@ private:
     bool enviarPedido(size_t indice) {
         const TPedidoPesquisado& pedido = pedidos_[indice];
         atual_ = TPedidoEnviado{
-            indice, desfechoDe(pedido, TDesfechoPedido::Liberado), {}, pedido.filial, {}};
+            indice, desfechoDe(pedido, TDesfechoPedido::Liberado), {}, pedido.filial, {}, {}};
         iniciarEtapa(indice, TEtapa::Conferencia);
         BDWinthor->criarPontoSalvamento(pontoPedido);
         SolicitarPedido(pedido.numero);
@@ -421,10 +445,12 @@ private:
         DmdBD->qryRegistraLogPedido->enviar();
         TEscritasPedido escritas;
         if (ItensPrecisamCorte(itens))
-            decidirComCorte(pedido, std::move(itens), conferencia.itensRestantes, *atual_,
-                            escritas);
+            decidirComCorte(pedido, std::move(itens), conferencia.itensRestantes, reservasExecucao_,
+                            *atual_, escritas);
         else
             decidirSemCorte(pedido, std::move(itens), *atual_, escritas);
+        explicarCortes(contexto_, pedido, atual_->resultado, escritas);
+        atual_->reservas = std::move(escritas.reservaPorProduto);
         enviarEscritas(pedido, indice, escritas);
         BDWinthor->liberarPontoSalvamento(pontoPedido);
         return true;
@@ -459,6 +485,8 @@ private:
             return;
         for (const auto& [etapa, linha] : enviado_->linhas)
             registrar(contexto_, linha);
+        reservasExecucao_.acrescentar(enviado_->filial, enviado_->resultado.numero,
+                                      enviado_->reservas);
         contabilizar(resumo_, enviado_->resultado);
         resumo_.pedidos.push_back(std::move(enviado_->resultado));
         enviado_.reset();
@@ -542,6 +570,8 @@ private:
     std::optional<TPedidoEnviado> atual_;   // being read and sent
     std::optional<TPedidoEnviado> enviado_; // sent, its answers not yet read
     QSet<QPair<QString, double>> estoquesEmUso_;
+    // What the orders kept so far reserved: the earlier orders of a cut's explanation.
+    TReservasExecucao reservasExecucao_;
 };
 
 // Two runs at once would each read stock that the other has reserved but not committed, and
@@ -590,6 +620,15 @@ void informarPedidosComErro(const TResumoLiberacao& resumo, bool automatico) {
         QStringLiteral("Erro"));
 }
 
+// A run failed as a whole: rolled back, reported, and kept in the history with its message.
+void falhaDaExecucao(const QString& falha, bool automatico, TRegistroExecucao& registro,
+                     TResumoLiberacao& resumo) {
+    resumo = {};
+    const QString mensagem = desfazerExecucao(falha);
+    informarFalha(mensagem, automatico);
+    registro.encerrar(resumo, mensagem);
+}
+
 bool haPedidosPesquisados() {
     return DmdBD && DmdBD->qryPesquisaPedidos->aberta() &&
            DmdBD->qryPesquisaPedidos->quantidadeLinhas() > 0;
@@ -608,7 +647,7 @@ TResumoLiberacao SimularLiberacao(const TUsuario& operador, double codigoRotina)
         return resumo;
     QElapsedTimer cronometro;
     cronometro.start();
-    const TContextoExecucao contexto{operador.Matricula(), codigoRotina, true};
+    const TContextoExecucao contexto{operador.Matricula(), codigoRotina, true, {}, false};
     BDWinthor->iniciarTransacao();
     try {
         excluirOutrasExecucoes();
@@ -630,7 +669,10 @@ bool LiberarPedidos(const TUsuario& operador, bool automatico, double codigoRoti
     QElapsedTimer cronometro;
     cronometro.start();
     TQuery& pesquisa = *DmdBD->qryPesquisaPedidos;
-    const TContextoExecucao contexto{operador.Matricula(), codigoRotina, false};
+    TRegistroExecucao registro(ModoDaExecucao(automatico), operador.Matricula(),
+                               pesquisa.quantidadeLinhas());
+    const TContextoExecucao contexto{operador.Matricula(), codigoRotina, false, registro.id(),
+                                     ExplicacaoDisponivel()};
     try {
         BDWinthor->iniciarTransacao();
         excluirOutrasExecucoes();
@@ -641,17 +683,16 @@ bool LiberarPedidos(const TUsuario& operador, bool automatico, double codigoRoti
         liberarTodos(pedidos, contexto, resumo);
         BDWinthor->confirmar();
     } catch (const ErroBD& erro) {
-        resumo = {};
-        informarFalha(desfazerExecucao(erro.mensagem()), automatico);
+        falhaDaExecucao(erro.mensagem(), automatico, registro, resumo);
         return false;
     } catch (const std::exception& erro) {
-        resumo = {};
-        informarFalha(desfazerExecucao(QString::fromUtf8(erro.what())), automatico);
+        falhaDaExecucao(QString::fromUtf8(erro.what()), automatico, registro, resumo);
         return false;
     }
     resumo.confirmado = true;
     resumo.duracaoMs = cronometro.elapsed();
     RegistrarLogExecucao(FormatarResumoLiberacao(resumo));
     informarPedidosComErro(resumo, automatico);
+    registro.encerrar(resumo, {});
     return resumo.falharam == 0;
 }

@@ -53,21 +53,7 @@ TModeloSimulacao::TModeloSimulacao(const TResumoLiberacao& resumo, QObject* dono
 }
 
 QString TModeloSimulacao::textoDesfecho(TDesfechoPedido desfecho) {
-    switch (desfecho) {
-    case TDesfechoPedido::Liberado:
-        return QStringLiteral("Liberado");
-    case TDesfechoPedido::LiberadoComCorte:
-        return QStringLiteral("Liberado com corte");
-    case TDesfechoPedido::Cancelado:
-        return QStringLiteral("Cancelado");
-    case TDesfechoPedido::Ignorado:
-        return QStringLiteral("Ignorado (não está mais pendente)");
-    case TDesfechoPedido::EmUso:
-        return QStringLiteral("Em uso por outra sessão");
-    case TDesfechoPedido::Falhou:
-        return QStringLiteral("Erro");
-    }
-    return {};
+    return TextoDesfecho(desfecho);
 }
 
 int TModeloSimulacao::rowCount(const QModelIndex& pai) const {

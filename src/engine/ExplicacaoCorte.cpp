@@ -1,0 +1,126 @@
+#include "engine/ExplicacaoCorte.h"
+
+#include "engine/ItemPedido.h"
+#include "engine/Precisao.h"
+
+#include <QStringList>
+
+QString FormatarQuantidade(double quantidade) {
+    QString texto = QString::number(Precisao::quantidade(quantidade), 'f', 6);
+    while (texto.endsWith(QLatin1Char('0')))
+        texto.chop(1);
+    if (texto.endsWith(QLatin1Char('.')))
+        texto.chop(1);
+    return texto.replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+QString FormatarExplicacaoCorte(const TExplicacaoCorte& explicacao) {
+    QStringList anteriores;
+    for (const TReservaAnterior& reserva : explicacao.anteriores)
+        anteriores << QStringLiteral("pedido %1 reservou %2")
+                          .arg(FormatarQuantidade(reserva.pedido),
+                               FormatarQuantidade(reserva.quantidade));
+    const QString execucao = anteriores.isEmpty()
+                                 ? QStringLiteral("nenhum pedido anterior reservou este produto")
+                                 : anteriores.join(QStringLiteral(", "));
+    const QString mesmoPedido = explicacao.servidoNoPedido > 0
+                                    ? QStringLiteral("; outras linhas deste pedido receberam %1")
+                                          .arg(FormatarQuantidade(explicacao.servidoNoPedido))
+                                    : QString();
+    return QStringLiteral("Estoque %1, bloqueado %2, reservado antes desta execução %3; nesta "
+                          "execução: %4%5; disponível para este pedido %6")
+        .arg(FormatarQuantidade(explicacao.estoqueGerencial),
+             FormatarQuantidade(explicacao.estoqueBloqueado),
+             FormatarQuantidade(explicacao.reservadoAntes), execucao, mesmoPedido,
+             FormatarQuantidade(explicacao.disponivel));
+}
+
+void TReservasExecucao::acrescentar(
+    const QString& filial, double pedido,
+    const std::vector<std::pair<double, double>>& reservaPorProduto) {
+    for (const auto& [produto, quantidade] : reservaPorProduto)
+        if (quantidade > 0)
+            porEstoque_[{filial, produto}].push_back({pedido, quantidade});
+}
+
+TExplicacaoCorte TReservasExecucao::explicar(const QString& filial, const TItemPedido& item,
+                                             double servidoNoPedido, double servida,
+                                             double cortada) const {
+    TExplicacaoCorte explicacao;
+    explicacao.produto = item.produto;
+    explicacao.sequencia = item.sequencia;
+    explicacao.quantidadePedida = item.quantidade;
+    explicacao.quantidadeServida = servida;
+    explicacao.quantidadeCortada = cortada;
+    explicacao.estoqueGerencial = item.estoqueGerencial;
+    explicacao.estoqueReservado = item.estoqueReservado;
+    explicacao.estoqueBloqueado = item.estoqueBloqueado;
+    explicacao.estoquePendente = item.estoquePendente;
+    explicacao.servidoNoPedido = servidoNoPedido;
+    explicacao.disponivel = item.disponivel;
+    explicacao.anteriores = porEstoque_.value({filial, item.produto});
+    for (const TReservaAnterior& reserva : explicacao.anteriores)
+        explicacao.reservadoExecucao += reserva.quantidade;
+    explicacao.reservadoExecucao = Precisao::quantidade(explicacao.reservadoExecucao);
+    explicacao.reservadoAntes =
+        Precisao::quantidade(item.estoqueReservado - explicacao.reservadoExecucao);
+    return explicacao;
+}
+
+namespace {
+
+const QString parametrosExplicacao[] = {
+    QStringLiteral("IDEXECUCAO"),      QStringLiteral("NUMPED"),
+    QStringLiteral("CODPROD"),         QStringLiteral("NUMSEQ"),
+    QStringLiteral("CODFILIAL"),       QStringLiteral("QTPEDIDA"),
+    QStringLiteral("QTSERVIDA"),       QStringLiteral("QTCORTADA"),
+    QStringLiteral("QTESTGER"),        QStringLiteral("QTRESERV"),
+    QStringLiteral("QTBLOQUEADA"),     QStringLiteral("QTPENDENTE"),
+    QStringLiteral("QTRESERVANTES"),   QStringLiteral("QTRESERVEXECUCAO"),
+    QStringLiteral("QTSERVIDAPEDIDO"), QStringLiteral("QTDISPONIVEL"),
+    QStringLiteral("ORDEMANTERIOR"),   QStringLiteral("NUMPEDANTERIOR"),
+    QStringLiteral("QTANTERIOR"),
+};
+
+void acrescentarLinha(TLinhasLote& linhas, const QVariantList& valores) {
+    for (int coluna = 0; coluna < valores.size(); ++coluna)
+        linhas.colunas[size_t(coluna)].append(valores[coluna]);
+    ++linhas.linhas;
+}
+
+} // namespace
+
+void AcrescentarExplicacoes(TLinhasLote& linhas, const QString& idExecucao, const QString& filial,
+                            double numeroPedido, const std::vector<TExplicacaoCorte>& explicacoes) {
+    if (linhas.nomes.empty()) {
+        linhas.nomes.assign(std::begin(parametrosExplicacao), std::end(parametrosExplicacao));
+        linhas.colunas.resize(std::size(parametrosExplicacao));
+    }
+    const QVariant nulo(QMetaType::fromType<double>());
+    for (const TExplicacaoCorte& e : explicacoes) {
+        const QVariantList comuns = {
+            idExecucao,
+            numeroPedido,
+            e.produto,
+            e.sequencia,
+            filial,
+            Precisao::valor(e.quantidadePedida),
+            Precisao::valor(e.quantidadeServida),
+            Precisao::valor(e.quantidadeCortada),
+            Precisao::valor(e.estoqueGerencial),
+            Precisao::valor(e.estoqueReservado),
+            Precisao::valor(e.estoqueBloqueado),
+            Precisao::valor(e.estoquePendente),
+            Precisao::valor(e.reservadoAntes),
+            Precisao::valor(e.reservadoExecucao),
+            Precisao::valor(e.servidoNoPedido),
+            Precisao::valor(e.disponivel),
+        };
+        if (e.anteriores.empty())
+            acrescentarLinha(linhas, comuns + QVariantList{nulo, nulo, nulo});
+        for (size_t ordem = 0; ordem < e.anteriores.size(); ++ordem)
+            acrescentarLinha(
+                linhas, comuns + QVariantList{double(ordem + 1), e.anteriores[ordem].pedido,
+                                              Precisao::valor(e.anteriores[ordem].quantidade)});
+    }
+}

@@ -1,0 +1,492 @@
+// The release's history: why each item was cut, and every run with its lines and orders, in
+// tables of our own that an installation may not have created yet.
+
+#include "engine/HistoricoExecucoes.h"
+
+#include "db/Conexao.h"
+#include "db/DataSource.h"
+#include "db/ErroBD.h"
+#include "db/Query.h"
+#include "engine/InterfaceTela.h"
+#include "engine/ItemPedido.h"
+#include "engine/Precisao.h"
+#include "engine/ResumoLiberacao.h"
+#include "engine/uDmdBD.h"
+
+#include <QUuid>
+
+namespace {
+
+const QStringList sqlConfereExplicacao = {
+    "SELECT COUNT(*) FROM KZINTEGRACAOORVALOGCORTE WHERE 1 = 0",
+};
+
+const QStringList sqlConfereExecucoes = {
+    "SELECT COUNT(*) FROM KZINTEGRACAOORVAEXECUCAO EXECUCAO",
+    "WHERE 1 = 0",
+    "AND EXISTS (SELECT 1 FROM KZINTEGRACAOORVAEXECUCAOLINHA)",
+    "AND EXISTS (SELECT 1 FROM KZINTEGRACAOORVAEXECUCAOPED)",
+};
+
+const QStringList sqlRegistraExplicacaoCorte = {
+    "INSERT INTO KZINTEGRACAOORVALOGCORTE (IDEXECUCAO, NUMPED, CODPROD, NUMSEQ, CODFILIAL, DATA, "
+    "QTPEDIDA, QTSERVIDA, QTCORTADA, QTESTGER, QTRESERV, QTBLOQUEADA, QTPENDENTE, QTRESERVANTES, "
+    "QTRESERVEXECUCAO, QTSERVIDAPEDIDO, QTDISPONIVEL, ORDEMANTERIOR, NUMPEDANTERIOR, QTANTERIOR)",
+    "VALUES (:IDEXECUCAO, :NUMPED, :CODPROD, :NUMSEQ, :CODFILIAL, SYSDATE, :QTPEDIDA, :QTSERVIDA, "
+    ":QTCORTADA, :QTESTGER, :QTRESERV, :QTBLOQUEADA, :QTPENDENTE, :QTRESERVANTES, "
+    ":QTRESERVEXECUCAO, :QTSERVIDAPEDIDO, :QTDISPONIVEL, :ORDEMANTERIOR, :NUMPEDANTERIOR, "
+    ":QTANTERIOR)",
+};
+
+const QStringList sqlRegistraExecucao = {
+    "INSERT INTO KZINTEGRACAOORVAEXECUCAO (IDEXECUCAO, DTINICIO, DTFIM, CODUSUARIO, MODO, "
+    "CONFIRMADA, ENCONTRADOS, LIBERADOS, COMCORTE, CANCELADOS, IGNORADOS, EMUSO, FALHARAM, "
+    "ITENSCORTADOS, VLCORTADO, DURACAOMS, PRIMEIROERRO)",
+    "VALUES (:IDEXECUCAO, :DTINICIO, :DTFIM, :CODUSUARIO, :MODO, :CONFIRMADA, :ENCONTRADOS, "
+    ":LIBERADOS, :COMCORTE, :CANCELADOS, :IGNORADOS, :EMUSO, :FALHARAM, :ITENSCORTADOS, "
+    ":VLCORTADO, :DURACAOMS, :PRIMEIROERRO)",
+};
+
+const QStringList sqlRegistraLinhaExecucao = {
+    "INSERT INTO KZINTEGRACAOORVAEXECUCAOLINHA (IDEXECUCAO, SEQUENCIA, MOMENTO, TEXTO)",
+    "VALUES (:IDEXECUCAO, :SEQUENCIA, :MOMENTO, :TEXTO)",
+};
+
+const QStringList sqlRegistraPedidoExecucao = {
+    "INSERT INTO KZINTEGRACAOORVAEXECUCAOPED (IDEXECUCAO, SEQUENCIA, NUMPED, CODCLI, RESULTADO, "
+    "ITENSCORTADOS, VLCORTADO, ERRO)",
+    "VALUES (:IDEXECUCAO, :SEQUENCIA, :NUMPED, :CODCLI, :RESULTADO, :ITENSCORTADOS, :VLCORTADO, "
+    ":ERRO)",
+};
+
+// The newest run first: the rows of one run stay together, each cut row with its earlier orders
+// in the run's order.
+const QStringList sqlConsultaExplicacoes = {
+    "SELECT IDEXECUCAO, NUMSEQ, CODPROD, QTPEDIDA, QTSERVIDA, QTCORTADA, QTESTGER, QTRESERV,",
+    "QTBLOQUEADA, QTPENDENTE, QTRESERVANTES, QTRESERVEXECUCAO, QTSERVIDAPEDIDO, QTDISPONIVEL,",
+    "NUMPEDANTERIOR, QTANTERIOR",
+    "FROM KZINTEGRACAOORVALOGCORTE",
+    "WHERE NUMPED = :NUMPED",
+    "AND CODPROD = :CODPROD",
+    "ORDER BY DATA DESC, IDEXECUCAO, NUMSEQ, ORDEMANTERIOR",
+};
+
+const QStringList sqlConsultaExecucoes = {
+    "SELECT EXECUCAO.IDEXECUCAO",
+    ", EXECUCAO.DTINICIO",
+    ", EXECUCAO.DTFIM",
+    ", CASE EXECUCAO.MODO WHEN 'SERVICO' THEN :MODOSERVICO WHEN 'AUTOMATICO' THEN :MODOAUTOMATICO",
+    "ELSE :MODOMANUAL END AS MODO",
+    ", EXECUCAO.CODUSUARIO",
+    ", USUARIO.NOME AS USUARIO",
+    ", EXECUCAO.CONFIRMADA",
+    ", EXECUCAO.ENCONTRADOS",
+    ", EXECUCAO.LIBERADOS",
+    ", EXECUCAO.COMCORTE",
+    ", EXECUCAO.CANCELADOS",
+    ", EXECUCAO.IGNORADOS",
+    ", EXECUCAO.EMUSO",
+    ", EXECUCAO.FALHARAM",
+    ", EXECUCAO.ITENSCORTADOS",
+    ", EXECUCAO.VLCORTADO",
+    ", EXECUCAO.DURACAOMS",
+    ", EXECUCAO.PRIMEIROERRO",
+    "FROM KZINTEGRACAOORVAEXECUCAO EXECUCAO",
+    "LEFT JOIN PCEMPR USUARIO ON USUARIO.MATRICULA = EXECUCAO.CODUSUARIO",
+    "WHERE TRUNC(EXECUCAO.DTINICIO) >= :DTINICIAL",
+    "AND TRUNC(EXECUCAO.DTINICIO) <= :DTFINAL",
+    "ORDER BY EXECUCAO.DTINICIO DESC, EXECUCAO.IDEXECUCAO",
+};
+
+const QStringList sqlConsultaLinhasExecucao = {
+    "SELECT SEQUENCIA, MOMENTO, TEXTO",
+    "FROM KZINTEGRACAOORVAEXECUCAOLINHA",
+    "WHERE IDEXECUCAO = :IDEXECUCAO",
+    "ORDER BY SEQUENCIA",
+};
+
+const QStringList sqlConsultaPedidosExecucao = {
+    "SELECT PEDIDO.SEQUENCIA, PEDIDO.NUMPED, PEDIDO.CODCLI, PCCLIENT.CLIENTE, PEDIDO.RESULTADO,",
+    "PEDIDO.ITENSCORTADOS, PEDIDO.VLCORTADO, PEDIDO.ERRO",
+    "FROM KZINTEGRACAOORVAEXECUCAOPED PEDIDO",
+    "LEFT JOIN PCCLIENT ON PCCLIENT.CODCLI = PEDIDO.CODCLI",
+    "WHERE PEDIDO.IDEXECUCAO = :IDEXECUCAO",
+    "ORDER BY PEDIDO.SEQUENCIA",
+};
+
+struct Campo {
+    const char* nome;
+    const char* rotulo;
+};
+
+const Campo camposExecucoes[] = {
+    {"IDEXECUCAO", "EXECUÇÃO"},
+    {"DTINICIO", "INÍCIO"},
+    {"DTFIM", "FIM"},
+    {"MODO", "MODO"},
+    {"CODUSUARIO", "CÓD. USUÁRIO"},
+    {"USUARIO", "USUÁRIO"},
+    {"CONFIRMADA", "CONFIRMADA"},
+    {"ENCONTRADOS", "ENCONTRADOS"},
+    {"LIBERADOS", "LIBERADOS"},
+    {"COMCORTE", "COM CORTE"},
+    {"CANCELADOS", "CANCELADOS"},
+    {"IGNORADOS", "IGNORADOS"},
+    {"EMUSO", "EM USO"},
+    {"FALHARAM", "COM ERRO"},
+    {"ITENSCORTADOS", "ITENS CORTADOS"},
+    {"VLCORTADO", "VL. CORTADO"},
+    {"DURACAOMS", "DURAÇÃO (MS)"},
+    {"PRIMEIROERRO", "PRIMEIRO ERRO"},
+};
+
+const Campo camposLinhas[] = {
+    {"SEQUENCIA", "Nº"},
+    {"MOMENTO", "MOMENTO"},
+    {"TEXTO", "LINHA DO LOG DE EXECUÇÃO"},
+};
+
+const Campo camposPedidos[] = {
+    {"SEQUENCIA", "Nº"},          {"NUMPED", "NÚM. PEDIDO"},  {"CODCLI", "CÓD. CLIENTE"},
+    {"CLIENTE", "CLIENTE"},       {"RESULTADO", "RESULTADO"}, {"ITENSCORTADOS", "ITENS CORTADOS"},
+    {"VLCORTADO", "VL. CORTADO"}, {"ERRO", "ERRO"},
+};
+
+template <size_t N>
+TDataSource* novaFonte(QObject* dono, const char* nome, TQuery* query, const Campo (&campos)[N]) {
+    QStringList nomes;
+    for (const Campo& campo : campos) {
+        nomes << QString::fromUtf8(campo.nome);
+        query->definirRotulo(nomes.last(), QString::fromUtf8(campo.rotulo));
+    }
+    auto* fonte = new TDataSource(dono, query);
+    fonte->setObjectName(QString::fromUtf8(nome));
+    fonte->definirCampos(nomes);
+    return fonte;
+}
+
+// Oracle keeps 4000 bytes in a text column: a long database message is kept to what fits in
+// any character set.
+QString paraColuna(const QString& texto) {
+    constexpr int maximo = 1000;
+    return texto.size() <= maximo ? texto : texto.left(maximo - 3) + QStringLiteral("...");
+}
+
+TRegistroExecucao* registroAtivo = nullptr;
+TModoExecucao modoAutomatico = TModoExecucao::Automatico;
+
+// A probe that fails says only that the table is missing: nothing else of the session changes,
+// since it runs outside any transaction.
+bool tabelaExiste(TQuery& confere) {
+    if (!BDWinthor || BDWinthor->emTransacao())
+        return false;
+    try {
+        confere.fechar();
+        confere.abrir();
+        confere.fechar();
+        return true;
+    } catch (const ErroBD&) {
+        return false;
+    }
+}
+
+bool disponivel(std::optional<bool>& marca, TQuery& confere) {
+    if (!marca) {
+        if (BDWinthor && BDWinthor->emTransacao())
+            return false;
+        marca = tabelaExiste(confere);
+    }
+    return *marca;
+}
+
+QString textoDe(const QVariant& valor) {
+    return TQuery::comoTexto(valor);
+}
+
+} // namespace
+
+TDmdHistorico::TDmdHistorico(QObject* dono) : QObject(dono) {
+    setObjectName(QStringLiteral("DmdHistorico"));
+    qryConfereExplicacao = novaQuery("qryConfereExplicacao", sqlConfereExplicacao);
+    qryConfereExecucoes = novaQuery("qryConfereExecucoes", sqlConfereExecucoes);
+    qryRegistraExplicacaoCorte =
+        novaQuery("qryRegistraExplicacaoCorte", sqlRegistraExplicacaoCorte);
+    qryRegistraExecucao = novaQuery("qryRegistraExecucao", sqlRegistraExecucao);
+    qryRegistraLinhaExecucao = novaQuery("qryRegistraLinhaExecucao", sqlRegistraLinhaExecucao);
+    qryRegistraPedidoExecucao = novaQuery("qryRegistraPedidoExecucao", sqlRegistraPedidoExecucao);
+    qryConsultaExplicacoes = novaQuery("qryConsultaExplicacoes", sqlConsultaExplicacoes);
+    qryConsultaExecucoes = novaQuery("qryConsultaExecucoes", sqlConsultaExecucoes);
+    qryConsultaLinhasExecucao = novaQuery("qryConsultaLinhasExecucao", sqlConsultaLinhasExecucao);
+    qryConsultaPedidosExecucao =
+        novaQuery("qryConsultaPedidosExecucao", sqlConsultaPedidosExecucao);
+    dsrConsultaExecucoes =
+        novaFonte(this, "dsrConsultaExecucoes", qryConsultaExecucoes, camposExecucoes);
+    dsrConsultaLinhasExecucao =
+        novaFonte(this, "dsrConsultaLinhasExecucao", qryConsultaLinhasExecucao, camposLinhas);
+    dsrConsultaPedidosExecucao =
+        novaFonte(this, "dsrConsultaPedidosExecucao", qryConsultaPedidosExecucao, camposPedidos);
+}
+
+TQuery* TDmdHistorico::novaQuery(const char* nome, const QStringList& sql) {
+    auto* query = new TQuery(this);
+    query->setObjectName(QString::fromUtf8(nome));
+    query->definirSQL(sql);
+    return query;
+}
+
+void VincularHistorico(TDmdBD* dmd) {
+    auto* historico = dmd->findChild<TDmdHistorico*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!historico)
+        historico = new TDmdHistorico(dmd);
+    for (TQuery* query : historico->findChildren<TQuery*>(Qt::FindDirectChildrenOnly))
+        query->setConexao(BDWinthor);
+    historico->explicacao.reset();
+    historico->execucoes.reset();
+}
+
+TDmdHistorico* Historico() {
+    return DmdBD ? DmdBD->findChild<TDmdHistorico*>(QString(), Qt::FindDirectChildrenOnly)
+                 : nullptr;
+}
+
+bool ExplicacaoDisponivel() {
+    TDmdHistorico* historico = Historico();
+    return historico && disponivel(historico->explicacao, *historico->qryConfereExplicacao);
+}
+
+bool HistoricoDisponivel() {
+    TDmdHistorico* historico = Historico();
+    return historico && disponivel(historico->execucoes, *historico->qryConfereExecucoes);
+}
+
+void DefinirModoAutomatico(TModoExecucao modo) {
+    modoAutomatico = modo;
+}
+
+TModoExecucao ModoDaExecucao(bool automatico) {
+    return automatico ? modoAutomatico : TModoExecucao::Manual;
+}
+
+QString TextoModoExecucao(TModoExecucao modo) {
+    switch (modo) {
+    case TModoExecucao::Manual:
+        return QStringLiteral("Manual");
+    case TModoExecucao::Automatico:
+        return QStringLiteral("Automático");
+    case TModoExecucao::Servico:
+        return QStringLiteral("Serviço");
+    }
+    return {};
+}
+
+// --- Runs ----------------------------------------------------------------------------------
+
+TRegistroExecucao::TRegistroExecucao(TModoExecucao modo, double matricula, int encontrados)
+    : id_(QUuid::createUuid().toString(QUuid::WithoutBraces)),
+      inicio_(QDateTime::currentDateTime()), modo_(modo), matricula_(matricula),
+      encontrados_(encontrados) {
+    registroAtivo = this;
+}
+
+TRegistroExecucao::~TRegistroExecucao() {
+    if (registroAtivo == this)
+        registroAtivo = nullptr;
+}
+
+void TRegistroExecucao::coletar(const QString& texto) {
+    if (coletando_)
+        linhas_.emplace_back(QDateTime::currentDateTime(), texto);
+}
+
+void ColetarLinhaExecucao(const QString& texto) {
+    if (registroAtivo)
+        registroAtivo->coletar(texto);
+}
+
+namespace {
+
+QString primeiroErroDe(const TResumoLiberacao& resumo) {
+    for (const TPedidoLiberado& pedido : resumo.pedidos)
+        if (pedido.desfecho == TDesfechoPedido::Falhou)
+            return QStringLiteral("Pedido ") + FormatarQuantidade(pedido.numero) +
+                   QStringLiteral(": ") + pedido.erro;
+    return {};
+}
+
+QString codigoModo(TModoExecucao modo) {
+    switch (modo) {
+    case TModoExecucao::Manual:
+        return QStringLiteral("MANUAL");
+    case TModoExecucao::Automatico:
+        return QStringLiteral("AUTOMATICO");
+    case TModoExecucao::Servico:
+        return QStringLiteral("SERVICO");
+    }
+    return {};
+}
+
+} // namespace
+
+void TRegistroExecucao::encerrar(const TResumoLiberacao& resumo, const QString& erroExecucao) {
+    coletando_ = false;
+    if (registroAtivo == this)
+        registroAtivo = nullptr;
+    if (!BDWinthor || BDWinthor->emTransacao() || !HistoricoDisponivel())
+        return;
+    try {
+        BDWinthor->iniciarTransacao();
+        gravar(resumo, erroExecucao.isEmpty() ? primeiroErroDe(resumo) : erroExecucao);
+        BDWinthor->confirmar();
+    } catch (const ErroBD& erro) {
+        QString mensagem = erro.mensagem();
+        try {
+            BDWinthor->desfazer();
+        } catch (const ErroBD& desfazer) {
+            mensagem += QStringLiteral("\r") + desfazer.mensagem();
+        }
+        RegistrarLogExecucao(QStringLiteral("ERRO ao gravar o histórico da execução: ") + mensagem);
+    }
+}
+
+void TRegistroExecucao::gravar(const TResumoLiberacao& resumo, const QString& primeiroErro) {
+    TDmdHistorico& historico = *Historico();
+    TQuery& execucao = *historico.qryRegistraExecucao;
+    const QDateTime fim = QDateTime::currentDateTime();
+    execucao.fechar();
+    execucao.paramTexto(QStringLiteral("IDEXECUCAO"), id_);
+    execucao.paramValor(QStringLiteral("DTINICIO"), inicio_);
+    execucao.paramValor(QStringLiteral("DTFIM"), fim);
+    execucao.paramDouble(QStringLiteral("CODUSUARIO"), matricula_);
+    execucao.paramTexto(QStringLiteral("MODO"), codigoModo(modo_));
+    execucao.paramTexto(QStringLiteral("CONFIRMADA"),
+                        resumo.confirmado ? QStringLiteral("S") : QStringLiteral("N"));
+    const std::pair<const char*, double> contagens[] = {
+        {"ENCONTRADOS", encontrados_},
+        {"LIBERADOS", resumo.liberados + resumo.liberadosComCorte},
+        {"COMCORTE", resumo.liberadosComCorte},
+        {"CANCELADOS", resumo.cancelados},
+        {"IGNORADOS", resumo.ignorados},
+        {"EMUSO", resumo.emUso},
+        {"FALHARAM", resumo.falharam},
+        {"ITENSCORTADOS", resumo.itensCortados},
+        {"VLCORTADO", Precisao::valor(resumo.valorCortado)},
+        {"DURACAOMS", double(inicio_.msecsTo(fim))},
+    };
+    for (const auto& [nome, valor] : contagens)
+        execucao.paramDouble(QString::fromLatin1(nome), valor);
+    execucao.paramTexto(QStringLiteral("PRIMEIROERRO"), paraColuna(primeiroErro));
+    execucao.executar();
+
+    QVariantList ids, sequencias, momentos, textos;
+    for (size_t i = 0; i < linhas_.size(); ++i) {
+        ids << id_;
+        sequencias << double(i + 1);
+        momentos << linhas_[i].first;
+        textos << paraColuna(linhas_[i].second);
+    }
+    if (!linhas_.empty())
+        historico.qryRegistraLinhaExecucao->executarLote({{QStringLiteral("IDEXECUCAO"), ids},
+                                                          {QStringLiteral("SEQUENCIA"), sequencias},
+                                                          {QStringLiteral("MOMENTO"), momentos},
+                                                          {QStringLiteral("TEXTO"), textos}},
+                                                         int(linhas_.size()));
+
+    TLinhasLote pedidos;
+    for (size_t i = 0; i < resumo.pedidos.size(); ++i) {
+        const TPedidoLiberado& pedido = resumo.pedidos[i];
+        pedidos.acrescentar({{QStringLiteral("IDEXECUCAO"), id_},
+                             {QStringLiteral("SEQUENCIA"), double(i + 1)},
+                             {QStringLiteral("NUMPED"), pedido.numero},
+                             {QStringLiteral("CODCLI"), pedido.cliente},
+                             {QStringLiteral("RESULTADO"), TextoDesfecho(pedido.desfecho)},
+                             {QStringLiteral("ITENSCORTADOS"), double(pedido.cortes.size())},
+                             {QStringLiteral("VLCORTADO"), Precisao::valor(pedido.valorCortado)},
+                             {QStringLiteral("ERRO"), paraColuna(pedido.erro)}});
+    }
+    if (pedidos.linhas > 0)
+        historico.qryRegistraPedidoExecucao->executarLote(pedidos.porNome(), pedidos.linhas);
+}
+
+// --- Consultations -------------------------------------------------------------------------
+
+namespace {
+
+TExplicacaoCorte explicacaoDaLinha(const TQuery& consulta, int linha) {
+    const auto numero = [&](const char* campo) {
+        return TQuery::comoDouble(
+            consulta.valor(linha, consulta.indiceColuna(QString::fromLatin1(campo))));
+    };
+    TExplicacaoCorte explicacao;
+    explicacao.produto = numero("CODPROD");
+    explicacao.sequencia = numero("NUMSEQ");
+    explicacao.quantidadePedida = numero("QTPEDIDA");
+    explicacao.quantidadeServida = numero("QTSERVIDA");
+    explicacao.quantidadeCortada = numero("QTCORTADA");
+    explicacao.estoqueGerencial = numero("QTESTGER");
+    explicacao.estoqueReservado = numero("QTRESERV");
+    explicacao.estoqueBloqueado = numero("QTBLOQUEADA");
+    explicacao.estoquePendente = numero("QTPENDENTE");
+    explicacao.reservadoAntes = numero("QTRESERVANTES");
+    explicacao.reservadoExecucao = numero("QTRESERVEXECUCAO");
+    explicacao.servidoNoPedido = numero("QTSERVIDAPEDIDO");
+    explicacao.disponivel = numero("QTDISPONIVEL");
+    return explicacao;
+}
+
+} // namespace
+
+std::optional<std::vector<TExplicacaoCorte>> ConsultarExplicacaoCorte(double numeroPedido,
+                                                                      double produto) {
+    if (!ExplicacaoDisponivel())
+        return std::nullopt;
+    TQuery& consulta = *Historico()->qryConsultaExplicacoes;
+    consulta.fechar();
+    consulta.paramDouble(QStringLiteral("NUMPED"), numeroPedido);
+    consulta.paramDouble(QStringLiteral("CODPROD"), produto);
+    consulta.abrir();
+    std::vector<TExplicacaoCorte> explicacoes;
+    const int id = consulta.indiceColuna(QStringLiteral("IDEXECUCAO"));
+    const int sequencia = consulta.indiceColuna(QStringLiteral("NUMSEQ"));
+    const int anterior = consulta.indiceColuna(QStringLiteral("NUMPEDANTERIOR"));
+    const int quantidade = consulta.indiceColuna(QStringLiteral("QTANTERIOR"));
+    const QString ultima =
+        consulta.quantidadeLinhas() > 0 ? textoDe(consulta.valor(0, id)) : QString();
+    for (int linha = 0; linha < consulta.quantidadeLinhas(); ++linha) {
+        if (textoDe(consulta.valor(linha, id)) != ultima)
+            break;
+        const double seq = TQuery::comoDouble(consulta.valor(linha, sequencia));
+        if (explicacoes.empty() || explicacoes.back().sequencia != seq)
+            explicacoes.push_back(explicacaoDaLinha(consulta, linha));
+        if (!consulta.valor(linha, anterior).isNull())
+            explicacoes.back().anteriores.push_back(
+                {TQuery::comoDouble(consulta.valor(linha, anterior)),
+                 TQuery::comoDouble(consulta.valor(linha, quantidade))});
+    }
+    consulta.fechar();
+    return explicacoes;
+}
+
+int ConsultarExecucoes(QDate dataInicial, QDate dataFinal) {
+    TQuery& consulta = *Historico()->qryConsultaExecucoes;
+    consulta.fechar();
+    consulta.paramData(QStringLiteral("DTINICIAL"), dataInicial);
+    consulta.paramData(QStringLiteral("DTFINAL"), dataFinal);
+    consulta.paramTexto(QStringLiteral("MODOSERVICO"), TextoModoExecucao(TModoExecucao::Servico));
+    consulta.paramTexto(QStringLiteral("MODOAUTOMATICO"),
+                        TextoModoExecucao(TModoExecucao::Automatico));
+    consulta.paramTexto(QStringLiteral("MODOMANUAL"), TextoModoExecucao(TModoExecucao::Manual));
+    consulta.abrir();
+    consulta.primeiro();
+    return consulta.quantidadeLinhas();
+}
+
+void ConsultarDetalhesExecucao(const QString& idExecucao) {
+    TDmdHistorico& historico = *Historico();
+    for (TQuery* consulta :
+         {historico.qryConsultaLinhasExecucao, historico.qryConsultaPedidosExecucao}) {
+        consulta->fechar();
+        consulta->paramTexto(QStringLiteral("IDEXECUCAO"), idExecucao);
+        consulta->abrir();
+        consulta->primeiro();
+    }
+}
