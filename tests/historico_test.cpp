@@ -11,6 +11,7 @@
 #include "support/MotorTeste.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace Fixtura;
 
@@ -31,6 +32,10 @@ QString produtoDisputado(const QString& extra = {}) {
 const QString explicacao1003 =
     "Estoque 10, bloqueado 2, reservado antes desta execução 3; nesta execução: pedido 1001 "
     "reservou 4, pedido 1002 reservou 1; disponível para este pedido 0";
+
+void discoCheioSqlite(sqlite3_context* contexto, int, sqlite3_value**) {
+    sqlite3_result_error_code(contexto, SQLITE_FULL);
+}
 
 const TPedidoLiberado* pedidoDe(const TResumoLiberacao& resumo, double numero) {
     for (const TPedidoLiberado& pedido : resumo.pedidos)
@@ -157,8 +162,7 @@ TEST(Historico, ExecucaoConfirmadaRegistradaComLinhasEPedidos) {
 // A run rolled back as a whole leaves nothing of its orders, but its record stays, written
 // after the rollback: not committed, nothing released, the failure's message kept.
 TEST(Historico, ExecucaoDesfeitaRegistradaEmTransacaoPropria) {
-    // An error that reaches the whole session: a full disk on the server, a write refused by the
-    // embedded file until the run has reported its failure.
+    // The disk fills up while order 1002 is logged: an error that reaches the whole session.
     const QString discoCheio =
         BackendTeste::postgres()
             ? QString("CREATE OR REPLACE FUNCTION cheio() RETURNS trigger LANGUAGE plpgsql AS "
@@ -166,33 +170,26 @@ TEST(Historico, ExecucaoDesfeitaRegistradaEmTransacaoPropria) {
                       "ERRCODE = '53100'; END IF; RETURN NEW; END $$;\n"
                       "CREATE TRIGGER cheio BEFORE INSERT ON KZINTEGRACAOORVALOGC FOR EACH ROW "
                       "EXECUTE FUNCTION cheio();\n")
-            : QString();
+            : QString("CREATE TRIGGER cheio BEFORE INSERT ON KZINTEGRACAOORVALOGC "
+                      "WHEN NEW.NUMPED = 1002 BEGIN SELECT DISCO_CHEIO(); END;\n");
     MotorTeste motor(produtoDisputado(discoCheio));
-    TQuery pragma(nullptr, BDWinthor);
     if (!BackendTeste::postgres())
-        motor.tela.aoProcessarEventos = [&] {
-            const QString ultima = motor.tela.textos().value(motor.tela.textos().size() - 1);
-            if (ultima.startsWith("Pedido: 1001.") || ultima.startsWith("ERRO: ")) {
-                pragma.definirSQL(ultima.startsWith("ERRO: ") ? "PRAGMA query_only = OFF"
-                                                              : "PRAGMA query_only = ON");
-                pragma.executar();
-            }
-        };
+        sqlite3_create_function(BDWinthor->handleSqlite(), "DISCO_CHEIO", 0, SQLITE_UTF8, nullptr,
+                                discoCheioSqlite, nullptr, nullptr);
     EXPECT_EQ(ExecutarProcessamentoAutomatico(TUsuario::PorMatricula(7), 0, rotina, dataAprovacao),
               TResultadoExecucao::Falhou);
-    motor.tela.aoProcessarEventos = {};
 
     EXPECT_EQ(motor.banco.valor("SELECT COUNT(*) FROM PCPEDC WHERE POSICAO = 'L'").toInt(), 0);
     EXPECT_EQ(motor.banco.valor("SELECT COUNT(*) FROM KZINTEGRACAOORVALOGCORTE").toInt(), 0);
     EXPECT_EQ(contagens(motor.banco), "AUTOMATICO|N|3|0|0|0|0|0|0|0");
     const QString erro =
         motor.banco.valor("SELECT PRIMEIROERRO FROM KZINTEGRACAOORVAEXECUCAO").toString();
-    EXPECT_TRUE(erro.startsWith(BackendTeste::postgres() ? "Disco cheio"
-                                                         : "Banco de dados somente leitura"))
-        << erro.toStdString();
+    EXPECT_TRUE(erro.startsWith("Disco cheio")) << erro.toStdString();
     EXPECT_EQ(motor.banco.valor("SELECT COUNT(*) FROM KZINTEGRACAOORVAEXECUCAOPED").toInt(), 0);
+    // The lines up to the failure are kept; the failure itself is the record's first error.
     EXPECT_TRUE(motor.banco.linhas("SELECT TEXTO FROM KZINTEGRACAOORVAEXECUCAOLINHA")
-                    .contains("ERRO: " + erro));
+                    .contains("Pedido: 1001. Não necessita de corte. Liberando pedido."));
+    EXPECT_EQ(motor.tela.textos().filter("ERRO: ").size(), 1);
 }
 
 // A database whose installation lacks the tables of our own releases as before: nothing to

@@ -203,6 +203,24 @@ TEST(LiberacaoFalhas, PedidoComFalhaDesfazSoEle) {
     }
 }
 
+namespace {
+
+// A dump without the rows of the run history, which a run writes whatever became of its orders.
+QStringList semHistorico(const QStringList& despejo) {
+    QStringList resto;
+    bool historico = false;
+    for (const QString& linha : despejo) {
+        if (linha.startsWith("-- "))
+            historico = linha.startsWith("-- kzintegracaoorvaexecucao");
+        else if (historico)
+            continue;
+        resto << linha;
+    }
+    return resto;
+}
+
+} // namespace
+
 // SQLite refuses the run at its start. A server waits at the first locked stock row: that order
 // fails alone, and the next one, which needs the same rows, is left for the next run at once.
 TEST(LiberacaoFalhas, BancoTravadoPorOutroProgramaNaoGravaNada) {
@@ -233,7 +251,8 @@ TEST(LiberacaoFalhas, BancoTravadoPorOutroProgramaNaoGravaNada) {
         EXPECT_EQ(textos.last(), "ERRO: Banco de dados em uso por outro programa: database is "
                                  "locked");
     }
-    EXPECT_EQ(DespejarBanco(motor.banco.caminho()), antes);
+    // The run itself is kept in the history: nothing of the release is.
+    EXPECT_EQ(semHistorico(DespejarBanco(motor.banco.caminho())), antes);
 }
 
 TEST(LiberacaoFalhas, ProcessoMortoNoMeioNaoDeixaNada) {

@@ -1,10 +1,14 @@
 // The log screen and the item-log window.
+#include "engine/uDmdBD.h"
+#include "operator/uUsuario.h"
 #include "support/MensagensTeste.h"
+#include "support/ModaisTeste.h"
 #include "support/PrincipalTeste.h"
 #include "ui/Grade.h"
 #include "ui/main/CampoData.h"
 #include "ui/main/ColunasGrade.h"
 #include "ui/main/FaixasGrade.h"
+#include "ui/main/uFrmHistoricoExecucoes.h"
 #include "ui/main/uFrmLogItens.h"
 #include "ui/main/uFrmPrincipal.h"
 
@@ -226,4 +230,108 @@ TEST(PrincipalLog, OResultadoContinuaAoSairEVoltar) {
     t.clicar(QStringLiteral("btnVoltarMenu3"));
     t.janela->_irParaLog();
     EXPECT_EQ(PrincipalTeste::linhas(gradeLog(t)).size(), 2);
+}
+
+namespace {
+
+// Why product 1 of order 401 was cut, as the release keeps it: two earlier orders of its run.
+QString explicacao401(int ordem, int anterior, int quantidade) {
+    return QStringLiteral("INSERT INTO KZINTEGRACAOORVALOGCORTE (IDEXECUCAO, NUMPED, CODPROD, "
+                          "NUMSEQ, DATA, QTPEDIDA, QTSERVIDA, QTCORTADA, QTESTGER, QTRESERV, "
+                          "QTBLOQUEADA, QTPENDENTE, QTRESERVANTES, QTRESERVEXECUCAO, "
+                          "QTSERVIDAPEDIDO, QTDISPONIVEL, ORDEMANTERIOR, NUMPEDANTERIOR, "
+                          "QTANTERIOR) VALUES ('e1', 401, 1, 1, '2026-03-10 08:15:00', 10, 4, 6, "
+                          "14, 8, 2, 0, 3, 5, 0, 4, %1, %2, %3);\n")
+        .arg(ordem)
+        .arg(anterior)
+        .arg(quantidade);
+}
+
+// The explanation line under the item grid for each row, top to bottom.
+QStringList explicacoesDasLinhas(TFrmLogItens* itens) {
+    QStringList textos;
+    for (int linha = 0; linha < itens->grdLog()->visao()->model()->rowCount(); ++linha) {
+        itens->grdLog()->irParaLinha(linha);
+        textos << itens->textoExplicacao();
+    }
+    return textos;
+}
+
+} // namespace
+
+// A cut item shows why it was cut under the grid; an item without a cut shows nothing, and a cut
+// the database kept no explanation for says so.
+TEST(PrincipalLog, ItemCortadoMostraAExplicacaoDoCorte) {
+    struct Caso {
+        QString extra;
+        QStringList esperadas; // rows: product 3 (cut, none kept), 2 (not cut), 1 (cut)
+    };
+    const QString semRegistro = "Explicação do corte não disponível: o item foi liberado antes de "
+                                "o banco de dados guardar as explicações.";
+    const QString semTabela = "Explicação do corte não disponível: este banco de dados ainda não "
+                              "tem a tabela KZINTEGRACAOORVALOGCORTE.";
+    const Caso casos[] = {
+        {explicacao401(1, 1001, 4) + explicacao401(2, 1002, 1),
+         {semRegistro, "",
+          "Corte do produto 1: Estoque 14, bloqueado 2, reservado antes desta execução 3; nesta "
+          "execução: pedido 1001 reservou 4, pedido 1002 reservou 1; disponível para este pedido "
+          "4"}},
+        {"DROP TABLE KZINTEGRACAOORVALOGCORTE;\n", {semTabela, "", semTabela}},
+    };
+    for (const Caso& caso : casos) {
+        PrincipalTeste t(tresLiberacoes() + caso.extra);
+        pesquisarLog(t);
+        QStringList textos;
+        t.aoAbrirLogItens([&](TFrmLogItens* itens) { textos = explicacoesDasLinhas(itens); });
+        t.clicar(QStringLiteral("btnVerItensLog"));
+        EXPECT_EQ(textos, caso.esperadas);
+    }
+}
+
+// "Histórico de execuções" lists the runs of the page's period with the lines and the orders of
+// the one picked; a database without the history's tables says so and opens nothing.
+TEST(PrincipalLog, HistoricoDeExecucoesListaExecucoesComLinhasEPedidos) {
+    const QString fixtura = Fixtura::cadastros() + Fixtura::pedido(501) +
+                            Fixtura::item(501, 1, 5, 10) + Fixtura::estoque(1, 3) +
+                            Fixtura::totaisCabecalho();
+    PrincipalTeste t(fixtura);
+    PesquisarPedidos(Fixtura::dataAprovacao, Fixtura::dataAprovacao, 0, 0, 0);
+    ASSERT_TRUE(LiberarPedidos(TUsuario::PorMatricula(7), true, 1234));
+    t.janela->_irParaLog();
+    // A run is kept at the machine's own time.
+    for (const char* campo : {"dtLogInicial", "dtLogFinal"})
+        t.achar<TCampoData>(QString::fromLatin1(campo))->definirData(QDate::currentDate());
+
+    QStringList execucoes, linhas, pedidos;
+    ModaisTeste modais([&](QWidget* aberta) {
+        auto* historico = qobject_cast<TFrmHistoricoExecucoes*>(aberta);
+        ASSERT_NE(historico, nullptr);
+        execucoes = PrincipalTeste::linhas(historico->grdExecucoes());
+        linhas = PrincipalTeste::linhas(historico->grdLinhasExecucao());
+        pedidos = PrincipalTeste::linhas(historico->grdPedidosExecucao());
+        historico->close();
+    });
+    t.clicar(QStringLiteral("btnHistoricoExecucoes"));
+    ASSERT_EQ(modais.vistas.size(), 1);
+    EXPECT_EQ(modais.vistas[0].titulo, "Histórico de execuções");
+    ASSERT_EQ(execucoes.size(), 1);
+    EXPECT_TRUE(execucoes[0].contains("|Automático|7|OPERADOR TESTE|S|1|1|1|0|0|0|0|1|"))
+        << execucoes[0].toStdString();
+    ASSERT_FALSE(linhas.isEmpty());
+    EXPECT_TRUE(linhas[0].startsWith("1|")) << linhas[0].toStdString();
+    EXPECT_TRUE(linhas[0].endsWith("|Pedido: 501. Cortando produto 1")) << linhas[0].toStdString();
+    ASSERT_EQ(pedidos.size(), 1);
+    EXPECT_TRUE(pedidos[0].startsWith("1|501|1|CLIENTE UM|Liberado com corte|1|"))
+        << pedidos[0].toStdString();
+}
+
+TEST(PrincipalLog, HistoricoDeExecucoesSemAsTabelasAvisa) {
+    PrincipalTeste semTabelas(Fixtura::cadastros() + "DROP TABLE KZINTEGRACAOORVAEXECUCAO;\n");
+    semTabelas.janela->_irParaLog();
+    MensagensTeste mensagens;
+    semTabelas.clicar(QStringLiteral("btnHistoricoExecucoes"));
+    ASSERT_EQ(mensagens.mostradas.size(), 1);
+    EXPECT_EQ(mensagens.mostradas[0].texto,
+              "Histórico de execuções não disponível: este banco de dados ainda não tem a tabela "
+              "KZINTEGRACAOORVAEXECUCAO.");
 }

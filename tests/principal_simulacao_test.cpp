@@ -3,6 +3,7 @@
 #include "support/ModaisTeste.h"
 #include "support/PrincipalTeste.h"
 #include "ui/Grade.h"
+#include "ui/main/uFrmExplicacaoCorte.h"
 #include "ui/main/uFrmSimulacao.h"
 #include "ui/messages/UFrmMsg.h"
 
@@ -20,6 +21,19 @@ QString semEspacoFixo(QString texto) {
     return texto.replace(QChar(0x00A0), QLatin1Char(' '));
 }
 
+TExplicacaoCorte explicacao(double produto, double estoque, double disponivel,
+                            std::vector<TReservaAnterior> anteriores) {
+    TExplicacaoCorte e;
+    e.produto = produto;
+    e.estoqueGerencial = estoque;
+    e.disponivel = disponivel;
+    for (const TReservaAnterior& anterior : anteriores)
+        e.reservadoExecucao += anterior.quantidade;
+    e.estoqueReservado = e.reservadoExecucao;
+    e.anteriores = std::move(anteriores);
+    return e;
+}
+
 // Order 101 released as it is, 102 released after a cut of 6 of its 10 units of product 2,
 // 103 cancelled (its one item cut whole), 104 no longer pending when the run reached it.
 TResumoLiberacao resumoDeQuatroPedidos() {
@@ -32,10 +46,26 @@ TResumoLiberacao resumoDeQuatroPedidos() {
     resumo.valorCortado = 680.4 + 50;
     resumo.pedidos = {
         {101, 1, TDesfechoPedido::Liberado, {}, 0, {}},
-        {102, 2, TDesfechoPedido::LiberadoComCorte, {{2, 10, 4, 6, 113.4, 680.4}}, 680.4, {}},
-        {103, 1, TDesfechoPedido::Cancelado, {{3, 5, 0, 5, 10, 50}}, 50, {}},
+        {102,
+         2,
+         TDesfechoPedido::LiberadoComCorte,
+         {{2, 10, 4, 6, 113.4, 680.4, explicacao(2, 7, 4, {{101, 3}})}},
+         680.4,
+         {}},
+        {103,
+         1,
+         TDesfechoPedido::Cancelado,
+         {{3, 5, 0, 5, 10, 50, explicacao(3, 0, 0, {})}},
+         50,
+         {}},
         {104, 2, TDesfechoPedido::Ignorado, {}, 0, {}},
     };
+    for (TPedidoLiberado& pedido : resumo.pedidos)
+        for (TItemCortado& corte : pedido.cortes) {
+            corte.explicacao.quantidadePedida = corte.quantidadeOriginal;
+            corte.explicacao.quantidadeServida = corte.quantidadeServida;
+            corte.explicacao.quantidadeCortada = corte.quantidadeCortada;
+        }
     return resumo;
 }
 
@@ -50,10 +80,14 @@ TEST(Simulacao, JanelaMostraCadaPedidoECadaItemCortadoComAsCoresDoCorte) {
 
     TGrade* grade = janela.grdSimulacao();
     EXPECT_EQ(semEspacoFixo(PrincipalTeste::linhas(grade).join(QLatin1Char('\n'))),
-              "101|1|Liberado|||||||\n"
-              "102|2|Liberado com corte|2|10|4|6|R$ 113,40|R$ 680,40|\n"
-              "103|1|Cancelado|3|5|0|5|R$ 10,00|R$ 50,00|\n"
-              "104|2|Ignorado (não está mais pendente)|||||||");
+              "101|1|Liberado||||||||\n"
+              "102|2|Liberado com corte|2|10|4|6|R$ 113,40|R$ 680,40||Estoque 7, bloqueado 0, "
+              "reservado antes desta execução 0; nesta execução: pedido 101 reservou 3; disponível "
+              "para este pedido 4\n"
+              "103|1|Cancelado|3|5|0|5|R$ 10,00|R$ 50,00||Estoque 0, bloqueado 0, reservado antes "
+              "desta execução 0; nesta execução: nenhum pedido anterior reservou este produto; "
+              "disponível para este pedido 0\n"
+              "104|2|Ignorado (não está mais pendente)||||||||");
     const QAbstractItemModel* modelo = grade->visao()->model();
     const QColor cores[] = {Qt::blue, Qt::red, Qt::red, Qt::blue};
     for (int linha = 0; linha < 4; ++linha)
@@ -63,6 +97,33 @@ TEST(Simulacao, JanelaMostraCadaPedidoECadaItemCortadoComAsCoresDoCorte) {
     EXPECT_EQ(grade->textoResumo(0), "4");
     EXPECT_EQ(semEspacoFixo(grade->textoResumo(8)), "R$ 730,40");
     EXPECT_NE(janela.findChild<QPushButton*>(QStringLiteral("btnExportarSimulacao")), nullptr);
+}
+
+// A cut line opens its explanation, with a grid row per earlier order of the run; a line
+// without a cut opens nothing.
+TEST(Simulacao, LinhaDeCorteAbreAExplicacao) {
+    TFrmSimulacao janela(resumoDeQuatroPedidos());
+    QString texto;
+    QStringList linhas;
+    ModaisTeste modais([&](QWidget* aberta) {
+        auto* explicacao = qobject_cast<TFrmExplicacaoCorte*>(aberta);
+        ASSERT_NE(explicacao, nullptr);
+        texto = explicacao->texto();
+        linhas = PrincipalTeste::linhas(explicacao->grdExplicacao());
+        explicacao->close();
+    });
+    janela.grdSimulacao()->irParaLinha(0);
+    janela.btnExplicarCorteClick();
+    EXPECT_TRUE(modais.vistas.isEmpty());
+
+    janela.grdSimulacao()->irParaLinha(1);
+    emit janela.grdSimulacao()->duploClique();
+    ASSERT_EQ(modais.vistas.size(), 1);
+    EXPECT_EQ(modais.vistas[0].titulo, "Explicação do corte: pedido 102");
+    EXPECT_EQ(texto, "Produto 2 (pedidos 10, atendidos 4, cortados 6): Estoque 7, bloqueado 0, "
+                     "reservado antes desta execução 0; nesta execução: pedido 101 reservou 3; "
+                     "disponível para este pedido 4.");
+    EXPECT_EQ(linhas, QStringList{"102|2|10|4|6|7|0|0|0|3|101|3|4"});
 }
 
 // A database error inside a handler reaches the default error box with the database's own
@@ -118,9 +179,13 @@ TEST(Simulacao, SimularMostraOQueALiberacaoFazENaoGravaNada) {
     EXPECT_EQ(t.motor.banco.linhas(estado), antes) << "the preview wrote nothing";
     EXPECT_TRUE(t.linhasLog().isEmpty()) << "nor wrote to the execution log";
     EXPECT_EQ(semEspacoFixo(previstas.join(QLatin1Char('\n'))),
-              "101|1|Liberado|||||||\n"
-              "102|1|Liberado com corte|2|10|4|6|R$ 113,40|R$ 680,40|\n"
-              "103|1|Cancelado|4|5|0|5|R$ 10,00|R$ 50,00|");
+              "101|1|Liberado||||||||\n"
+              "102|1|Liberado com corte|2|10|4|6|R$ 113,40|R$ 680,40||Estoque 4, bloqueado 0, "
+              "reservado antes desta execução 0; nesta execução: nenhum pedido anterior reservou "
+              "este produto; disponível para este pedido 4\n"
+              "103|1|Cancelado|4|5|0|5|R$ 10,00|R$ 50,00||Estoque 0, bloqueado 0, reservado antes "
+              "desta execução 0; nesta execução: nenhum pedido anterior reservou este produto; "
+              "disponível para este pedido 0");
 
     MensagensTeste mensagens(RespostaSim);
     t.clicar(QStringLiteral("btnLiberarPedidosManual"));

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -692,4 +693,85 @@ TEST(EscritorLog, LeitorPresoNaoSeguraOEncerramento) {
     EXPECT_EQ(escritor->encerrar(std::chrono::milliseconds(200)), 2u);
     preso->set_value(); // lets the abandoned thread finish
     delete escritor;
+}
+
+namespace {
+
+// The metrics file as name -> value, comments aside.
+QMap<QString, QString> lerMetricas(const QString& caminho) {
+    QFile arquivo(caminho);
+    EXPECT_TRUE(arquivo.open(QIODevice::ReadOnly)) << caminho.toStdString();
+    QMap<QString, QString> metricas;
+    for (const QString& linha : QString::fromUtf8(arquivo.readAll()).split('\n'))
+        if (!linha.isEmpty() && !linha.startsWith('#'))
+            metricas.insert(linha.section(' ', 0, 0), linha.section(' ', 1));
+    return metricas;
+}
+
+QString contagensMetricas(const QMap<QString, QString>& m) {
+    return QStringList{
+        m.value("liberapedidos_pedidos_encontrados"), m.value("liberapedidos_pedidos_liberados"),
+        m.value("liberapedidos_pedidos_cortados"),    m.value("liberapedidos_pedidos_cancelados"),
+        m.value("liberapedidos_pedidos_com_erro"),    m.value("liberapedidos_banco_acessivel")}
+        .join(' ');
+}
+
+} // namespace
+
+// After every run the metrics file tells what it did; the last success stays through runs that
+// fail (an order, the whole run, the database out of reach), also when the service restarts.
+TEST(Servico, MetricasDepoisDeCadaExecucao) {
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath("liberapedidos.prom");
+    const auto rodar = [&](const QStringList& argumentosServico) {
+        const Saida saida = executarServico(argumentosServico + QStringList{"--metricas", arquivo});
+        EXPECT_TRUE(saida.terminou);
+        EXPECT_TRUE(saida.erros.isEmpty()) << saida.erros.toStdString();
+        // Replaced at once: no temporary file left beside it.
+        EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files), QStringList{"liberapedidos.prom"});
+        return lerMetricas(arquivo);
+    };
+
+    QMap<QString, QString> metricas;
+    {
+        BancoTeste banco(fixturaPendentes());
+        metricas = rodar(argumentos(banco, {"--dias", "2", "--uma-vez"}));
+    }
+    EXPECT_EQ(contagensMetricas(metricas), "2 2 1 0 0 1");
+    const QString sucesso =
+        metricas.value("liberapedidos_ultima_execucao_sucesso_timestamp_seconds");
+    EXPECT_EQ(sucesso, metricas.value("liberapedidos_ultima_execucao_timestamp_seconds"));
+    EXPECT_GT(sucesso.toLongLong(), 0);
+    EXPECT_TRUE(metricas.contains("liberapedidos_execucao_duracao_seconds"));
+
+    {
+        BancoTeste banco(operadores() + pedido(1, dataTexto(0)) + item(1, 1, 2, 10) +
+                         estoque(1, 50) + pedido(2, dataTexto(0)) + item(2, 1, 1, 10) +
+                         BackendTeste::gatilhoFalha("BEFORE UPDATE ON KZINTEGRACAOORVALIBERAPEDIDO",
+                                                    "integração travada", "NEW.NUMPED = 2"));
+        metricas = rodar(argumentos(banco, {"--uma-vez"}));
+    }
+    EXPECT_EQ(contagensMetricas(metricas), "2 1 0 0 1 1");
+    EXPECT_EQ(metricas.value("liberapedidos_ultima_execucao_sucesso_timestamp_seconds"), sucesso);
+
+    {
+        // Another program holds the database for the whole run: the run is undone, every order
+        // it found counted as failed.
+        BancoTeste banco(operadores() + pedido(1, dataTexto(0)) + item(1, 1, 2, 10) +
+                         estoque(1, 50) + pedido(2, dataTexto(0)) + item(2, 1, 1, 10));
+        TConexao outro(QStringLiteral("OutroPrograma"));
+        outro.definirParametros(banco.nomeBanco(), {}, {});
+        outro.conectar();
+        outro.iniciarTransacao();
+        outro.travarTabela(QStringLiteral("KZINTEGRACAOORVALOGC"));
+        metricas = rodar(argumentos(banco, {"--uma-vez"}));
+        outro.desfazer();
+    }
+    EXPECT_EQ(contagensMetricas(metricas), "2 0 0 0 2 1");
+    EXPECT_EQ(metricas.value("liberapedidos_ultima_execucao_sucesso_timestamp_seconds"), sucesso);
+
+    const QString ausente = QStringLiteral("sqlite:") + pasta.filePath("nao-existe.db");
+    metricas = rodar({"OPERADOR", "", ausente, "", rotina, "--uma-vez"});
+    EXPECT_EQ(contagensMetricas(metricas), "0 0 0 0 0 0");
+    EXPECT_EQ(metricas.value("liberapedidos_ultima_execucao_sucesso_timestamp_seconds"), sucesso);
 }

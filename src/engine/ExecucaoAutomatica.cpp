@@ -23,23 +23,29 @@ std::optional<int> pesquisarPendentes(int diasRetroativos, QDate hoje) {
 
 } // namespace
 
-TResultadoExecucao ExecutarProcessamentoAutomatico(const TUsuario& operador, int diasRetroativos,
-                                                   double codigoRotina, QDate hoje) {
+TRodadaAutomatica ExecutarRodadaAutomatica(const TUsuario& operador, int diasRetroativos,
+                                           double codigoRotina, QDate hoje) {
     RegistrarLogExecucao(QStringLiteral("Iniciando processamento automático"));
-    TResultadoExecucao resultado = TResultadoExecucao::Falhou;
+    TRodadaAutomatica rodada;
     if (const std::optional<int> quantidade = pesquisarPendentes(diasRetroativos, hoje)) {
+        rodada.encontrados = *quantidade;
         RegistrarLogExecucao(QString::number(*quantidade) +
                              QStringLiteral(" registros encontrados"));
-        resultado = TResultadoExecucao::NadaEncontrado;
+        rodada.resultado = TResultadoExecucao::NadaEncontrado;
         if (*quantidade > 0) {
-            TResumoLiberacao resumo;
-            const bool liberado = LiberarPedidos(operador, true, codigoRotina, resumo);
-            resultado = liberado ? TResultadoExecucao::Liberado : TResultadoExecucao::Falhou;
+            const bool liberado = LiberarPedidos(operador, true, codigoRotina, rodada.resumo);
+            rodada.resultado = liberado ? TResultadoExecucao::Liberado : TResultadoExecucao::Falhou;
             // What the committed run went through: nothing when it was rolled back.
-            RegistrarLogExecucao(QString::number(resumo.confirmado ? resumo.processados() : 0) +
-                                 QStringLiteral(" registros processados"));
+            RegistrarLogExecucao(
+                QString::number(rodada.resumo.confirmado ? rodada.resumo.processados() : 0) +
+                QStringLiteral(" registros processados"));
         }
     }
     RegistrarLogExecucao(QStringLiteral("Finalizando processamento automático"));
-    return resultado;
+    return rodada;
+}
+
+TResultadoExecucao ExecutarProcessamentoAutomatico(const TUsuario& operador, int diasRetroativos,
+                                                   double codigoRotina, QDate hoje) {
+    return ExecutarRodadaAutomatica(operador, diasRetroativos, codigoRotina, hoje).resultado;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/ResumoLiberacao.h"
+
 #include <QDate>
 
 class TUsuario;
@@ -17,3 +19,12 @@ enum class TResultadoExecucao {
 // thrown. Scheduling, trimming the log and arming the mode are the caller's.
 TResultadoExecucao ExecutarProcessamentoAutomatico(const TUsuario& operador, int diasRetroativos,
                                                    double codigoRotina, QDate hoje);
+
+// One automatic run and what it found and did, for a monitor.
+struct TRodadaAutomatica {
+    TResultadoExecucao resultado = TResultadoExecucao::Falhou;
+    int encontrados = 0;
+    TResumoLiberacao resumo; // empty unless a release was committed
+};
+TRodadaAutomatica ExecutarRodadaAutomatica(const TUsuario& operador, int diasRetroativos,
+                                           double codigoRotina, QDate hoje);

@@ -344,7 +344,8 @@ void TRegistroExecucao::encerrar(const TResumoLiberacao& resumo, const QString& 
         } catch (const ErroBD& desfazer) {
             mensagem += QStringLiteral("\r") + desfazer.mensagem();
         }
-        RegistrarLogExecucao(QStringLiteral("ERRO ao gravar o histórico da execução: ") + mensagem);
+        RegistrarLogExecucao(QStringLiteral("Aviso: o histórico desta execução não foi gravado: ") +
+                             mensagem);
     }
 }
 

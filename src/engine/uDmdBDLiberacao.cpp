@@ -620,13 +620,16 @@ void informarPedidosComErro(const TResumoLiberacao& resumo, bool automatico) {
         QStringLiteral("Erro"));
 }
 
-// A run failed as a whole: rolled back, reported, and kept in the history with its message.
-void falhaDaExecucao(const QString& falha, bool automatico, TRegistroExecucao& registro,
-                     TResumoLiberacao& resumo) {
+// A run failed as a whole: rolled back, kept in the history with its message, and reported
+// (the report stays the last thing the operator sees). A run that met another program's lock
+// is not recorded: the record would wait as long for the same lock.
+void falhaDaExecucao(const QString& falha, bool travamento, bool automatico,
+                     TRegistroExecucao& registro, TResumoLiberacao& resumo) {
     resumo = {};
     const QString mensagem = desfazerExecucao(falha);
+    if (!travamento)
+        registro.encerrar(resumo, mensagem);
     informarFalha(mensagem, automatico);
-    registro.encerrar(resumo, mensagem);
 }
 
 bool haPedidosPesquisados() {
@@ -683,10 +686,10 @@ bool LiberarPedidos(const TUsuario& operador, bool automatico, double codigoRoti
         liberarTodos(pedidos, contexto, resumo);
         BDWinthor->confirmar();
     } catch (const ErroBD& erro) {
-        falhaDaExecucao(erro.mensagem(), automatico, registro, resumo);
+        falhaDaExecucao(erro.mensagem(), erro.travamento(), automatico, registro, resumo);
         return false;
     } catch (const std::exception& erro) {
-        falhaDaExecucao(QString::fromUtf8(erro.what()), automatico, registro, resumo);
+        falhaDaExecucao(QString::fromUtf8(erro.what()), false, automatico, registro, resumo);
         return false;
     }
     resumo.confirmado = true;

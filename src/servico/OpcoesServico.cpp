@@ -9,6 +9,7 @@ constexpr int quantidadePosicionais = 5;
 const QString opcaoDias = QStringLiteral("--dias");
 const QString opcaoIntervalo = QStringLiteral("--intervalo");
 const QString opcaoMatricula = QStringLiteral("--matricula");
+const QString opcaoMetricas = QStringLiteral("--metricas");
 const QString opcaoUmaVez = QStringLiteral("--uma-vez");
 const QString opcaoAjuda = QStringLiteral("--help");
 
@@ -43,6 +44,19 @@ QString lerOpcao(const QStringList& argumentos, qsizetype& indice, TOpcoesServic
             return QStringLiteral("A opção %1 não aceita valor.").arg(TextoParaMostrar(nome)) +
                    dicaAjuda;
         (nome == opcaoUmaVez ? opcoes.umaVez : opcoes.ajuda) = true;
+        return {};
+    }
+
+    if (nome == opcaoMetricas) {
+        QString arquivo;
+        if (valorJunto)
+            arquivo = argumento.mid(igual + 1);
+        else if (indice + 1 < argumentos.size())
+            arquivo = argumentos[++indice];
+        if (arquivo.trimmed().isEmpty())
+            return QStringLiteral("A opção %1 exige o caminho de um arquivo.").arg(nome) +
+                   dicaAjuda;
+        opcoes.arquivoMetricas = arquivo;
         return {};
     }
 
@@ -140,6 +154,9 @@ QString TextoAjuda() {
         "                   (padrão 1)\n"
         "  --matricula M    matrícula do usuário registrado nas liberações (padrão: o\n"
         "                   operador do LOGIN)\n"
+        "  --metricas ARQUIVO  depois de cada execução, grava no ARQUIVO as métricas da\n"
+        "                   execução no formato de texto do Prometheus (substituído de uma\n"
+        "                   vez, para o coletor textfile do node_exporter ou outro monitor)\n"
         "  --uma-vez        faz uma execução e termina\n"
         "  --help           mostra este texto\n"
         "\n"

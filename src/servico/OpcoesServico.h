@@ -16,6 +16,7 @@ struct TOpcoesServico {
     int dias = 1;             // approvals of today and this many days before
     int intervaloMinutos = 1; // from the end of one run to the start of the next
     double matricula = 0;     // operator recorded on the releases; 0: the login's
+    QString arquivoMetricas;  // written after every run for a monitor; empty: none
     bool umaVez = false;
     bool ajuda = false;
 

@@ -4,12 +4,16 @@
 #include "app/Regional.h"
 #include "db/Conexao.h"
 #include "db/ErroBD.h"
+#include "engine/HistoricoExecucoes.h"
 #include "engine/uDmdBD.h"
 #include "operator/uUsuario.h"
+#include "servico/Metricas.h"
 #include "servico/Plataforma.h"
 #include "servico/TelaServico.h"
 
 #include <QDate>
+#include <QDateTime>
+#include <QElapsedTimer>
 #include <chrono>
 #include <exception>
 #include <string>
@@ -52,6 +56,7 @@ TServico::TServico(const TOpcoesServico& opcoes)
       conexaoAnterior_(BDWinthor), dmdAnterior_(DmdBD) {
     conexao_->definirParametros(opcoes.banco, opcoes.usuarioBanco, opcoes.senha);
     BDWinthor = conexao_.get();
+    DefinirModoAutomatico(TModoExecucao::Servico);
 }
 
 TServico::~TServico() {
@@ -108,7 +113,7 @@ bool TServico::conferirOperador(QString& recusa) {
 }
 
 TServico::TDesfecho TServico::rodada() {
-    resultado_ = TResultadoExecucao::Falhou;
+    rodada_ = {};
     if (const TDesfecho conexao = abrirConexao(); conexao != TDesfecho::Executada)
         return conexao;
     try {
@@ -117,8 +122,8 @@ TServico::TDesfecho TServico::rodada() {
             EscreverErro(recusa);
             return TDesfecho::Recusada;
         }
-        resultado_ = ExecutarProcessamentoAutomatico(*operador_, opcoes_.dias, opcoes_.codigoRotina,
-                                                     QDate::currentDate());
+        rodada_ = ExecutarRodadaAutomatica(*operador_, opcoes_.dias, opcoes_.codigoRotina,
+                                           QDate::currentDate());
     } catch (const ErroBD& erro) {
         RegistrarLogExecucao(prefixoErro + erro.mensagem());
         return operador_ ? TDesfecho::Executada : TDesfecho::Inacessivel;
@@ -132,8 +137,53 @@ TServico::TDesfecho TServico::rodada() {
 
 namespace {
 
-int executarUmaVez(TServico& servico) {
-    switch (servico.rodada()) {
+// The monitor's file, written after every run: what the run did, and when the service last ran
+// without a failure (kept across a restart from the file written before).
+class TMonitor {
+public:
+    explicit TMonitor(const QString& arquivo)
+        : arquivo_(arquivo),
+          ultimoSucesso_(arquivo.isEmpty() ? QDateTime() : LerUltimoSucesso(arquivo)) {}
+
+    TServico::TDesfecho rodada(TServico& servico) {
+        QElapsedTimer cronometro;
+        cronometro.start();
+        const TServico::TDesfecho desfecho = servico.rodada();
+        if (!arquivo_.isEmpty())
+            gravar(servico.ultimaRodada(), desfecho, cronometro.elapsed());
+        return desfecho;
+    }
+
+private:
+    void gravar(const TRodadaAutomatica& rodada, TServico::TDesfecho desfecho, qint64 duracaoMs) {
+        TMetricasServico metricas;
+        metricas.ultimaExecucao = QDateTime::currentDateTime();
+        if (desfecho == TServico::TDesfecho::Executada &&
+            rodada.resultado != TResultadoExecucao::Falhou)
+            ultimoSucesso_ = metricas.ultimaExecucao;
+        metricas.ultimaExecucaoComSucesso = ultimoSucesso_;
+        const TResumoLiberacao& resumo = rodada.resumo;
+        metricas.encontrados = rodada.encontrados;
+        metricas.liberados = resumo.liberados + resumo.liberadosComCorte;
+        metricas.comCorte = resumo.liberadosComCorte;
+        metricas.cancelados = resumo.cancelados;
+        // A run undone as a whole failed every order it found.
+        metricas.falharam = resumo.confirmado                                ? resumo.falharam
+                            : rodada.resultado == TResultadoExecucao::Falhou ? rodada.encontrados
+                                                                             : 0;
+        metricas.duracaoSegundos = double(duracaoMs) / 1000.0;
+        metricas.bancoAcessivel = desfecho != TServico::TDesfecho::Inacessivel;
+        const QString erro = GravarMetricas(arquivo_, metricas);
+        if (!erro.isEmpty())
+            EscreverErro(erro);
+    }
+
+    QString arquivo_;
+    QDateTime ultimoSucesso_;
+};
+
+int executarUmaVez(TServico& servico, TMonitor& monitor) {
+    switch (monitor.rodada(servico)) {
     case TServico::TDesfecho::Recusada:
         return CodigoSaida::corrigirConfiguracao;
     case TServico::TDesfecho::Inacessivel:
@@ -147,13 +197,13 @@ int executarUmaVez(TServico& servico) {
 
 // The runs, each a full interval after the previous one ended. A database that cannot be
 // reached, at start-up too, is tried again at the next run.
-int executarAteParar(TServico& servico, const TOpcoesServico& opcoes) {
+int executarAteParar(TServico& servico, TMonitor& monitor, const TOpcoesServico& opcoes) {
     EscreverErro(QStringLiteral("Liberação automática iniciada: %1 dia(s) retroativo(s), "
                                 "intervalo de %2 minuto(s).")
                      .arg(opcoes.dias)
                      .arg(opcoes.intervaloMinutos));
     do {
-        if (servico.rodada() == TServico::TDesfecho::Recusada)
+        if (monitor.rodada(servico) == TServico::TDesfecho::Recusada)
             return CodigoSaida::corrigirConfiguracao;
     } while (!Plataforma::ParadaSolicitada() &&
              esperar(std::chrono::minutes(opcoes.intervaloMinutos)));
@@ -185,7 +235,9 @@ int executar(const QStringList& argumentos) {
 
     TTelaServico tela;
     TServico servico(opcoes);
-    return opcoes.umaVez ? executarUmaVez(servico) : executarAteParar(servico, opcoes);
+    TMonitor monitor(opcoes.arquivoMetricas);
+    return opcoes.umaVez ? executarUmaVez(servico, monitor)
+                         : executarAteParar(servico, monitor, opcoes);
 }
 
 } // namespace

@@ -40,7 +40,8 @@ public:
     // One run: the start-up checks first when they have not passed yet, then the automatic
     // run. A refusal is written to standard error.
     TDesfecho rodada();
-    TResultadoExecucao resultado() const { return resultado_; }
+    TResultadoExecucao resultado() const { return rodada_.resultado; }
+    const TRodadaAutomatica& ultimaRodada() const { return rodada_; }
 
 private:
     TDesfecho abrirConexao();
@@ -50,7 +51,7 @@ private:
     std::unique_ptr<TConexao> conexao_;
     std::unique_ptr<TDmdBD> dmd_;
     std::unique_ptr<TUsuario> operador_; // set once the start-up checks passed
-    TResultadoExecucao resultado_ = TResultadoExecucao::NadaEncontrado;
+    TRodadaAutomatica rodada_{TResultadoExecucao::NadaEncontrado, 0, {}};
     TConexao* conexaoAnterior_ = nullptr;
     TDmdBD* dmdAnterior_ = nullptr;
 };

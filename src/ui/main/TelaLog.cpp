@@ -2,6 +2,7 @@
 
 #include "db/DataSource.h"
 #include "db/Query.h"
+#include "engine/HistoricoExecucoes.h"
 #include "engine/uDmdBD.h"
 #include "ui/Campos.h"
 #include "ui/Grade.h"
@@ -12,6 +13,7 @@
 #include "ui/main/DesenhosPrincipal.h"
 #include "ui/main/EstilosPrincipal.h"
 #include "ui/main/Ocupado.h"
+#include "ui/main/uFrmHistoricoExecucoes.h"
 #include "ui/messages/UMensagem.h"
 #include "ui_TelaLog.h"
 
@@ -81,6 +83,8 @@ TTelaLog::TTelaLog(QWidget* pai) : TPaginaTrabalho(pai), ui(std::make_unique<Ui:
     conectarTratando(ui->btnPesquisarLog, &QPushButton::clicked, this,
                      &TTelaLog::btnPesquisarLogClick);
     conectarTratando(ui->btnVerItensLog, &QPushButton::clicked, this, &TTelaLog::_VerLogItens);
+    conectarTratando(ui->btnHistoricoExecucoes, &QPushButton::clicked, this,
+                     &TTelaLog::btnHistoricoExecucoesClick);
     connect(ui->btnVoltarMenu3, &QPushButton::clicked, this, &TTelaLog::voltarParaMenu);
     conectarTratando(ui->cxGrid1, &TGrade::duploClique, this, &TTelaLog::_VerLogItens);
     connect(ui->btnExportarLog, &QPushButton::clicked, ui->cxGrid1, &TGrade::exportar);
@@ -158,4 +162,19 @@ void TTelaLog::_VerLogItens() {
         return;
     log->irParaLinha(std::max(ui->cxGrid1->linhaAtual(), 0));
     ConsultarLogItens(log->campoDouble(QStringLiteral("NUMPED")));
+}
+
+// The runs of the page's period; the dates are the log search's own.
+void TTelaLog::btnHistoricoExecucoesClick() {
+    if (!Campos::conferirPeriodo(ui->dtLogInicial, ui->dtLogFinal))
+        return;
+    if (!HistoricoDisponivel()) {
+        TMsg::Alerta(QStringLiteral("Histórico de execuções não disponível: este banco de dados "
+                                    "ainda não tem a tabela KZINTEGRACAOORVAEXECUCAO."),
+                     QStringLiteral("Atenção"));
+        return;
+    }
+    TFrmHistoricoExecucoes janela(window());
+    janela.pesquisar(ui->dtLogInicial->data(), ui->dtLogFinal->data());
+    janela.exec();
 }

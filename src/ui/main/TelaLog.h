@@ -31,6 +31,7 @@ public:
     QVariant grdLogPedidosStylesGetContentStyle(int linha, int papel) const;
     void btnPesquisarLogClick();
     void _VerLogItens();
+    void btnHistoricoExecucoesClick();
 
 private:
     std::unique_ptr<Ui::TTelaLog> ui;

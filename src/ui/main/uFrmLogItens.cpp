@@ -2,14 +2,19 @@
 
 #include "db/DataSource.h"
 #include "db/Query.h"
+#include "engine/HistoricoExecucoes.h"
 #include "engine/uDmdBD.h"
 #include "ui/Campos.h"
 #include "ui/Grade.h"
+#include "ui/TratadorEventos.h"
 #include "ui/main/ColunasGrade.h"
 #include "ui/main/EstilosPrincipal.h"
 #include "ui/main/FaixasGrade.h"
+#include "ui/main/uFrmExplicacaoCorte.h"
+#include "ui/messages/UMensagem.h"
 #include "ui_uFrmLogItens.h"
 
+#include <QPushButton>
 #include <QTableView>
 
 namespace {
@@ -68,6 +73,12 @@ TFrmLogItens::TFrmLogItens(QWidget* pai) : QDialog(pai), ui(std::make_unique<Ui:
                             {QStringLiteral("Informações do estoque do item no momento da "
                                             "avaliação"),
                              10, 15}});
+    conectarTratando(ui->grdLog, &TGrade::linhaAtualAlterada, this,
+                     &TFrmLogItens::mostrarExplicacaoDaLinha);
+    conectarTratando(ui->grdLog, &TGrade::duploClique, this,
+                     &TFrmLogItens::btnExplicacaoCorteClick);
+    conectarTratando(ui->btnExplicacaoCorte, &QPushButton::clicked, this,
+                     &TFrmLogItens::btnExplicacaoCorteClick);
 }
 
 TFrmLogItens::~TFrmLogItens() {
@@ -88,6 +99,7 @@ void TFrmLogItens::mostrar() {
     }
     setWindowState(windowState() | Qt::WindowMaximized);
     ui->grdLog->irParaLinha(0);
+    executarTratando([this] { mostrarExplicacaoDaLinha(); });
     exec();
 }
 
@@ -100,4 +112,65 @@ QVariant TFrmLogItens::grdLogDBBandedTableView1StylesGetContentStyle(int linha, 
     if (texto("QTPEDANTES") == texto("QTPEDDEPOIS"))
         return {};
     return styRepo.styCorte.papel(papel);
+}
+
+namespace {
+
+const QString semTabela =
+    QStringLiteral("Explicação do corte não disponível: este banco de dados ainda não tem a tabela "
+                   "KZINTEGRACAOORVALOGCORTE.");
+const QString semRegistro = QStringLiteral(
+    "Explicação do corte não disponível: o item foi liberado antes de o banco de dados guardar "
+    "as explicações.");
+
+} // namespace
+
+bool TFrmLogItens::itemCortado(int linha, double& pedido, double& produto) const {
+    const TQuery* itens = DmdBD ? DmdBD->qryConsultaLogItem : nullptr;
+    if (!itens || !itens->aberta() || linha < 0 || linha >= itens->quantidadeLinhas() ||
+        !grdLogDBBandedTableView1StylesGetContentStyle(linha, Qt::ForegroundRole).isValid())
+        return false;
+    const auto numero = [&](const char* campo) {
+        return TQuery::comoDouble(
+            itens->valor(linha, itens->indiceColuna(QString::fromLatin1(campo))));
+    };
+    pedido = numero("NUMPED");
+    produto = numero("CODPROD");
+    return true;
+}
+
+void TFrmLogItens::mostrarExplicacaoDaLinha() {
+    double pedido = 0, produto = 0;
+    QString texto;
+    if (itemCortado(ui->grdLog->linhaAtual(), pedido, produto)) {
+        const auto explicacoes = ConsultarExplicacaoCorte(pedido, produto);
+        if (!explicacoes)
+            texto = semTabela;
+        else if (explicacoes->empty())
+            texto = semRegistro;
+        else
+            for (const TExplicacaoCorte& explicacao : *explicacoes)
+                texto += (texto.isEmpty() ? QString() : QStringLiteral("\n")) +
+                         QStringLiteral("Corte do produto %1: ").arg(FormatarQuantidade(produto)) +
+                         FormatarExplicacaoCorte(explicacao);
+    }
+    ui->lblExplicacaoCorte->setText(texto);
+    ui->btnExplicacaoCorte->setEnabled(!texto.isEmpty());
+}
+
+void TFrmLogItens::btnExplicacaoCorteClick() {
+    double pedido = 0, produto = 0;
+    if (!itemCortado(ui->grdLog->linhaAtual(), pedido, produto))
+        return;
+    const auto explicacoes = ConsultarExplicacaoCorte(pedido, produto);
+    if (!explicacoes || explicacoes->empty()) {
+        TMsg::Alerta(explicacoes ? semRegistro : semTabela, QStringLiteral("Atenção"));
+        return;
+    }
+    TFrmExplicacaoCorte janela(pedido, *explicacoes, this);
+    janela.exec();
+}
+
+QString TFrmLogItens::textoExplicacao() const {
+    return ui->lblExplicacaoCorte->text();
 }

@@ -33,7 +33,16 @@ public:
     // Handler: a row whose quantity changed (its texts differ) is painted with styCorte.
     QVariant grdLogDBBandedTableView1StylesGetContentStyle(int linha, int papel) const;
 
+    // The explanation of the current row's cut, under the grid; the button and a double click
+    // open it with its figures in a grid of their own.
+    void mostrarExplicacaoDaLinha();
+    void btnExplicacaoCorteClick();
+    QString textoExplicacao() const;
+
 private:
+    // The current row's order and product when its item was cut.
+    bool itemCortado(int linha, double& pedido, double& produto) const;
+
     std::unique_ptr<Ui::TFrmLogItens> ui;
     TColunasGrade* colunas_ = nullptr;
 };

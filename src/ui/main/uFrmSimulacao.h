@@ -1,11 +1,11 @@
 #pragma once
 
 #include "engine/ResumoLiberacao.h"
-#include "ui/ExportacaoGrade.h"
+#include "ui/main/ModeloTabela.h"
 
-#include <QAbstractTableModel>
 #include <QDialog>
 #include <memory>
+#include <optional>
 
 class TGrade;
 namespace Ui {
@@ -13,32 +13,25 @@ class TFrmSimulacao;
 }
 
 // The rows of a preview: one per order released as is, cancelled, skipped or failed, and one
-// per cut item of an order released with cuts. Raw values in the edit role, the eye's text in
-// the display role, red text for cuts and cancellations, blue otherwise.
-class TModeloSimulacao : public QAbstractTableModel {
+// per cut item of an order released with cuts, with the explanation of the cut. Cuts and
+// cancellations in red, the rest in blue.
+class TModeloSimulacao : public TModeloTabela {
     Q_OBJECT
 
 public:
     explicit TModeloSimulacao(const TResumoLiberacao& resumo, QObject* dono = nullptr);
 
-    int rowCount(const QModelIndex& pai = {}) const override;
-    int columnCount(const QModelIndex& pai = {}) const override;
-    QVariant data(const QModelIndex& indice, int papel = Qt::DisplayRole) const override;
-    QVariant headerData(int secao, Qt::Orientation orientacao,
-                        int papel = Qt::DisplayRole) const override;
-
     static QString textoDesfecho(TDesfechoPedido desfecho);
+    // The cut explained by a row, when the row is a cut item.
+    std::optional<TExplicacaoCorte> explicacao(int linha) const;
+    double pedido(int linha) const;
 
 private:
-    struct Linha {
-        QList<QVariant> valores;
-        bool corte = false;
-    };
-    QList<Linha> linhas_;
+    QList<std::optional<TExplicacaoCorte>> explicacoes_;
 };
 
 // The preview window: what "Liberar pedidos" would do to each listed order, with the run's
-// summary above the grid. Nothing it shows has been written.
+// summary above the grid; a cut line opens its explanation. Nothing it shows has been written.
 class TFrmSimulacao : public QDialog {
     Q_OBJECT
 
@@ -47,6 +40,9 @@ public:
     ~TFrmSimulacao() override;
 
     TGrade* grdSimulacao() const;
+
+    // Handler: the explanation of the current row's cut, when it is a cut item.
+    void btnExplicarCorteClick();
 
 private:
     std::unique_ptr<Ui::TFrmSimulacao> ui;

@@ -1,0 +1,142 @@
+#include "ui/main/uFrmHistoricoExecucoes.h"
+
+#include "db/DataSource.h"
+#include "db/Query.h"
+#include "engine/HistoricoExecucoes.h"
+#include "ui/Campos.h"
+#include "ui/Grade.h"
+#include "ui/TratadorEventos.h"
+#include "ui/main/ColunasGrade.h"
+#include "ui/main/EstilosPrincipal.h"
+#include "ui_uFrmHistoricoExecucoes.h"
+
+#include <QPushButton>
+#include <QTableView>
+
+namespace {
+
+using F = TFormatoColuna;
+
+TColunaGrade coluna(const char* prefixo, const char* campo, F formato, int largura,
+                    bool oculta = false) {
+    const QString nome = QString::fromLatin1(campo);
+    return {QString::fromLatin1(prefixo) + nome, nome, formato, QString(), largura, oculta};
+}
+
+QList<TColunaGrade> colunasExecucoes() {
+    const char* p = "grdExecucoes";
+    return {coluna(p, "IDEXECUCAO", F::texto, 100, true),
+            coluna(p, "DTINICIO", F::dataHora, 150),
+            coluna(p, "DTFIM", F::dataHora, 150),
+            coluna(p, "MODO", F::texto, 100),
+            coluna(p, "CODUSUARIO", F::codigo, 100),
+            coluna(p, "USUARIO", F::texto, 160),
+            coluna(p, "CONFIRMADA", F::texto, 95),
+            coluna(p, "ENCONTRADOS", F::codigo, 105),
+            coluna(p, "LIBERADOS", F::codigo, 90),
+            coluna(p, "COMCORTE", F::codigo, 90),
+            coluna(p, "CANCELADOS", F::codigo, 95),
+            coluna(p, "IGNORADOS", F::codigo, 90),
+            coluna(p, "EMUSO", F::codigo, 80),
+            coluna(p, "FALHARAM", F::codigo, 90),
+            coluna(p, "ITENSCORTADOS", F::codigo, 120),
+            coluna(p, "VLCORTADO", F::moeda, 120),
+            coluna(p, "DURACAOMS", F::codigo, 110),
+            coluna(p, "PRIMEIROERRO", F::texto, 400)};
+}
+
+QList<TColunaGrade> colunasLinhas() {
+    const char* p = "grdLinhasExecucao";
+    return {coluna(p, "SEQUENCIA", F::codigo, 70), coluna(p, "MOMENTO", F::dataHora, 150),
+            coluna(p, "TEXTO", F::texto, 700)};
+}
+
+QList<TColunaGrade> colunasPedidos() {
+    const char* p = "grdPedidosExecucao";
+    return {coluna(p, "SEQUENCIA", F::codigo, 70), coluna(p, "NUMPED", F::codigo, 104),
+            coluna(p, "CODCLI", F::codigo, 98),    coluna(p, "CLIENTE", F::texto, 200),
+            coluna(p, "RESULTADO", F::texto, 200), coluna(p, "ITENSCORTADOS", F::codigo, 120),
+            coluna(p, "VLCORTADO", F::moeda, 110), coluna(p, "ERRO", F::texto, 400)};
+}
+
+void aplicar(TDataSource* fonte, QList<TColunaGrade> colunas, TGrade* grade, QObject* dono,
+             const char* nomeVisao) {
+    auto* colunasGrade = new TColunasGrade(fonte, std::move(colunas), dono);
+    colunasGrade->aplicarEm(grade);
+    grade->visao()->setObjectName(QString::fromLatin1(nomeVisao));
+    grade->definirResumo(1, TGrade::Resumo::contagem);
+}
+
+} // namespace
+
+TFrmHistoricoExecucoes::TFrmHistoricoExecucoes(QWidget* pai)
+    : QDialog(pai), ui(std::make_unique<Ui::TFrmHistoricoExecucoes>()) {
+    ui->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    Campos::aplicarAparenciaJanela(this);
+    TDmdHistorico* historico = Historico();
+    if (historico) {
+        historico->dsrConsultaExecucoes->definirEstilo([this](int linha, int papel) {
+            return grdExecucoesStylesGetContentStyle(linha, papel);
+        });
+        aplicar(historico->dsrConsultaExecucoes, colunasExecucoes(), ui->grdExecucoes, this,
+                "grdExecucoesDBTableView1");
+        aplicar(historico->dsrConsultaLinhasExecucao, colunasLinhas(), ui->grdLinhasExecucao, this,
+                "grdLinhasExecucaoDBTableView1");
+        aplicar(historico->dsrConsultaPedidosExecucao, colunasPedidos(), ui->grdPedidosExecucao,
+                this, "grdPedidosExecucaoDBTableView1");
+    }
+    conectarTratando(ui->grdExecucoes, &TGrade::linhaAtualAlterada, this,
+                     &TFrmHistoricoExecucoes::grdExecucoesLinhaAtualAlterada);
+    connect(ui->btnExportarExecucoes, &QPushButton::clicked, ui->grdExecucoes, &TGrade::exportar);
+    connect(ui->btnFecharHistorico, &QPushButton::clicked, this, &QDialog::accept);
+    resize(1100, 650);
+    if (pai)
+        move(pai->geometry().center() - rect().center());
+}
+
+TFrmHistoricoExecucoes::~TFrmHistoricoExecucoes() {
+    if (TDmdHistorico* historico = Historico())
+        historico->dsrConsultaExecucoes->definirEstilo({});
+}
+
+int TFrmHistoricoExecucoes::pesquisar(QDate inicial, QDate final) {
+    const int quantidade = ConsultarExecucoes(inicial, final);
+    ui->grdExecucoes->irParaLinha(0);
+    grdExecucoesLinhaAtualAlterada();
+    return quantidade;
+}
+
+TGrade* TFrmHistoricoExecucoes::grdExecucoes() const {
+    return ui->grdExecucoes;
+}
+
+TGrade* TFrmHistoricoExecucoes::grdLinhasExecucao() const {
+    return ui->grdLinhasExecucao;
+}
+
+TGrade* TFrmHistoricoExecucoes::grdPedidosExecucao() const {
+    return ui->grdPedidosExecucao;
+}
+
+void TFrmHistoricoExecucoes::grdExecucoesLinhaAtualAlterada() {
+    TQuery* execucoes = Historico()->qryConsultaExecucoes;
+    const int linha = ui->grdExecucoes->linhaAtual();
+    if (!execucoes->aberta() || linha < 0 || linha >= execucoes->quantidadeLinhas())
+        return;
+    ConsultarDetalhesExecucao(TQuery::comoTexto(
+        execucoes->valor(linha, execucoes->indiceColuna(QStringLiteral("IDEXECUCAO")))));
+}
+
+// A run rolled back, or one with an order that failed, in red; the others in blue.
+QVariant TFrmHistoricoExecucoes::grdExecucoesStylesGetContentStyle(int linha, int papel) const {
+    const TQuery* execucoes = Historico()->qryConsultaExecucoes;
+    const auto valor = [&](const char* campo) {
+        return execucoes->valor(linha, execucoes->indiceColuna(QString::fromLatin1(campo)));
+    };
+    const bool falha = TQuery::comoTexto(valor("CONFIRMADA")) != QLatin1String("S") ||
+                       TQuery::comoDouble(valor("FALHARAM")) > 0;
+    return (falha ? styRepo.styComCorte : styRepo.stySemCorte).papel(papel);
+}
