@@ -104,23 +104,24 @@ void AcrescentarExplicacoes(TLinhasLote& linhas, const QString& idExecucao, cons
             e.produto,
             e.sequencia,
             filial,
-            Precisao::valor(e.quantidadePedida),
-            Precisao::valor(e.quantidadeServida),
-            Precisao::valor(e.quantidadeCortada),
-            Precisao::valor(e.estoqueGerencial),
-            Precisao::valor(e.estoqueReservado),
-            Precisao::valor(e.estoqueBloqueado),
-            Precisao::valor(e.estoquePendente),
-            Precisao::valor(e.reservadoAntes),
-            Precisao::valor(e.reservadoExecucao),
-            Precisao::valor(e.servidoNoPedido),
-            Precisao::valor(e.disponivel),
+            Precisao::quantidade(e.quantidadePedida),
+            Precisao::quantidade(e.quantidadeServida),
+            Precisao::quantidade(e.quantidadeCortada),
+            Precisao::quantidade(e.estoqueGerencial),
+            Precisao::quantidade(e.estoqueReservado),
+            Precisao::quantidade(e.estoqueBloqueado),
+            Precisao::quantidade(e.estoquePendente),
+            Precisao::quantidade(e.reservadoAntes),
+            Precisao::quantidade(e.reservadoExecucao),
+            Precisao::quantidade(e.servidoNoPedido),
+            Precisao::quantidade(e.disponivel),
         };
         if (e.anteriores.empty())
             acrescentarLinha(linhas, comuns + QVariantList{nulo, nulo, nulo});
         for (size_t ordem = 0; ordem < e.anteriores.size(); ++ordem)
             acrescentarLinha(
-                linhas, comuns + QVariantList{double(ordem + 1), e.anteriores[ordem].pedido,
-                                              Precisao::valor(e.anteriores[ordem].quantidade)});
+                linhas,
+                comuns + QVariantList{double(ordem + 1), e.anteriores[ordem].pedido,
+                                      Precisao::quantidade(e.anteriores[ordem].quantidade)});
     }
 }
