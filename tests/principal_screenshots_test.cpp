@@ -10,16 +10,19 @@
 #include "support/ModaisTeste.h"
 #include "ui/Grade.h"
 #include "ui/main/CampoData.h"
+#include "ui/main/TelaExecucaoAutomatica.h"
 #include "ui/main/uFrmLogItens.h"
 #include "ui/main/uFrmPrincipal.h"
-#include "ui/main/TelaExecucaoAutomatica.h"
+#include "ui/main/uFrmSimulacao.h"
 #include "ui/messages/UMensagem.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -73,6 +76,25 @@ TEST(PrincipalTelas, SalvaUmaImagemDeCadaPaginaEDaJanelaDeItens) {
                 dialogo->showNormal();
                 dialogo->resize(942, 539);
                 salvar(dialogo, pasta, "simulacao.png");
+                // The explanation of the first cut line, over the preview.
+                auto* simulacao = qobject_cast<TFrmSimulacao*>(dialogo);
+                ASSERT_NE(simulacao, nullptr);
+                TGrade* grade = simulacao->grdSimulacao();
+                const auto* modelo = qobject_cast<const TModeloSimulacao*>(grade->modelo());
+                ASSERT_NE(modelo, nullptr);
+                for (int linha = 0; linha < modelo->rowCount(); ++linha)
+                    if (const auto explicacao = modelo->explicacao(linha);
+                        explicacao && !explicacao->anteriores.empty()) {
+                        grade->irParaLinha(linha);
+                        break;
+                    }
+                QTimer::singleShot(300, dialogo, [&] {
+                    QWidget* explicacao = QApplication::activeModalWidget();
+                    ASSERT_NE(explicacao, nullptr);
+                    salvar(explicacao, pasta, "simulacao-explicacao.png");
+                    explicacao->close();
+                });
+                simulacao->btnExplicarCorteClick();
                 dialogo->close();
             });
             clicar(&janela, "btnSimular");
@@ -99,10 +121,19 @@ TEST(PrincipalTelas, SalvaUmaImagemDeCadaPaginaEDaJanelaDeItens) {
 
         janela._irParaLog();
         clicar(&janela, "btnPesquisarLog");
-        // Show a cut order's items.
+        // Show the items of an order cut because earlier orders of its run took the stock.
+        TQuery disputado(nullptr, BDWinthor);
+        disputado.definirSQL("SELECT NUMPED, CODPROD FROM KZINTEGRACAOORVALOGCORTE WHERE "
+                             "ORDEMANTERIOR = 1 ORDER BY NUMPED, CODPROD");
+        disputado.abrir();
+        disputado.primeiro();
+        ASSERT_GT(disputado.quantidadeLinhas(), 0);
+        const double pedidoDisputado = disputado.campoDouble("NUMPED");
+        const double produtoDisputado = disputado.campoDouble("CODPROD");
         TQuery* log = DmdBD->qryConsultaLogCabecalho;
         for (int linha = 0; linha < log->quantidadeLinhas(); ++linha)
-            if (TQuery::comoTexto(log->valor(linha, log->indiceColuna("CORTE"))) == "S") {
+            if (TQuery::comoDouble(log->valor(linha, log->indiceColuna("NUMPED"))) ==
+                pedidoDisputado) {
                 janela.findChild<TGrade*>(QStringLiteral("cxGrid1"))->irParaLinha(linha);
                 break;
             }
@@ -112,9 +143,32 @@ TEST(PrincipalTelas, SalvaUmaImagemDeCadaPaginaEDaJanelaDeItens) {
             ASSERT_NE(itens, nullptr);
             itens->showNormal();
             salvar(itens, pasta, "log-itens.png");
+            // A cut item, its explanation under the grid, then in its own window.
+            const QAbstractItemModel* modelo = itens->grdLog()->visao()->model();
+            for (int linha = 0; linha < modelo->rowCount(); ++linha)
+                if (modelo->index(linha, 1).data(Qt::EditRole).toDouble() == produtoDisputado) {
+                    itens->grdLog()->irParaLinha(linha);
+                    break;
+                }
+            salvar(itens, pasta, "log-itens-explicacao.png");
+            QTimer::singleShot(300, itens, [&] {
+                QWidget* explicacao = QApplication::activeModalWidget();
+                ASSERT_NE(explicacao, nullptr);
+                salvar(explicacao, pasta, "explicacao-corte.png");
+                explicacao->close();
+            });
+            itens->btnExplicacaoCorteClick();
             itens->close();
         });
         clicar(&janela, "btnVerItensLog");
+
+        QTimer::singleShot(300, &janela, [&] {
+            QWidget* historico = QApplication::activeModalWidget();
+            ASSERT_NE(historico, nullptr);
+            salvar(historico, pasta, "historico-execucoes.png");
+            historico->close();
+        });
+        clicar(&janela, "btnHistoricoExecucoes");
     }
     DmdBD = nullptr;
     DefinirArgumentos({});
