@@ -175,26 +175,30 @@ QString paraColuna(const QString& texto) {
 TRegistroExecucao* registroAtivo = nullptr;
 TModoExecucao modoAutomatico = TModoExecucao::Automatico;
 
-// A probe that fails says only that the table is missing: nothing else of the session changes,
-// since it runs outside any transaction.
-bool tabelaExiste(TQuery& confere) {
-    if (!BDWinthor || BDWinthor->emTransacao())
-        return false;
+// Whether the table is there (missing, or out of the user's reach, it is not); nothing known when
+// the connection was lost or a lock held the probe, so the next run probes again.
+std::optional<bool> tabelaExiste(TQuery& confere) {
     try {
         confere.fechar();
         confere.abrir();
         confere.fechar();
         return true;
-    } catch (const ErroBD&) {
+    } catch (const ErroBD& erro) {
+        if (erro.alcance() == TAlcanceErro::Transacao || erro.travamento())
+            return std::nullopt;
         return false;
     }
 }
 
+// Probed outside any transaction: on a server a failed statement would end it.
 bool disponivel(std::optional<bool>& marca, TQuery& confere) {
     if (!marca) {
-        if (BDWinthor && BDWinthor->emTransacao())
+        if (!BDWinthor || BDWinthor->emTransacao())
             return false;
-        marca = tabelaExiste(confere);
+        const std::optional<bool> existe = tabelaExiste(confere);
+        if (!existe)
+            return false;
+        marca = existe;
     }
     return *marca;
 }
@@ -331,16 +335,19 @@ void TRegistroExecucao::encerrar(const TResumoLiberacao& resumo, const QString& 
     coletando_ = false;
     if (registroAtivo == this)
         registroAtivo = nullptr;
-    if (!BDWinthor || BDWinthor->emTransacao() || !HistoricoDisponivel())
+    if (!BDWinthor || BDWinthor->emTransacao())
         return;
     try {
+        if (!HistoricoDisponivel())
+            return;
         BDWinthor->iniciarTransacao();
         gravar(resumo, erroExecucao.isEmpty() ? primeiroErroDe(resumo) : erroExecucao);
         BDWinthor->confirmar();
     } catch (const ErroBD& erro) {
         QString mensagem = erro.mensagem();
         try {
-            BDWinthor->desfazer();
+            if (BDWinthor->emTransacao())
+                BDWinthor->desfazer();
         } catch (const ErroBD& desfazer) {
             mensagem += QStringLiteral("\r") + desfazer.mensagem();
         }

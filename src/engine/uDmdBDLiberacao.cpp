@@ -674,9 +674,9 @@ bool LiberarPedidos(const TUsuario& operador, bool automatico, double codigoRoti
     TQuery& pesquisa = *DmdBD->qryPesquisaPedidos;
     TRegistroExecucao registro(ModoDaExecucao(automatico), operador.Matricula(),
                                pesquisa.quantidadeLinhas());
-    const TContextoExecucao contexto{operador.Matricula(), codigoRotina, false, registro.id(),
-                                     ExplicacaoDisponivel()};
+    TContextoExecucao contexto{operador.Matricula(), codigoRotina, false, registro.id(), false};
     try {
+        contexto.gravarExplicacao = ExplicacaoDisponivel();
         BDWinthor->iniciarTransacao();
         excluirOutrasExecucoes();
         const std::vector<TPedidoPesquisado> pedidos = pedidosNaOrdemDaLiberacao(pesquisa);

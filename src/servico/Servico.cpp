@@ -86,6 +86,9 @@ TServico::TDesfecho TServico::abrirConexao() {
         dmd_ = std::make_unique<TDmdBD>();
         DmdBD = dmd_.get();
         VincularConexao(DmdBD);
+    } else {
+        // The history's tables may have been created since the last run.
+        VincularHistorico(DmdBD);
     }
     return TDesfecho::Executada;
 }
