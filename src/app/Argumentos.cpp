@@ -23,26 +23,17 @@ namespace {
 // PCCONTRO.CODROTINA is NUMBER(6).
 constexpr double maiorCodigoRotina = 999999;
 
-bool soAlgarismos(const QString& texto) {
-    if (texto.isEmpty())
-        return false;
-    for (const QChar c : texto)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return true;
-}
-
 } // namespace
 
 std::optional<double> LerCodigoRotina(const QString& texto) {
     const QString digitos = texto.trimmed();
-    if (!soAlgarismos(digitos) || digitos.toDouble() > maiorCodigoRotina)
+    if (!SoAlgarismos(digitos) || digitos.toDouble() > maiorCodigoRotina)
         return std::nullopt;
     return digitos.toDouble();
 }
 
 QString MensagemCodigoRotinaInvalido(const QString& texto) {
-    if (soAlgarismos(texto.trimmed()))
+    if (SoAlgarismos(texto.trimmed()))
         return QStringLiteral("Código da rotina grande demais: \"%1\". A rotina tem no máximo seis "
                               "algarismos (até 999999).")
             .arg(TextoParaMostrar(texto.trimmed()));
@@ -74,4 +65,13 @@ QString TextoParaMostrar(const QString& texto, qsizetype limite) {
             mostrado += c;
     }
     return mostrado;
+}
+
+bool SoAlgarismos(const QString& texto) {
+    if (texto.isEmpty())
+        return false;
+    for (const QChar c : texto)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
 }

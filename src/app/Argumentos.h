@@ -25,3 +25,6 @@ QString TextoParaMostrar(const QString& texto, qsizetype limite = 60);
 
 // The refusal shown for a routine code that LerCodigoRotina does not take.
 QString MensagemCodigoRotinaInvalido(const QString& texto);
+
+// Whether the text is one or more of the digits 0 to 9 and nothing else.
+bool SoAlgarismos(const QString& texto);

@@ -1,5 +1,6 @@
 #include "ui/lookup/UConsultasWinthor.h"
 
+#include "app/Argumentos.h"
 #include "db/Conexao.h"
 #include "db/DataSource.h"
 #include "db/Query.h"
@@ -211,21 +212,12 @@ QString juntar(std::initializer_list<const char*> fragmentos) {
     return partes.join(QLatin1Char(' '));
 }
 
-bool somenteDigitos(const QString& texto) {
-    if (texto.isEmpty())
-        return false;
-    for (const QChar c : texto)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return true;
-}
-
 // A code typed as digits is bound as a number where the key is numeric. Oracle converts such
 // a text by itself; SQLite compares a function's result (TO_NUMBER(CODBASE)) with a text
 // without converting, so "007" would never find base 7 there.
 QVariant valorDaChave(const Registro& r, const QVariant& codigo) {
     if (r.chave == Chave::numero && codigo.typeId() == QMetaType::QString &&
-        somenteDigitos(codigo.toString()))
+        SoAlgarismos(codigo.toString()))
         return codigo.toString().toDouble();
     return codigo;
 }
