@@ -160,13 +160,18 @@ QStringList textoRegistraLogPedido() {
 
 // Only the row this run inserted: rows of earlier releases of the order were committed with
 // their CORTE already set, since insert and update share one transaction.
+// The nine totals after the release read from the header in one lookup (the re-check has made
+// sure the header is there).
 QStringList textoAtualizaLogPedido() {
-    QStringList texto{"UPDATE KZINTEGRACAOORVALOGC SET", "CORTE = :CORTE"};
-    for (const char* total : totaisLog)
-        texto << QStringLiteral(", %1DEPOIS = ").arg(QLatin1String(total)) +
-                     totalDoCabecalho(total);
-    return texto << "WHERE NUMPED = :NUMPED"
-                 << "AND CORTE IS NULL";
+    QStringList colunas, valores;
+    for (const char* total : totaisLog) {
+        colunas << QStringLiteral("%1DEPOIS").arg(QLatin1String(total));
+        valores << QStringLiteral("COALESCE(ROUND(%1, 3), 0)").arg(QLatin1String(total));
+    }
+    return {"UPDATE KZINTEGRACAOORVALOGC SET", "CORTE = :CORTE",
+            ", (" + colunas.join(QStringLiteral(", ")) + ") = (SELECT " +
+                valores.join(QStringLiteral(", ")) + " FROM PCPEDC WHERE NUMPED = :NUMPED)",
+            "WHERE NUMPED = :NUMPED", "AND CORTE IS NULL"};
 }
 
 const QStringList sqlRegistraLogItem = {
