@@ -131,46 +131,43 @@ const QStringList sqlTotaisPedido = {
 
 namespace {
 
-// The nine header totals of the log, each read by the statement itself from the order's header
-// at the values' precision (0 where the header or the value is missing): no read of the totals
-// goes through the program.
+// The nine header totals of the log, read by the statements themselves from the order's header,
+// in one lookup, at the values' precision: no read of the totals goes through the program. The
+// aggregate gives one row even without a header, whose values read as 0.
 const char* const totaisLog[] = {"VLTOTAL",    "VLTABELA",    "VLATEND",
                                  "VLCUSTOREP", "VLCUSTOCONT", "VLCUSTOREAL",
                                  "VLCUSTOFIN", "NUMITENS",    "TOTPESO"};
 
-QString totalDoCabecalho(const char* coluna) {
-    return QStringLiteral("COALESCE((SELECT ROUND(%1, 3) FROM PCPEDC WHERE NUMPED = :NUMPED), 0)")
-        .arg(QLatin1String(coluna));
+// The log's columns for the totals, with `sufixo` ("ANTES", "DEPOIS"), and the header's values.
+QString colunasTotais(const char* sufixo) {
+    QStringList colunas;
+    for (const char* total : totaisLog)
+        colunas << QLatin1String(total) + QLatin1String(sufixo);
+    return colunas.join(QStringLiteral(", "));
+}
+
+QString valoresTotais() {
+    QStringList valores;
+    for (const char* total : totaisLog)
+        valores << QStringLiteral("COALESCE(ROUND(MAX(%1), 3), 0)").arg(QLatin1String(total));
+    return valores.join(QStringLiteral(", "));
 }
 
 } // namespace
 
 QStringList textoRegistraLogPedido() {
-    QStringList texto{"INSERT INTO KZINTEGRACAOORVALOGC", "(NUMPED", ", DATA", ", CODUSUARIO"};
-    for (const char* total : totaisLog)
-        texto << QStringLiteral(", %1ANTES").arg(QLatin1String(total));
-    texto << ")"
-          << "VALUES (:NUMPED"
-          << ", SYSDATE"
-          << ", :CODUSUARIO";
-    for (const char* total : totaisLog)
-        texto << ", " + totalDoCabecalho(total);
-    return texto << ")";
+    return {"INSERT INTO KZINTEGRACAOORVALOGC (NUMPED, DATA, CODUSUARIO, " +
+                colunasTotais("ANTES") + ")",
+            "SELECT :NUMPED, SYSDATE, :CODUSUARIO, " + valoresTotais(),
+            "FROM PCPEDC WHERE NUMPED = :NUMPED"};
 }
 
 // Only the row this run inserted: rows of earlier releases of the order were committed with
 // their CORTE already set, since insert and update share one transaction.
-// The nine totals after the release read from the header in one lookup (the re-check has made
-// sure the header is there).
 QStringList textoAtualizaLogPedido() {
-    QStringList colunas, valores;
-    for (const char* total : totaisLog) {
-        colunas << QStringLiteral("%1DEPOIS").arg(QLatin1String(total));
-        valores << QStringLiteral("COALESCE(ROUND(%1, 3), 0)").arg(QLatin1String(total));
-    }
     return {"UPDATE KZINTEGRACAOORVALOGC SET", "CORTE = :CORTE",
-            ", (" + colunas.join(QStringLiteral(", ")) + ") = (SELECT " +
-                valores.join(QStringLiteral(", ")) + " FROM PCPEDC WHERE NUMPED = :NUMPED)",
+            ", (" + colunasTotais("DEPOIS") + ") = (SELECT " + valoresTotais() +
+                " FROM PCPEDC WHERE NUMPED = :NUMPED)",
             "WHERE NUMPED = :NUMPED", "AND CORTE IS NULL"};
 }
 
