@@ -5,6 +5,7 @@
 #include "db/Query.h"
 #include "support/BancoTeste.h"
 #include "support/ImpressaoQt.h"
+#include "support/PastaTemporaria.h"
 
 #include <QAbstractItemModelTester>
 #include <QDate>
@@ -13,7 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -270,7 +270,7 @@ TEST(Conexao, ArquivoInexistenteFalhaSemCriarArquivo) {
 TEST(Conexao, CaminhoNuncaLidoComoUri) {
     SO_NO_SQLITE("caminho de arquivo do SQLite");
     BancoTeste banco("INSERT INTO PCUSUARI VALUES (1, 'ANA');");
-    QTemporaryDir pasta;
+    PastaTemporaria pasta;
     const QString anterior = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(pasta.path()));
     ASSERT_TRUE(QFile::copy(banco.caminho(), "file:x.db"));
@@ -402,7 +402,7 @@ ErroBD recusa(const QString& caminho) {
 // failing pair is refused with the file, and the -wal, left as they were.
 TEST(Conexao, WalDeOutroBancoERecusadoSemGravarNada) {
     SO_NO_SQLITE("o -wal do arquivo do SQLite");
-    QTemporaryDir pasta;
+    PastaTemporaria pasta;
     const QString nosso = pasta.filePath("erp.db");
     Esquema::criarBancoSqlite(nosso);
     Esquema::executarScriptSqlite(
@@ -424,7 +424,7 @@ TEST(Conexao, WalDeOutroBancoERecusadoSemGravarNada) {
 // A crash's own -wal is legitimate: replayed, checked, and checkpointed into the file on close.
 TEST(Conexao, WalDeUmaQuedaEAplicado) {
     SO_NO_SQLITE("o -wal do arquivo do SQLite");
-    QTemporaryDir pasta;
+    PastaTemporaria pasta;
     const QString caminho = pasta.filePath("erp.db");
     bancoComWal(caminho, linhas("INSERT INTO PCUSUARI SELECT i, 'RCA' FROM n"));
     {
@@ -443,7 +443,7 @@ TEST(Conexao, WalDeUmaQuedaEAplicado) {
 // is not let to turn it into a database of its own.
 TEST(Conexao, ArquivoQueNaoEBancoDoErpERecusadoSemGravar) {
     SO_NO_SQLITE("arquivos do SQLite");
-    QTemporaryDir pasta;
+    PastaTemporaria pasta;
     const QString vazio = pasta.filePath("vazio.db");
     const QString texto = pasta.filePath("texto.db");
     const QString alheio = pasta.filePath("alheio.db");

@@ -1,15 +1,14 @@
 // The demo database writer, run as the program it is.
 
+#include "support/LeituraSqlite.h"
+#include "support/PastaTemporaria.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QTemporaryDir>
-#include <QUuid>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace {
 
@@ -34,26 +33,18 @@ QByteArray conteudo(const QString& caminho) {
 }
 
 // A read connection of its own on a written file.
-class Leitura {
+class Leitura : public LeituraSqlite {
 public:
-    explicit Leitura(const QString& caminho) : nome_(QUuid::createUuid().toString()) {
-        QSqlDatabase banco = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome_);
-        banco.setDatabaseName(caminho);
-        banco.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        banco.open();
-    }
-    ~Leitura() { QSqlDatabase::removeDatabase(nome_); }
-
+    using LeituraSqlite::LeituraSqlite;
     QVariant valor(const QString& sql) const {
-        QSqlQuery query(QSqlDatabase::database(nome_));
-        EXPECT_TRUE(query.exec(sql)) << query.lastError().text().toStdString() << "\n"
-                                     << sql.toStdString();
-        return query.next() ? query.value(0) : QVariant();
+        try {
+            return LeituraSqlite::valor(sql);
+        } catch (const std::exception& erro) {
+            ADD_FAILURE() << erro.what();
+            return {};
+        }
     }
     qint64 contar(const QString& sql) const { return valor(sql).toLongLong(); }
-
-private:
-    QString nome_;
 };
 
 // Items of pending orders with both availabilities: the release's and the search's, which
@@ -75,7 +66,7 @@ const char* const itensPendentes = R"SQL(
 class BancoDemo : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        pasta_ = new QTemporaryDir;
+        pasta_ = new PastaTemporaria;
         caminho_ = pasta_->filePath(QStringLiteral("demo.db"));
         execucao_ = executarDemo({QStringLiteral("--pedidos"), QStringLiteral("40"),
                                   QStringLiteral("--semente"), QStringLiteral("7"),
@@ -95,13 +86,13 @@ protected:
 
     qint64 contar(const char* sql) const { return leitura_->contar(QString::fromUtf8(sql)); }
 
-    static QTemporaryDir* pasta_;
+    static PastaTemporaria* pasta_;
     static QString caminho_;
     static Execucao execucao_;
     std::unique_ptr<Leitura> leitura_;
 };
 
-QTemporaryDir* BancoDemo::pasta_ = nullptr;
+PastaTemporaria* BancoDemo::pasta_ = nullptr;
 QString BancoDemo::caminho_;
 Execucao BancoDemo::execucao_;
 
@@ -246,7 +237,7 @@ TEST_F(BancoDemo, CadastrosDeConsultaTemLinhas) {
 }
 
 TEST(Demo, OperadorDemoTemAcessoARotinaEscolhida) {
-    QTemporaryDir pasta;
+    PastaTemporaria pasta;
     const QString caminho = pasta.filePath(QStringLiteral("rotina.db"));
     const Execucao execucao = executarDemo({QStringLiteral("--pedidos"), QStringLiteral("3"),
                                             QStringLiteral("--rotina=4321"), caminho});
@@ -273,7 +264,7 @@ TEST(Demo, OperadorDemoTemAcessoARotinaEscolhida) {
 }
 
 TEST(Demo, ArquivoExistenteNaoEhTocado) {
-    QTemporaryDir pasta;
+    PastaTemporaria pasta;
     const QString caminho = pasta.filePath(QStringLiteral("existente.db"));
     {
         QFile arquivo(caminho);
@@ -288,7 +279,7 @@ TEST(Demo, ArquivoExistenteNaoEhTocado) {
 }
 
 TEST(Demo, MesmaSementeGravaOsMesmosDados) {
-    QTemporaryDir pasta;
+    PastaTemporaria pasta;
     const auto gravar = [&pasta](const QString& nome, const QString& semente) {
         const QString caminho = pasta.filePath(nome);
         const Execucao execucao = executarDemo(
@@ -304,7 +295,7 @@ TEST(Demo, MesmaSementeGravaOsMesmosDados) {
 }
 
 TEST(Demo, MisturaPadraoTemMaioriaCobertaEAlgunsSemEstoque) {
-    QTemporaryDir pasta;
+    PastaTemporaria pasta;
     const QString caminho = pasta.filePath(QStringLiteral("mistura.db"));
     const Execucao execucao =
         executarDemo({QStringLiteral("--pedidos"), QStringLiteral("1000"), caminho});
@@ -340,7 +331,7 @@ TEST(Demo, ArgumentosInvalidosNaoGravamNada) {
         {},
     };
     for (const QStringList& caso : casos) {
-        QTemporaryDir pasta;
+        PastaTemporaria pasta;
         QStringList argumentos = caso;
         for (int i = 0; i < argumentos.size(); ++i)
             if (argumentos[i] == QLatin1String("@"))
@@ -352,7 +343,7 @@ TEST(Demo, ArgumentosInvalidosNaoGravamNada) {
         EXPECT_TRUE(QDir(pasta.path()).isEmpty()) << descricao;
     }
 
-    QTemporaryDir pasta;
+    PastaTemporaria pasta;
     const Execucao semPasta = executarDemo({pasta.filePath(QStringLiteral("nao/existe/demo.db"))});
     EXPECT_EQ(semPasta.codigoSaida, 2);
     EXPECT_TRUE(semPasta.erros.contains(QStringLiteral("não existe")))

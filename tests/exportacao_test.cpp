@@ -1,7 +1,9 @@
 // Grids saved as an Excel workbook or a Brazilian CSV: the files are opened and read back.
 #include "db/Conexao.h"
 #include "support/BancoTeste.h"
+#include "support/LeituraZip.h"
 #include "support/ModaisTeste.h"
+#include "support/PastaTemporaria.h"
 #include "support/PrincipalTeste.h"
 #include "ui/ExportacaoGrade.h"
 #include "ui/Grade.h"
@@ -18,7 +20,6 @@
 #include <QRegularExpression>
 #include <QStandardItemModel>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -48,21 +49,13 @@ std::unique_ptr<QStandardItemModel> modeloDeTodosOsFormatos() {
     return modelo;
 }
 
-QByteArray lerDoPacote(const QString& pasta, const QString& parte) {
-    QProcess unzip;
-    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), pasta, parte});
-    unzip.waitForFinished();
-    return unzip.readAllStandardOutput();
-}
-
 // A written workbook read back: each cell's value (shared strings resolved) and number format.
 class PastaLida {
 public:
     explicit PastaLida(const QString& caminho) {
-        const QByteArray planilha =
-            lerDoPacote(caminho, QStringLiteral("xl/worksheets/sheet1.xml"));
-        const QByteArray estilos = lerDoPacote(caminho, QStringLiteral("xl/styles.xml"));
-        const QByteArray textos = lerDoPacote(caminho, QStringLiteral("xl/sharedStrings.xml"));
+        const QByteArray planilha = LerDoZip(caminho, QStringLiteral("xl/worksheets/sheet1.xml"));
+        const QByteArray estilos = LerDoZip(caminho, QStringLiteral("xl/styles.xml"));
+        const QByteArray textos = LerDoZip(caminho, QStringLiteral("xl/sharedStrings.xml"));
         QStringList compartilhados;
         static const QRegularExpression texto(QStringLiteral("<t[^>]*>([^<]*)</t>"));
         for (const auto& achado : texto.globalMatch(QString::fromUtf8(textos)))
@@ -103,7 +96,7 @@ private:
 } // namespace
 
 TEST(Exportacao, CsvNoPadraoDoExcelBrasileiro) {
-    QTemporaryDir pasta;
+    PastaTemporaria pasta;
     const QString caminho = pasta.filePath(QStringLiteral("pedidos.csv"));
     const auto modelo = modeloDeTodosOsFormatos();
     ASSERT_EQ(ExportarModelo(*modelo, caminho), "");
@@ -119,7 +112,7 @@ TEST(Exportacao, CsvNoPadraoDoExcelBrasileiro) {
 }
 
 TEST(Exportacao, PlanilhaComNumerosEDatasDeVerdadeEFormatosBrasileiros) {
-    QTemporaryDir pasta;
+    PastaTemporaria pasta;
     const QString caminho = pasta.filePath(QStringLiteral("pedidos.xlsx"));
     const auto modelo = modeloDeTodosOsFormatos();
     ASSERT_EQ(ExportarModelo(*modelo, caminho), "");
@@ -171,7 +164,7 @@ TEST(Exportacao, BotaoDaTelaManualSalvaOQueAGradeMostra) {
         PrincipalTeste::colunasDe(grade->visao()->model())->coluna(QStringLiteral("VLTOTAL")),
         Qt::DescendingOrder);
 
-    QTemporaryDir pasta;
+    PastaTemporaria pasta;
     const QString caminho = pasta.filePath(QStringLiteral("pendentes.csv"));
     ModaisTeste modais([&](QWidget* janela) {
         auto* dialogo = qobject_cast<QFileDialog*>(janela);

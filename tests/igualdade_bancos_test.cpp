@@ -5,13 +5,13 @@
 #include "db/Query.h"
 #include "operator/uUsuario.h"
 #include "support/MotorTeste.h"
+#include "support/PastaTemporaria.h"
 #include "support/ScriptPostgres.h"
 
 #include <QCoreApplication>
 #include <QDate>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -77,7 +77,7 @@ QStringList estado(const QString& banco, const QDate& hoje) {
 
 TEST(IgualdadeBancos, LiberacaoDoDemoDeixaOsMesmosDados) {
     const QDate hoje = QDate::currentDate();
-    QTemporaryDir pasta;
+    PastaTemporaria pasta;
     const QString arquivo = pasta.filePath("demo.db");
     gerarDemo(arquivo, hoje);
 

@@ -5,6 +5,7 @@
 #include "support/BancoTeste.h"
 #include "support/ImpressaoQt.h"
 #include "support/MensagensTeste.h"
+#include "support/PastaTemporaria.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,7 +13,6 @@
 #include <QLocale>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <optional>
@@ -28,7 +28,7 @@ struct Execucao {
 
 // Starts the test build of the desktop program as a process, its dialogs answered and recorded.
 Execucao executarPrograma(const QStringList& argumentos) {
-    QTemporaryDir pasta;
+    PastaTemporaria pasta;
     const QString registro = pasta.filePath(QStringLiteral("dialogos.txt"));
     QProcess programa;
     QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
@@ -65,7 +65,7 @@ TEST(Inicio, SemArgumentosMostraOErroDeConexaoDuasVezesEEncerra) {
 }
 
 TEST(Inicio, ArquivoSqliteInexistenteNaoECriadoEASenhaNaoAparece) {
-    QTemporaryDir pasta;
+    PastaTemporaria pasta;
     const QString caminho = pasta.filePath(QStringLiteral("nao-existe.db"));
     const Execucao execucao = executarPrograma(
         {"DEMO", "senhaSecreta123", "sqlite:" + caminho, "usuario", "1234", "sexto", "setimo"});
@@ -115,12 +115,13 @@ TEST(Inicio, VariavelDeTesteNaoMudaNadaNosProgramasEntregues) {
     } casos[] = {
         {"liberapedidos", false}, {"liberapedidos-servico", false}, {"liberapedidos-teste", true}};
     for (const auto& caso : casos) {
-        QFile binario(QStringLiteral(LP_BIN_DIR "/") + QString::fromLatin1(caso.programa));
+        QFile binario(QStringLiteral(LP_BIN_DIR "/") + QString::fromLatin1(caso.programa) +
+                      QStringLiteral(LP_SUFIXO_EXE));
         ASSERT_TRUE(binario.open(QIODevice::ReadOnly)) << caso.programa;
         EXPECT_EQ(binario.readAll().contains(variavel), caso.temGancho) << caso.programa;
     }
 
-    QTemporaryDir pasta;
+    PastaTemporaria pasta;
     const QString registro = pasta.filePath(QStringLiteral("dialogos.txt"));
     QProcess programa;
     QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
@@ -207,7 +208,7 @@ TEST(ConectarBD, MensagemTemRetornoDeCarroEReusaAConexao) {
     TConexao* primeira = BDWinthor;
     EXPECT_EQ(primeira->parametros().size(), 4);
 
-    QTemporaryDir pasta;
+    PastaTemporaria pasta;
     Esquema::criarBancoSqlite(pasta.filePath("b.db"));
     DefinirArgumentos({"DEMO", "", "sqlite:" + pasta.filePath("b.db"), "", "1234"});
     EXPECT_TRUE(ConectarBD());
@@ -221,7 +222,7 @@ TEST(ConectarBD, MensagemTemRetornoDeCarroEReusaAConexao) {
 // the close is SQLite's last checkpoint, so the .db alone holds everything and no -wal or -shm
 // is left beside it for a backup to miss.
 TEST(Inicio, ConexaoFechadaAoSairNaoDeixaWal) {
-    QTemporaryDir pasta;
+    PastaTemporaria pasta;
     const QString caminho = pasta.filePath(QStringLiteral("erp.db"));
     Esquema::criarBancoSqlite(caminho);
     Esquema::executarScriptSqlite(
@@ -239,7 +240,7 @@ TEST(Inicio, ConexaoFechadaAoSairNaoDeixaWal) {
 TEST(Inicio, ProgramasSemDespejoDeMemoria) {
     if (!QFileInfo::exists(QStringLiteral("/proc/self/limits")))
         GTEST_SKIP() << "os limites de um processo são lidos em /proc";
-    QTemporaryDir pasta;
+    PastaTemporaria pasta;
     const QString ausente = "sqlite:" + pasta.filePath(QStringLiteral("nao-existe.db"));
     const struct {
         const char* programa;

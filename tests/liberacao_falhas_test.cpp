@@ -4,6 +4,7 @@
 #include "operator/uUsuario.h"
 #include "support/DespejoBanco.h"
 #include "support/MotorTeste.h"
+#include "support/PastaTemporaria.h"
 #include "support/ScriptPostgres.h"
 
 #include <QCoreApplication>
@@ -11,10 +12,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QThread>
 #include <chrono>
-#include <csignal>
 #include <future>
 #include <gtest/gtest.h>
 #include <thread>
@@ -266,7 +265,7 @@ TEST(LiberacaoFalhas, ProcessoMortoNoMeioNaoDeixaNada) {
         if (!BackendTeste::postgres()) {
             EXPECT_TRUE(QFile::exists(motor.banco.caminho() + "-wal"));
         }
-        ::kill(pid_t(filho.processo.processId()), SIGKILL);
+        filho.processo.kill(); // SIGKILL; TerminateProcess on Windows
         ASSERT_TRUE(filho.processo.waitForFinished());
         EXPECT_EQ(filho.processo.exitStatus(), QProcess::CrashExit);
     }
@@ -386,7 +385,7 @@ TEST(LiberacaoFalhas, DiscoCheioDeixaOArquivoSozinhoIntegro) {
     EXPECT_TRUE(motor.tela.textos().last().startsWith("ERRO: "));
     EXPECT_FALSE(BDWinthor->emTransacao());
 
-    QTemporaryDir copia;
+    PastaTemporaria copia;
     const QString arquivo = copia.filePath("sozinho.db");
     ASSERT_TRUE(QFile::copy(motor.banco.caminho(), arquivo));
     EXPECT_EQ(DespejarBanco(arquivo), antes);
@@ -408,7 +407,7 @@ TEST(LiberacaoFalhas, DoisProgramasLiberandoOMesmoBanco) {
         ASSERT_TRUE(filho->processo.waitForFinished(240000));
         const QString saida = QString::fromUtf8(filho->processo.readAllStandardOutput());
         EXPECT_EQ(filho->processo.exitCode(), 0) << saida.toStdString();
-        liberando << linhasLiberando(saida.split('\n'));
+        liberando << linhasLiberando(saida.split(QRegularExpression("\\r?\\n")));
     }
     EXPECT_EQ(liberando.size(), quantidade);
     liberando.removeDuplicates();
@@ -433,7 +432,7 @@ TEST(LiberacaoFalhas, DoisServicosLiberandoOMesmoBanco) {
         const QString saida = QString::fromUtf8(servico.readAllStandardOutput());
         EXPECT_EQ(servico.exitCode(), 0)
             << saida.toStdString() << servico.readAllStandardError().toStdString();
-        liberando << linhasLiberando(saida.split('\n'));
+        liberando << linhasLiberando(saida.split(QRegularExpression("\\r?\\n")));
     }
     EXPECT_EQ(liberando.size(), quantidade);
     conferirLiberadosUmaVez(motor.banco, quantidade);

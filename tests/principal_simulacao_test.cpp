@@ -166,16 +166,21 @@ TEST(Simulacao, SimularMostraOQueALiberacaoFazENaoGravaNada) {
 
     QStringList previstas;
     QString resumoPrevisto;
-    ModaisTeste modais([&](QWidget* janela) {
-        auto* simulacao = qobject_cast<TFrmSimulacao*>(janela);
-        ASSERT_NE(simulacao, nullptr);
-        previstas = PrincipalTeste::linhas(simulacao->grdSimulacao());
-        resumoPrevisto = simulacao->findChild<QLabel*>(QStringLiteral("lblResumo"))->text();
-        simulacao->close();
-    });
-    t.clicar(QStringLiteral("btnSimular"));
-    ASSERT_EQ(modais.vistas.size(), 1);
-    EXPECT_EQ(modais.vistas[0].titulo, "Simulação da liberação");
+    {
+        // Gone before the messages below, which their own seam answers: on Windows its timer
+        // could reach their dialogs first.
+        ModaisTeste modais([&](QWidget* janela) {
+            auto* simulacao = qobject_cast<TFrmSimulacao*>(janela);
+            ASSERT_NE(simulacao, nullptr)
+                << janela->metaObject()->className() << ": " << janela->windowTitle().toStdString();
+            previstas = PrincipalTeste::linhas(simulacao->grdSimulacao());
+            resumoPrevisto = simulacao->findChild<QLabel*>(QStringLiteral("lblResumo"))->text();
+            simulacao->close();
+        });
+        t.clicar(QStringLiteral("btnSimular"));
+        ASSERT_EQ(modais.vistas.size(), 1);
+        EXPECT_EQ(modais.vistas[0].titulo, "Simulação da liberação");
+    }
     EXPECT_EQ(t.motor.banco.linhas(estado), antes) << "the preview wrote nothing";
     EXPECT_TRUE(t.linhasLog().isEmpty()) << "nor wrote to the execution log";
     EXPECT_EQ(semEspacoFixo(previstas.join(QLatin1Char('\n'))),

@@ -4,6 +4,8 @@
 #include "servico/Servico.h"
 #include "support/ImpressaoQt.h"
 #include "support/MotorTeste.h"
+#include "support/PastaTemporaria.h"
+#include "support/ServicoTeste.h"
 
 #include <QDate>
 #include <QDir>
@@ -12,99 +14,16 @@
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
-#include <QThread>
 #include <condition_variable>
-#include <csignal>
-#include <cstring>
 #include <functional>
 #include <future>
 #include <gtest/gtest.h>
 #include <mutex>
-#include <poll.h>
-#include <pty.h>
-#include <sys/wait.h>
-#include <termios.h>
-#include <unistd.h>
 
 using namespace Fixtura;
+using namespace ServicoTeste;
 
 namespace {
-
-const QString programa = QStringLiteral(LP_BIN_DIR "/liberapedidos-servico");
-const QString rotina = QStringLiteral("1234");
-
-// What a finished process left: its exit, and its output split into lines.
-struct Saida {
-    bool terminou = false;
-    QProcess::ExitStatus status = QProcess::CrashExit;
-    int codigo = -1;
-    QStringList linhas; // standard output
-    QString erros;      // standard error
-
-    // The log lines without their time stamp (the text after the first ": ").
-    QStringList textos() const {
-        QStringList resultado;
-        for (const QString& linha : linhas)
-            resultado << linha.mid(linha.indexOf(QStringLiteral(": ")) + 2);
-        return resultado;
-    }
-    int quantasContem(const QString& trecho) const {
-        return static_cast<int>(linhas.filter(trecho).size());
-    }
-};
-
-Saida concluir(QProcess& processo, QByteArray jaLido = {}) {
-    Saida saida;
-    saida.terminou = processo.waitForFinished(120000);
-    if (!saida.terminou) {
-        processo.kill();
-        processo.waitForFinished();
-    }
-    saida.status = processo.exitStatus();
-    saida.codigo = processo.exitCode();
-    jaLido += processo.readAllStandardOutput();
-    saida.linhas = QString::fromUtf8(jaLido).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    saida.erros = QString::fromUtf8(processo.readAllStandardError());
-    return saida;
-}
-
-void iniciar(QProcess& processo, const QStringList& argumentos,
-             const QProcessEnvironment& ambiente = QProcessEnvironment::systemEnvironment()) {
-    processo.setProcessEnvironment(ambiente);
-    processo.start(programa, argumentos);
-    ASSERT_TRUE(processo.waitForStarted()) << processo.errorString().toStdString();
-}
-
-// Runs the service to its end, with `entrada` on its standard input (then closed).
-Saida executarServico(
-    const QStringList& argumentos, const QByteArray& entrada = {},
-    const QProcessEnvironment& ambiente = QProcessEnvironment::systemEnvironment()) {
-    QProcess processo;
-    iniciar(processo, argumentos, ambiente);
-    processo.write(entrada);
-    processo.closeWriteChannel();
-    return concluir(processo);
-}
-
-QStringList argumentos(const BancoTeste& banco, const QStringList& opcoes,
-                       const QString& login = QStringLiteral("OPERADOR")) {
-    return QStringList{login, QString(), banco.nomeBanco(), QString(), rotina} + opcoes;
-}
-
-QString dataTexto(int diasAtras, const QString& hora = QStringLiteral("08:00:00")) {
-    return QDate::currentDate().addDays(-diasAtras).toString(Qt::ISODate) + QLatin1Char(' ') + hora;
-}
-
-// Operator 7 "OPERADOR" with access to the routine, supervisor 9 without it, and what
-// cadastros() gives.
-QString operadores() {
-    return cadastros() +
-           QStringLiteral("INSERT INTO PCEMPR (MATRICULA, NOME, NOME_GUERRA, CODFILIAL) "
-                          "VALUES (9, 'SUPERVISOR', 'SUPERVISOR', '1');\n"
-                          "INSERT INTO PCCONTRO VALUES (7, 1234, 'S');\n"
-                          "INSERT INTO PCCONTRO VALUES (9, 1234, 'N');\n");
-}
 
 // Every row the release writes, with times of day masked (two runs a second apart differ
 // only there).
@@ -122,10 +41,6 @@ QStringList estadoLiberacao(const BancoTeste& banco) {
     return estado;
 }
 
-QString posicoes(const BancoTeste& banco) {
-    return banco.linhas("SELECT NUMPED || POSICAO FROM PCPEDC ORDER BY NUMPED").join(' ');
-}
-
 // Today's approval, one at the edge of the two days back, one a day too old; one order is
 // served in full, one is cut.
 QString fixturaPendentes() {
@@ -139,11 +54,12 @@ QString fixturaPendentes() {
 
 // The service runs where no display library is installed: it needs Qt's core and SQL only.
 TEST(Servico, NaoDependeDasBibliotecasDeJanela) {
-    QFile binario(programa);
+    QFile binario(programa + QStringLiteral(LP_SUFIXO_EXE));
     ASSERT_TRUE(binario.open(QIODevice::ReadOnly));
     const QByteArray conteudo = binario.readAll();
-    EXPECT_TRUE(conteudo.contains("libQt6Core"));
-    for (const char* biblioteca : {"libQt6Widgets", "libQt6Gui"})
+    // libQt6Core.so.6 on Linux, Qt6Core.dll on Windows.
+    EXPECT_TRUE(conteudo.contains("Qt6Core"));
+    for (const char* biblioteca : {"Qt6Widgets", "Qt6Gui"})
         EXPECT_FALSE(conteudo.contains(biblioteca)) << biblioteca;
 }
 
@@ -273,7 +189,7 @@ TEST(Servico, LinhaDeComandoInvalidaSaiComDoisENomeiaAOpcao) {
 // Refusals go to standard error before any run; an outage is an "ERRO: " line of the log.
 TEST(Servico, CodigosDeSaida) {
     BancoTeste banco(operadores() + pedido(1, dataTexto(0)) + item(1, 1, 1, 10) + estoque(1, 5));
-    QTemporaryDir pasta;
+    PastaTemporaria pasta;
     const QString ausente = QStringLiteral("sqlite:") + pasta.filePath("nao-existe.db");
     QFile(pasta.filePath("vazio.db")).open(QIODevice::WriteOnly);
     const QString vazio = QStringLiteral("sqlite:") + pasta.filePath("vazio.db");
@@ -340,26 +256,6 @@ TEST(Servico, ArgumentosEcoadosSemControlesECortados) {
     }
 }
 
-// In continuous mode a database missing at start-up is an outage to wait out, not a reason to
-// end: one "ERRO: " line per attempt, and the service stays until it is told to stop.
-TEST(Servico, BancoInacessivelNoInicioNaoEncerraOServico) {
-    QTemporaryDir pasta;
-    const QString ausente = QStringLiteral("sqlite:") + pasta.filePath("nao-existe.db");
-    QProcess processo;
-    iniciar(processo, {"OPERADOR", "", ausente, "", rotina, "--intervalo", "60"});
-    QByteArray lido;
-    while (!lido.contains("ERRO: ") && processo.waitForReadyRead(30000))
-        lido += processo.readAllStandardOutput();
-    ASSERT_TRUE(lido.contains("ERRO: "));
-    EXPECT_FALSE(processo.waitForFinished(500));
-    processo.terminate();
-    const Saida saida = concluir(processo, lido);
-    ASSERT_TRUE(saida.terminou);
-    EXPECT_EQ(saida.codigo, 0);
-    EXPECT_EQ(saida.quantasContem("ERRO: Falha ao conectar ao banco de dados"), 1);
-    EXPECT_EQ(saida.linhas.size(), 1);
-}
-
 TEST(Servico, SenhaLidaDaEntradaPadrao) {
     BancoTeste banco(operadores() + pedido(1, dataTexto(0)) + item(1, 1, 1, 10) + estoque(1, 5));
     QStringList comHifen = argumentos(banco, {"--uma-vez"});
@@ -378,179 +274,6 @@ TEST(Servico, SenhaLidaDaEntradaPadrao) {
     EXPECT_FALSE(lida.linhas.join('\n').contains("segredo"));
     EXPECT_FALSE(lida.erros.contains("segredo"));
     EXPECT_EQ(posicoes(banco), "1L");
-}
-
-// At a terminal the password is typed without echo, and the echo comes back however the prompt
-// ends: a line, the end of input, or Ctrl+C (which still ends the process as it would have).
-TEST(Servico, EcoDoTerminalVoltaEmQualquerSaidaDaSenha) {
-    const struct {
-        const char* digitado;
-        bool morto; // by the interrupt
-        int codigo;
-    } casos[] = {{"segredo\n", false, 1}, {"\x04", false, 2}, {"\x03", true, 0}};
-    QTemporaryDir pasta;
-    const QByteArray ausente =
-        (QStringLiteral("sqlite:") + pasta.filePath("nao-existe.db")).toUtf8();
-    const QByteArray caminho = programa.toUtf8();
-    for (const auto& caso : casos) {
-        SCOPED_TRACE(QByteArray(caso.digitado).toHex().toStdString());
-        int mestre = -1;
-        const pid_t filho = ::forkpty(&mestre, nullptr, nullptr, nullptr);
-        ASSERT_GE(filho, 0);
-        if (filho == 0) {
-            ::execl(caminho.constData(), caminho.constData(), "OPERADOR", "-", ausente.constData(),
-                    "", "1234", "--uma-vez", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        QByteArray lido;
-        pollfd espera = {mestre, POLLIN, 0};
-        char bloco[256];
-        while (!lido.contains("Senha do banco: ") && ::poll(&espera, 1, 10000) > 0) {
-            const ssize_t n = ::read(mestre, bloco, sizeof bloco);
-            if (n <= 0)
-                break;
-            lido.append(bloco, n);
-        }
-        ASSERT_TRUE(lido.contains("Senha do banco: "));
-        termios durante = {};
-        ::tcgetattr(mestre, &durante);
-        EXPECT_EQ(durante.c_lflag & ECHO, 0u);
-
-        ASSERT_EQ(::write(mestre, caso.digitado, std::strlen(caso.digitado)),
-                  static_cast<ssize_t>(std::strlen(caso.digitado)));
-        // Drains the terminal so the child never blocks on it, until it ends.
-        while (::poll(&espera, 1, 10000) > 0 && ::read(mestre, bloco, sizeof bloco) > 0) {
-        }
-        int estado = 0;
-        ASSERT_EQ(::waitpid(filho, &estado, 0), filho);
-        termios depois = {};
-        ::tcgetattr(mestre, &depois);
-        ::close(mestre);
-        EXPECT_NE(depois.c_lflag & ECHO, 0u);
-        EXPECT_EQ(WIFSIGNALED(estado) && WTERMSIG(estado) == SIGINT, caso.morto);
-        if (!caso.morto) {
-            EXPECT_EQ(WEXITSTATUS(estado), caso.codigo);
-        }
-    }
-}
-
-// A stop signal while the service waits for its next run ends it at once, with no new run.
-TEST(Servico, SinalDeParadaDuranteAEsperaEncerraSemNovaExecucao) {
-    BancoTeste banco(operadores());
-    for (const int sinal : {SIGTERM, SIGINT}) {
-        SCOPED_TRACE(sinal);
-        QProcess processo;
-        iniciar(processo, argumentos(banco, {"--intervalo", "60"}));
-        QByteArray lido;
-        while (!lido.contains("Finalizando processamento automático") &&
-               processo.waitForReadyRead(30000))
-            lido += processo.readAllStandardOutput();
-        ASSERT_TRUE(lido.contains("Finalizando processamento automático"));
-        ::kill(static_cast<pid_t>(processo.processId()), sinal);
-        const Saida saida = concluir(processo, lido);
-        ASSERT_TRUE(saida.terminou);
-        EXPECT_EQ(saida.status, QProcess::NormalExit);
-        EXPECT_EQ(saida.codigo, 0);
-        EXPECT_EQ(saida.quantasContem("Iniciando processamento automático"), 1);
-    }
-}
-
-namespace {
-
-// Many orders approved today, each served in full from one ample stock row: a long run.
-QString fixturaLonga(int quantidade) {
-    return operadores() + estoque(1, 1e9) +
-           QStringLiteral(
-               "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < %1)\n"
-               "INSERT INTO PCPEDC (NUMPED, CODFILIAL, DATA, POSICAO, CODCLI, CODUSUR, NUMCAR, "
-               "CODEMITENTE, VLTOTAL, VLATEND, NUMITENS) SELECT I, '1', '%2', 'B', 1, 1, 55, 66, "
-               "20, 20, 2 FROM N;\n"
-               "INSERT INTO PCPEDI (NUMPED, CODPROD, NUMSEQ, QT, PVENDA, PTABELA, POSICAO) "
-               "SELECT NUMPED, 1, 1, 1, 10, 11, 'B' FROM PCPEDC;\n"
-               "INSERT INTO PCPEDI (NUMPED, CODPROD, NUMSEQ, QT, PVENDA, PTABELA, POSICAO) "
-               "SELECT NUMPED, 1, 2, 1, 10, 11, 'B' FROM PCPEDC;\n"
-               "INSERT INTO KZINTEGRACAOORVALIBERAPEDIDO (NUMPED, DTLIBERAORVA) "
-               "SELECT NUMPED, '%3' FROM PCPEDC;\n")
-               .arg(quantidade)
-               .arg(dataTexto(1), dataTexto(0));
-}
-
-// Every order is released whole or not at all: each trace of the release counts the same
-// orders. Read in one statement, so a commit between two reads cannot tell them apart. Returns
-// how many were released.
-int conferirPedidosInteiros(const BancoTeste& banco) {
-    const QStringList contagens = banco.linhas(
-        "SELECT (SELECT COUNT(*) FROM PCPEDC WHERE POSICAO = 'L'), "
-        "(SELECT COUNT(*) FROM PCPEDI WHERE POSICAO = 'L'), "
-        "(SELECT COUNT(*) FROM KZINTEGRACAOORVALIBERAPEDIDO WHERE DTLIBERAWINTHOR IS NOT NULL), "
-        "(SELECT COUNT(*) FROM KZINTEGRACAOORVALOGC), (SELECT QTRESERV FROM PCEST)");
-    const QStringList valores = contagens.value(0).split('|');
-    EXPECT_EQ(valores.size(), 5) << contagens.join('\n').toStdString();
-    const int liberados = valores.value(0).toInt();
-    EXPECT_EQ(valores.value(1).toInt(), 2 * liberados);
-    EXPECT_EQ(valores.value(2).toInt(), liberados);
-    EXPECT_EQ(valores.value(3).toInt(), liberados);
-    EXPECT_EQ(valores.value(4).toDouble(), 2.0 * liberados);
-    return liberados;
-}
-
-} // namespace
-
-// SIGTERM in the middle of a long run: the run ends at an order boundary, keeping every order
-// it finished whole, and no new run starts.
-TEST(Servico, SigtermDuranteUmaExecucaoLongaNuncaDeixaMeiaExecucao) {
-    constexpr int quantidade = 3000;
-    BancoTeste banco(fixturaLonga(quantidade));
-
-    QProcess processo;
-    iniciar(processo, argumentos(banco, {}));
-    QByteArray lido;
-    while (!lido.contains("Liberando pedido") && processo.waitForReadyRead(30000))
-        lido += processo.readAllStandardOutput();
-    ASSERT_TRUE(lido.contains("Liberando pedido"));
-    // The signal must land inside the run for this test to show anything.
-    ASSERT_FALSE(lido.contains("Finalizando processamento automático"));
-    processo.terminate();
-    const Saida saida = concluir(processo, lido);
-
-    ASSERT_TRUE(saida.terminou);
-    EXPECT_EQ(saida.status, QProcess::NormalExit);
-    EXPECT_EQ(saida.codigo, 0) << saida.erros.toStdString();
-    EXPECT_EQ(saida.quantasContem("Iniciando processamento automático"), 1);
-    EXPECT_EQ(saida.quantasContem("ERRO"), 0);
-    EXPECT_EQ(saida.textos().last(), "Finalizando processamento automático");
-    const int liberados = conferirPedidosInteiros(banco);
-    EXPECT_GT(liberados, 0);
-    EXPECT_EQ(saida.quantasContem("Liberando pedido."), liberados);
-}
-
-// A reader that stops reading (a full pipe) never holds the run: its transaction commits, and
-// the process still ends, once or on SIGTERM, telling on standard error what never got out.
-TEST(Servico, LeitorParadoNaoSeguraAExecucao) {
-    constexpr int quantidade = 3000; // far more log than a pipe holds
-    for (const bool umaVez : {true, false}) {
-        SCOPED_TRACE(umaVez ? "--uma-vez" : "continuo");
-        BancoTeste banco(fixturaLonga(quantidade));
-        QProcess leitor; // takes the service's output and never reads it
-        QProcess processo;
-        processo.setStandardOutputProcess(&leitor);
-        leitor.start(QStringLiteral("sleep"), {QStringLiteral("600")});
-        iniciar(processo, argumentos(banco, umaVez ? QStringList{"--uma-vez"} : QStringList{}));
-
-        for (int espera = 0; espera < 600 && conferirPedidosInteiros(banco) < quantidade; ++espera)
-            QThread::msleep(100);
-        ASSERT_EQ(conferirPedidosInteiros(banco), quantidade);
-        if (!umaVez)
-            processo.terminate();
-        const Saida saida = concluir(processo);
-        leitor.kill();
-        leitor.waitForFinished();
-        ASSERT_TRUE(saida.terminou);
-        EXPECT_EQ(saida.status, QProcess::NormalExit);
-        EXPECT_EQ(saida.codigo, 0) << saida.erros.toStdString();
-        EXPECT_TRUE(saida.erros.contains("não chegaram à saída padrão"))
-            << saida.erros.toStdString();
-    }
 }
 
 // The log writer: a reader that takes nothing never makes the writer wait; what finds the queue
@@ -598,7 +321,7 @@ TEST(Servico, ArquivoSubstituidoELidoNaProximaExecucao) {
                              estoque(1, 5));
     if (!primeiro.nomeBanco().startsWith(QStringLiteral("sqlite:")))
         GTEST_SKIP() << "Só o banco embutido é um arquivo que se pode substituir.";
-    QTemporaryDir pasta;
+    PastaTemporaria pasta;
     const QString caminho = pasta.filePath(QStringLiteral("banco.db"));
     // A whole copy, whatever the journal mode of the original.
     const auto copiar = [&](const BancoTeste& banco) {
@@ -638,7 +361,7 @@ TEST(Servico, ArquivoSubstituidoELidoNaProximaExecucao) {
 TEST(Servico, ConexaoFechadaAoSairNaoDeixaWal) {
     SO_NO_SQLITE("Só o banco embutido tem -wal.");
     const BancoTeste banco(fixturaPendentes());
-    QTemporaryDir pasta;
+    PastaTemporaria pasta;
     const QString caminho = pasta.filePath(QStringLiteral("erp.db"));
     banco.executar(QStringLiteral("VACUUM INTO '%1';").arg(caminho));
     const Saida saida = executarServico({QStringLiteral("OPERADOR"), QString(), "sqlite:" + caminho,
@@ -652,7 +375,7 @@ TEST(Servico, ConexaoFechadaAoSairNaoDeixaWal) {
 // service's output: they go to the debug log when one is named. A server that cannot be reached
 // is said in Portuguese.
 TEST(Servico, MensagensDoQtVaoSoParaOLogDeDepuracao) {
-    QTemporaryDir pasta;
+    PastaTemporaria pasta;
     const QString depuracao = pasta.filePath(QStringLiteral("depuracao.log"));
     QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
     ambiente.insert(QStringLiteral("QT_DEBUG_PLUGINS"), QStringLiteral("1"));
@@ -721,7 +444,7 @@ QString contagensMetricas(const QMap<QString, QString>& m) {
 // After every run the metrics file tells what it did; the last success stays through runs that
 // fail (an order, the whole run, the database out of reach), also when the service restarts.
 TEST(Servico, MetricasDepoisDeCadaExecucao) {
-    QTemporaryDir pasta;
+    PastaTemporaria pasta;
     const QString arquivo = pasta.filePath("liberapedidos.prom");
     const auto rodar = [&](const QStringList& argumentosServico) {
         const Saida saida = executarServico(argumentosServico + QStringList{"--metricas", arquivo});

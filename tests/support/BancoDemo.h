@@ -1,8 +1,7 @@
 #pragma once
 
 #include "db/Conexao.h"
-
-#include <QTemporaryDir>
+#include "support/PastaTemporaria.h"
 
 // A demo database written by liberapedidos-demo into a temporary folder, with BDWinthor open
 // on it while this lives; the previous connection comes back afterwards.
@@ -16,7 +15,7 @@ public:
     QString nomeBanco() const { return QStringLiteral("sqlite:") + caminho_; }
 
 private:
-    QTemporaryDir pasta_;
+    PastaTemporaria pasta_;
     QString caminho_;
     TConexao conexao_;
     TConexao* anterior_;

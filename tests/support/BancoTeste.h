@@ -1,8 +1,9 @@
 #pragma once
 
+#include "support/PastaTemporaria.h"
+
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QVariant>
 #include <gtest/gtest.h>
 
@@ -66,7 +67,7 @@ public:
 private:
     QString paraBanco(const QString& sql) const;
 
-    QTemporaryDir pasta_;
+    PastaTemporaria pasta_;
     QString caminho_;
     QString bancoPostgres_;
     TConexao* anterior_ = nullptr;
