@@ -145,10 +145,34 @@ TEST(Exportacao, PlanilhaComNumerosEDatasDeVerdadeEFormatosBrasileiros) {
     EXPECT_FALSE(pastaLida.existe(QStringLiteral("F3"))) << "an empty value leaves the cell empty";
 }
 
+// The library's failure in Portuguese, not its own English text.
 TEST(Exportacao, ArquivoQueNaoPodeSerGravadoDizPorque) {
     const auto modelo = modeloDeTodosOsFormatos();
     for (const char* nome : {"/nao/existe/pedidos.csv", "/nao/existe/pedidos.xlsx"})
         EXPECT_NE(ExportarModelo(*modelo, QString::fromLatin1(nome)), "") << nome;
+    EXPECT_TRUE(ExportarModelo(*modelo, QStringLiteral("/nao/existe/pedidos.xlsx"))
+                    .startsWith(QStringLiteral("o arquivo não pôde ser criado")));
+}
+
+// A folder named with accents (in Windows' ANSI code page) or with letters outside it: the
+// workbook lands where it was asked, readable, and nothing is left in the temporary folder.
+TEST(Exportacao, PlanilhaEmPastaComAcentosOuOutrasLetras) {
+    const auto modelo = modeloDeTodosOsFormatos();
+    const QStringList provisoriosAntes =
+        QDir::temp().entryList({QStringLiteral("liberapedidos-*.xlsx")}, QDir::Files);
+    for (const char* nomePasta : {"João Conceição", "Ελληνικά 日本"}) {
+        SCOPED_TRACE(nomePasta);
+        PastaTemporaria pasta;
+        const QString destino = pasta.filePath(QString::fromUtf8(nomePasta));
+        ASSERT_TRUE(QDir().mkpath(destino));
+        const QString caminho = destino + QStringLiteral("/pedidos.xlsx");
+        ASSERT_EQ(ExportarModelo(*modelo, caminho), "");
+        EXPECT_EQ(QDir(destino).entryList(QDir::Files), QStringList{"pedidos.xlsx"});
+        EXPECT_EQ(PastaLida(caminho).valor(QStringLiteral("C2")).replace("&quot;", "\""),
+                  "JOSÉ; \"ZÉ\"");
+    }
+    EXPECT_EQ(QDir::temp().entryList({QStringLiteral("liberapedidos-*.xlsx")}, QDir::Files),
+              provisoriosAntes);
 }
 
 // "Exportar" on the manual screen: the save dialog, then what the grid shows, its hidden

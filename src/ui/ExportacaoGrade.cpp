@@ -16,6 +16,7 @@
 #include <QStyle>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QUuid>
 #include <xlsxwriter.h>
 
 #include <clocale>
@@ -183,6 +184,46 @@ lxw_error escreverCelula(lxw_worksheet* planilha, int linha, int coluna, const Q
     return worksheet_write_string(planilha, r, c, texto.toUtf8().constData(), nullptr);
 }
 
+// The library's failures in the operator's words; its own texts are English.
+QString textoErroXlsx(lxw_error erro) {
+    switch (erro) {
+    case LXW_ERROR_CREATING_XLSX_FILE:
+        return QStringLiteral("o arquivo não pôde ser criado (verifique se a pasta existe, se "
+                              "há permissão de gravação e se o arquivo não está aberto no Excel)");
+    case LXW_ERROR_CREATING_TMPFILE:
+    case LXW_ERROR_READING_TMPFILE:
+        return QStringLiteral("não foi possível usar um arquivo temporário (verifique o espaço "
+                              "livre em disco e a pasta temporária)");
+    case LXW_ERROR_MEMORY_MALLOC_FAILED:
+        return QStringLiteral("memória insuficiente");
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_PARAMETER_ERROR:
+    case LXW_ERROR_ZIP_BAD_ZIP_FILE:
+    case LXW_ERROR_ZIP_INTERNAL_ERROR:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE:
+        return QStringLiteral("erro ao gravar o conteúdo compactado da planilha (verifique o "
+                              "espaço livre em disco)");
+    case LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED:
+        return QStringLiteral("um texto passa do tamanho máximo de uma célula do Excel");
+    default:
+        return QStringLiteral("erro %1 da biblioteca de planilhas").arg(int(erro));
+    }
+}
+
+// The name libxlsxwriter opens with the C library. A build with Microsoft's compiler takes it
+// in UTF-8 (and converts it for _wfopen); any other build hands it to fopen, which takes the
+// system's encoding: the ANSI code page on Windows, the locale's (UTF-8) elsewhere. Empty when
+// that encoding cannot hold the name.
+QByteArray nomeParaXlsxwriter(const QString& caminho) {
+#if defined(_MSC_VER)
+    return caminho.toUtf8();
+#else
+    const QByteArray nome = QFile::encodeName(caminho);
+    return QFile::decodeName(nome) == caminho ? nome : QByteArray();
+#endif
+}
+
 // libxlsxwriter writes numbers with the C library's printf, which follows LC_NUMERIC: under
 // Brazilian settings "1725,37" would land in the workbook's XML, which Excel cannot read.
 class TNumerosComPonto {
@@ -195,15 +236,15 @@ public:
     TNumerosComPonto& operator=(const TNumerosComPonto&) = delete;
 
 private:
-    std::string anterior_;
+    const std::string anterior_;
 };
 
-QString exportarXlsx(const QAbstractItemModel& modelo, const QString& caminho,
-                     const QList<int>& colunas) {
-    const TNumerosComPonto numeros;
-    lxw_workbook* pasta = workbook_new(QFile::encodeName(caminho).constData());
+QString gravarXlsx(const QAbstractItemModel& modelo, const QByteArray& nome,
+                   const QList<int>& colunas) {
+    const TNumerosComPonto numerosComPonto;
+    lxw_workbook* pasta = workbook_new(nome.constData());
     if (!pasta)
-        return QStringLiteral("o arquivo não pôde ser criado");
+        return textoErroXlsx(LXW_ERROR_MEMORY_MALLOC_FAILED);
     lxw_worksheet* planilha = workbook_add_worksheet(pasta, nullptr);
     const FormatosPlanilha formatos(pasta);
     lxw_error erro = LXW_NO_ERROR;
@@ -224,7 +265,35 @@ QString exportarXlsx(const QAbstractItemModel& modelo, const QString& caminho,
     const lxw_error aoFechar = workbook_close(pasta);
     if (!erro)
         erro = aoFechar;
-    return erro ? QString::fromUtf8(lxw_strerror(erro)) : QString();
+    return erro ? textoErroXlsx(erro) : QString();
+}
+
+// A name the library cannot take (a Windows folder named in letters outside the ANSI code
+// page) is written under a name it can take, in the temporary folder, then moved into place.
+QString exportarXlsx(const QAbstractItemModel& modelo, const QString& caminho,
+                     const QList<int>& colunas) {
+    const QByteArray nome = nomeParaXlsxwriter(caminho);
+    if (!nome.isEmpty())
+        return gravarXlsx(modelo, nome, colunas);
+    const QString provisorio = QDir::temp().filePath(
+        QStringLiteral("liberapedidos-%1.xlsx").arg(QUuid::createUuid().toString(QUuid::Id128)));
+    const QByteArray nomeProvisorio = nomeParaXlsxwriter(provisorio);
+    if (nomeProvisorio.isEmpty())
+        return QStringLiteral("o nome da pasta ou do arquivo tem letras que a biblioteca de "
+                              "planilhas não aceita neste computador; escolha outra pasta");
+    const QString erro = gravarXlsx(modelo, nomeProvisorio, colunas);
+    if (!erro.isEmpty()) {
+        QFile::remove(provisorio);
+        return erro;
+    }
+    QFile::remove(caminho);
+    // A rename cannot cross disks; a copy can.
+    if (!QFile::rename(provisorio, caminho) && !QFile::copy(provisorio, caminho)) {
+        QFile::remove(provisorio);
+        return textoErroXlsx(LXW_ERROR_CREATING_XLSX_FILE);
+    }
+    QFile::remove(provisorio);
+    return {};
 }
 
 // Icons and types from a file's name alone. Qt's own provider reads the first bytes of every
@@ -275,7 +344,9 @@ void ExportarComDialogo(const QTableView* visao) {
     // The dialog starts listing its first folder as soon as it exists: an empty folder of our
     // own until the provider that never opens a file is in place. A native dialog would bring
     // its own readers into the process.
-    const QTemporaryDir vazia;
+    // Named here: Qt's default name comes from the application's, which the main window sets to
+    // its caption, whose ':' Windows refuses in a file name.
+    const QTemporaryDir vazia(QDir::temp().filePath(QStringLiteral("liberapedidos-XXXXXX")));
     TIconesSemLeitura icones;
     QFileDialog dialogo(visao->window(), QStringLiteral("Exportar"),
                         vazia.isValid() ? vazia.path() : QDir::rootPath(),
