@@ -1,5 +1,6 @@
 #include "engine/ExecucaoAutomatica.h"
 #include "operator/uUsuario.h"
+#include "servico/ArquivoLog.h"
 #include "servico/EscritorLog.h"
 #include "servico/Servico.h"
 #include "support/ImpressaoQt.h"
@@ -274,6 +275,132 @@ TEST(Servico, SenhaLidaDaEntradaPadrao) {
     EXPECT_FALSE(lida.linhas.join('\n').contains("segredo"));
     EXPECT_FALSE(lida.erros.contains("segredo"));
     EXPECT_EQ(posicoes(banco), "1L");
+}
+
+namespace {
+
+#ifdef Q_OS_WIN
+const QByteArray fimDeLinhaArquivo = "\r\n";
+#else
+const QByteArray fimDeLinhaArquivo = "\n";
+#endif
+
+QByteArray conteudo(const QString& caminho) {
+    QFile arquivo(caminho);
+    return arquivo.open(QIODevice::ReadOnly) ? arquivo.readAll() : QByteArray();
+}
+
+} // namespace
+
+// The password from the first line of a file (SENHA "-"), never shown; a file that cannot give
+// one, or a password also on the command line, is a refusal that names the file or the option.
+TEST(Servico, SenhaLidaDeArquivo) {
+    BancoTeste banco(operadores() + pedido(1, dataTexto(0)) + item(1, 1, 1, 10) + estoque(1, 5));
+    PastaTemporaria pasta;
+    const QString comSenha = pasta.filePath(QStringLiteral("senha.txt"));
+    const QString vazio = pasta.filePath(QStringLiteral("vazio.txt"));
+    QFile(vazio).open(QIODevice::WriteOnly);
+    {
+        QFile arquivo(comSenha);
+        ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+        arquivo.write("segredo-do-arquivo\r\nsegunda linha\n");
+    }
+    const QString ausente = pasta.filePath(QStringLiteral("nao-existe.txt"));
+    const struct {
+        QString senha;
+        QString arquivo;
+        int codigo;
+        const char* erros; // on standard error
+    } casos[] = {
+        {"-", comSenha, 0, ""},
+        {"-", ausente, 2, "nao-existe.txt"},
+        {"-", vazio, 2, "está vazio"},
+        {"na-linha", comSenha, 2, "--senha-arquivo"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.arquivo.toStdString());
+        QStringList linha = argumentos(banco, {"--uma-vez", "--senha-arquivo", caso.arquivo});
+        linha[1] = caso.senha;
+        const Saida saida = executarServico(linha);
+        ASSERT_TRUE(saida.terminou);
+        EXPECT_EQ(saida.codigo, caso.codigo) << saida.erros.toStdString();
+        EXPECT_TRUE(saida.erros.contains(QString::fromUtf8(caso.erros)))
+            << saida.erros.toStdString();
+        EXPECT_FALSE((saida.linhas.join('\n') + saida.erros).contains("segredo"));
+    }
+    EXPECT_EQ(posicoes(banco), "1L");
+}
+
+// --log: the log and the refusals go to the file, appended, in UTF-8 with the system's line
+// ends; standard output stays empty.
+TEST(Servico, LogNoArquivoComOsFinsDeLinhaDoSistema) {
+    BancoTeste banco(operadores() + pedido(1, dataTexto(0)) + item(1, 1, 1, 10) + estoque(1, 5));
+    PastaTemporaria pasta;
+    const QString log = pasta.filePath(QStringLiteral("pasta nova/servico.log"));
+    const Saida passada = executarServico(argumentos(banco, {"--uma-vez", "--log", log}));
+    ASSERT_TRUE(passada.terminou);
+    EXPECT_EQ(passada.codigo, 0) << passada.erros.toStdString();
+    EXPECT_TRUE(passada.linhas.isEmpty());
+    const Saida recusa = executarServico(
+        argumentos(banco, {"--uma-vez", "--log=" + log}, QStringLiteral("NINGUEM")));
+    EXPECT_EQ(recusa.codigo, 2);
+    EXPECT_TRUE(recusa.erros.contains("não está cadastrado")) << recusa.erros.toStdString();
+
+    const QByteArray escrito = conteudo(log);
+    const QList<QByteArray> linhas = escrito.split('\n');
+    ASSERT_GE(linhas.size(), 5) << escrito.toStdString();
+    EXPECT_TRUE(linhas[0].endsWith(QByteArray("Iniciando processamento automático") +
+                                   fimDeLinhaArquivo.chopped(1)))
+        << linhas[0].toStdString();
+    EXPECT_TRUE(escrito.endsWith(fimDeLinhaArquivo));
+    EXPECT_EQ(escrito.count(fimDeLinhaArquivo), escrito.count('\n'));
+    EXPECT_TRUE(escrito.contains("Pedido: 1. Não necessita de corte. Liberando pedido."));
+    EXPECT_TRUE(escrito.contains("não está cadastrado"));
+    EXPECT_EQ(posicoes(banco), "1L");
+}
+
+// What the service writes to a pipe is its UTF-8 as is; to a file, UTF-8 with the system's line
+// ends. (A Windows console gets UTF-16: tests/windows/console.)
+TEST(Servico, SaidaEmUtf8NoPipeENoArquivo) {
+    PastaTemporaria pasta;
+    const QString arquivo = pasta.filePath(QStringLiteral("ajuda.txt"));
+    QProcess noPipe;
+    QProcess noArquivo;
+    noArquivo.setStandardOutputFile(arquivo);
+    for (QProcess* processo : {&noPipe, &noArquivo}) {
+        iniciar(*processo, {"--help"});
+        ASSERT_TRUE(processo->waitForFinished(60000));
+        EXPECT_EQ(processo->exitCode(), 0);
+    }
+    const QByteArray pelaPipe = noPipe.readAllStandardOutput();
+    EXPECT_TRUE(pelaPipe.contains("Códigos de saída")) << pelaPipe.toStdString();
+    EXPECT_FALSE(pelaPipe.contains('\r'));
+    const QByteArray escrito = conteudo(arquivo);
+    EXPECT_EQ(escrito, QByteArray(pelaPipe).replace("\n", fimDeLinhaArquivo));
+}
+
+// Past its limit the log file becomes ARQUIVO.1 (the one before is dropped) and a new one
+// begins: whole lines, the newest kept, never much more than twice the limit on disk.
+TEST(ArquivoLog, PassandoDoLimiteViraPontoUmENovoArquivoComeca) {
+    PastaTemporaria pasta;
+    const QString caminho = pasta.filePath(QStringLiteral("servico.log"));
+    TArquivoLog arquivo(caminho, 100);
+    ASSERT_EQ(arquivo.abrir(), "");
+    for (int i = 1; i <= 20; ++i)
+        ASSERT_TRUE(arquivo.gravar(QStringLiteral("linha %1 do log de execução\n")
+                                       .arg(i, 2, 10, QLatin1Char('0'))
+                                       .toStdString()));
+    const QByteArray atual = conteudo(caminho);
+    const QByteArray anterior = conteudo(caminho + QStringLiteral(".1"));
+    EXPECT_LE(atual.size(), 100 + 40);
+    EXPECT_LE(anterior.size(), 100 + 40);
+    const QList<QByteArray> linhas = (anterior + atual).trimmed().split('\n');
+    ASSERT_GE(linhas.size(), 4);
+    EXPECT_TRUE(linhas.last().startsWith("linha 20 do log")) << linhas.last().toStdString();
+    for (qsizetype i = 1; i < linhas.size(); ++i)
+        EXPECT_EQ(linhas[i].left(8).mid(6).toInt(), linhas[i - 1].left(8).mid(6).toInt() + 1)
+            << (anterior + atual).toStdString();
+    EXPECT_FALSE(QFile::exists(caminho + QStringLiteral(".2")));
 }
 
 // The log writer: a reader that takes nothing never makes the writer wait; what finds the queue

@@ -11,6 +11,8 @@ const QString opcaoIntervalo = QStringLiteral("--intervalo");
 const QString opcaoMatricula = QStringLiteral("--matricula");
 const QString opcaoMetricas = QStringLiteral("--metricas");
 const QString opcaoUmaVez = QStringLiteral("--uma-vez");
+const QString opcaoLog = QStringLiteral("--log");
+const QString opcaoSenhaArquivo = QStringLiteral("--senha-arquivo");
 const QString opcaoAjuda = QStringLiteral("--help");
 
 const QString dicaAjuda = QStringLiteral(" Use --help para ver como usar.");
@@ -60,34 +62,45 @@ QString lerOpcao(const QStringList& argumentos, qsizetype& indice, TOpcoesServic
         return {};
     }
 
+    // The options that take a file's path, and those that take a whole number within limits.
+    QString* texto = nome == opcaoLog            ? &opcoes.arquivoLog
+                     : nome == opcaoSenhaArquivo ? &opcoes.arquivoSenha
+                                                 : nullptr;
     struct TLimites {
         qint64 minimo;
         qint64 maximo;
     };
-    TLimites limites;
+    TLimites limites = {0, 0};
     if (nome == opcaoDias)
         limites = {1, 3650};
     else if (nome == opcaoIntervalo)
         limites = {1, 10080}; // a week
     else if (nome == opcaoMatricula)
         limites = {1, 99999999};
-    else if (nome.startsWith(QLatin1String("-")))
+    else if (!texto && nome.startsWith(QLatin1String("-")))
         return QStringLiteral("Opção desconhecida: %1.").arg(TextoParaMostrar(nome)) + dicaAjuda;
-    else
+    else if (!texto)
         return QStringLiteral("Argumento inesperado: \"%1\". As opções começam por --.")
                    .arg(TextoParaMostrar(argumento)) +
                dicaAjuda;
 
-    QString texto;
+    QString valorTexto;
     if (valorJunto)
-        texto = argumento.mid(igual + 1);
+        valorTexto = argumento.mid(igual + 1);
     else if (indice + 1 < argumentos.size())
-        texto = argumentos[++indice];
+        valorTexto = argumentos[++indice];
     else
         return QStringLiteral("A opção %1 exige um valor.").arg(nome) + dicaAjuda;
 
+    if (texto) {
+        if (valorTexto.isEmpty())
+            return QStringLiteral("A opção %1 exige o caminho de um arquivo.").arg(nome) +
+                   dicaAjuda;
+        *texto = valorTexto;
+        return {};
+    }
     qint64 valor = 0;
-    const QString erro = lerInteiro(nome, texto, limites.minimo, limites.maximo, valor);
+    const QString erro = lerInteiro(nome, valorTexto, limites.minimo, limites.maximo, valor);
     if (!erro.isEmpty())
         return erro;
     if (nome == opcaoDias)
@@ -125,6 +138,11 @@ QString LerOpcoes(const QStringList& argumentos, TOpcoesServico& opcoes) {
     }
     if (opcoes.ajuda)
         return {};
+    if (!opcoes.arquivoSenha.isEmpty() && !opcoes.senhaPelaEntrada())
+        return QStringLiteral("Com %1, informe \"-\" no lugar da senha: a senha não deve "
+                              "aparecer na linha de comando.")
+                   .arg(opcaoSenhaArquivo) +
+               dicaAjuda;
 
     const std::optional<double> codigo = LerCodigoRotina(opcoes.rotina);
     if (!codigo)
@@ -139,11 +157,12 @@ QString TextoAjuda() {
         "\n"
         "Libera, sem janela, os pedidos aprovados pendentes, como a execução automática do\n"
         "LiberaPedidos: pesquisa as aprovações de hoje e dos dias anteriores, libera o que\n"
-        "encontrar e escreve o log de execução na saída padrão.\n"
+        "encontrar e escreve o log de execução na saída padrão (ou no arquivo de --log).\n"
         "\n"
         "Argumentos (os mesmos do programa de desktop):\n"
         "  LOGIN          login do operador (NOME_GUERRA do cadastro de funcionários)\n"
         "  SENHA          senha do banco; \"-\" lê a senha de uma linha da entrada padrão\n"
+        "                 ou do arquivo de --senha-arquivo\n"
         "  BANCO          nome do banco Oracle, odbc:DSN ou sqlite:ARQUIVO\n"
         "  USUARIO_BANCO  usuário do banco\n"
         "  ROTINA         código da rotina, só algarismos\n"
@@ -158,13 +177,24 @@ QString TextoAjuda() {
         "                   execução no formato de texto do Prometheus (substituído de uma\n"
         "                   vez, para o coletor textfile do node_exporter ou outro monitor)\n"
         "  --uma-vez        faz uma execução e termina\n"
+        "  --log ARQUIVO    acrescenta o log e as mensagens de erro a ARQUIVO, em vez da\n"
+        "                   saída padrão; passando de 10 MB, o arquivo vira ARQUIVO.1 e um\n"
+        "                   novo começa. Como serviço do Windows, o padrão é\n"
+        "                   %ProgramData%\\LiberaPedidos\\servico.log\n"
+        "  --senha-arquivo ARQUIVO\n"
+        "                   lê a senha da primeira linha de ARQUIVO (SENHA deve ser \"-\");\n"
+        "                   deixe o arquivo legível só pela conta do serviço\n"
         "  --help           mostra este texto\n"
         "\n"
-        "Códigos de saída: 0 sucesso ou nada a liberar (ou parada por SIGTERM/SIGINT);\n"
-        "1 a execução falhou ou o banco não pôde ser acessado (--uma-vez); 2 algo a corrigir:\n"
-        "argumentos inválidos, usuário não cadastrado ou sem acesso à rotina, banco de dados\n"
-        "de tipo desconhecido ou que não é do ERP, arquivo do banco danificado.\n"
+        "Códigos de saída: 0 sucesso ou nada a liberar (ou parada a pedido); 1 a execução\n"
+        "falhou ou o banco não pôde ser acessado (--uma-vez); 2 algo a corrigir: argumentos\n"
+        "inválidos, usuário não cadastrado ou sem acesso à rotina, banco de dados de tipo\n"
+        "desconhecido ou que não é do ERP, arquivo do banco danificado.\n"
         "Sem acesso ao banco, o serviço registra uma linha ERRO e tenta de novo na próxima\n"
-        "execução. SIGTERM ou SIGINT: nenhuma execução nova começa; a execução em andamento\n"
+        "execução.\n"
+        "\n"
+        "Para parar: no Linux, SIGTERM ou SIGINT (Ctrl+C); no Windows, Ctrl+C, Ctrl+Break ou\n"
+        "fechar o console, ou, como serviço, Parar no Gerenciador de Serviços (sc stop) e o\n"
+        "desligamento do computador. Nenhuma execução nova começa; a execução em andamento\n"
         "para no fim do pedido atual, mantendo os pedidos já concluídos.\n");
 }

@@ -7,7 +7,7 @@
 // arguments, then its own options.
 struct TOpcoesServico {
     QString login;
-    QString senha; // "-": read one line from standard input
+    QString senha; // "-": read one line from standard input, or from --senha-arquivo
     QString banco;
     QString usuarioBanco;
     QString rotina;
@@ -19,6 +19,8 @@ struct TOpcoesServico {
     QString arquivoMetricas;  // written after every run for a monitor; empty: none
     bool umaVez = false;
     bool ajuda = false;
+    QString arquivoLog;   // --log: the log goes there instead of standard output
+    QString arquivoSenha; // --senha-arquivo: the password is its first line
 
     bool senhaPelaEntrada() const { return senha == QLatin1String("-"); }
 

@@ -13,9 +13,19 @@ namespace Plataforma {
 // simply runs. Returns the process exit code.
 int ExecutarServico(const std::function<int()>& servico);
 
+// True inside ExecutarServico's `servico` when the Service Control Manager started the process
+// (Windows only): there is no console, no standard output and no standard error, and the
+// working folder is the system's.
+bool SobGerenciadorDeServicos();
+
+// The log file used when the command line names none, in UTF-8; empty for standard output.
+// Under the Service Control Manager: %ProgramData%\LiberaPedidos\servico.log.
+std::string ArquivoLogPadrao();
+
 // From now on a stop request (SIGTERM, SIGINT; on Windows Ctrl+C, Ctrl+Break, the console
-// closing, a log-off or shutdown, the Service Control Manager's stop) only sets a flag, which
-// the service reads when it suits it: nothing is interrupted.
+// closing or the system shutting down, the Service Control Manager's stop or shutdown) only
+// sets a flag, which the service reads when it suits it: nothing is interrupted. A user's
+// log-off is not a stop request: Windows tells services of every user's log-off.
 void InstalarPedidoParada();
 bool ParadaSolicitada();
 
@@ -27,9 +37,11 @@ void DesligarDespejoDeMemoria();
 // in the middle of a run (SIGPIPE on POSIX; nothing to do on Windows).
 void IgnorarSaidaFechada();
 
-// Writes all of `bytes` to standard output (or standard error) straight to the system, with no
-// buffer or lock of the C library in between, so a write stuck on a reader that stopped holds
-// up nothing else, not even the end of the process. False when the write failed.
+// Writes all of `bytes` (UTF-8 text) to standard output (or standard error) straight to the
+// system, with no buffer or lock of the C library in between, so a write stuck on a reader that
+// stopped holds up nothing else, not even the end of the process. On Windows a console gets
+// the text as UTF-16, whatever its code page, and a file gets CR LF line ends; a pipe gets the
+// bytes as they are. False when the write failed.
 enum class TSaida { padrao, erro };
 bool Gravar(TSaida saida, const std::string& bytes);
 

@@ -78,6 +78,15 @@ int ExecutarServico(const std::function<int()>& servico) {
     return servico();
 }
 
+bool SobGerenciadorDeServicos() {
+    return false;
+}
+
+std::string ArquivoLogPadrao() {
+    // systemd and the like take standard output into their journal.
+    return {};
+}
+
 void InstalarPedidoParada() {
     // Restarted calls: a signal must not turn a database read or a log write into an error in
     // the middle of a run.

@@ -13,7 +13,10 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <chrono>
 #include <exception>
 #include <string>
@@ -34,6 +37,64 @@ QString lerSenhaDaEntrada() {
         throw RecusaInicio{QStringLiteral("A senha deveria vir da entrada padrão (senha \"-\"), "
                                           "mas nenhuma linha foi recebida.")};
     return QString::fromStdString(linha);
+}
+
+// The first line of the file, without its line end. The text is never shown, whatever fails.
+QString lerSenhaDoArquivo(const QString& caminho) {
+    QFile arquivo(caminho);
+    if (!arquivo.open(QIODevice::ReadOnly))
+        throw RecusaInicio{QStringLiteral("Não foi possível ler o arquivo de senha \"%1\": %2")
+                               .arg(QDir::toNativeSeparators(caminho), arquivo.errorString())};
+    if (arquivo.atEnd())
+        throw RecusaInicio{QStringLiteral("O arquivo de senha \"%1\" está vazio.")
+                               .arg(QDir::toNativeSeparators(caminho))};
+    QByteArray linha = arquivo.readLine();
+    while (linha.endsWith('\n') || linha.endsWith('\r'))
+        linha.chop(1);
+    return QString::fromUtf8(linha);
+}
+
+QString lerSenha(const TOpcoesServico& opcoes) {
+    return opcoes.arquivoSenha.isEmpty() ? lerSenhaDaEntrada()
+                                         : lerSenhaDoArquivo(opcoes.arquivoSenha);
+}
+
+// Under the Service Control Manager the working folder is the system's own
+// (C:\Windows\System32): a relative path would land there.
+QString conferirCaminhosAbsolutos(const TOpcoesServico& opcoes) {
+    if (!Plataforma::SobGerenciadorDeServicos())
+        return {};
+    const QString prefixoSqlite = QStringLiteral("sqlite:");
+    const struct {
+        QString caminho;
+        QString oque;
+    } caminhos[] = {
+        {opcoes.banco.startsWith(prefixoSqlite) ? opcoes.banco.mid(prefixoSqlite.size())
+                                                : QString(),
+         QStringLiteral("do banco SQLite")},
+        {opcoes.arquivoLog, QStringLiteral("de --log")},
+        {opcoes.arquivoSenha, QStringLiteral("de --senha-arquivo")},
+        {opcoes.arquivoMetricas, QStringLiteral("de --metricas")},
+    };
+    for (const auto& item : caminhos)
+        if (!item.caminho.isEmpty() && QFileInfo(item.caminho).isRelative())
+            return QStringLiteral("O caminho %1 (\"%2\") precisa ser completo quando o programa "
+                                  "roda como serviço do Windows, cuja pasta de trabalho é a do "
+                                  "sistema. Informe-o a partir da unidade, por exemplo "
+                                  "C:\\LiberaPedidos\\%3.")
+                .arg(item.oque, item.caminho, QFileInfo(item.caminho).fileName());
+    return {};
+}
+
+// The log file: --log, or the system's default (under the Service Control Manager); none
+// leaves the log on standard output. A relative --log under the manager is refused, and the
+// refusal goes to the default file.
+QString abrirArquivoLog(const TOpcoesServico& opcoes) {
+    QString caminho = opcoes.arquivoLog;
+    if (caminho.isEmpty() ||
+        (Plataforma::SobGerenciadorDeServicos() && QFileInfo(caminho).isRelative()))
+        caminho = QString::fromStdString(Plataforma::ArquivoLogPadrao());
+    return caminho.isEmpty() ? QString() : UsarArquivoLog(caminho);
 }
 
 // Waits for the next run, a slice at a time, so a stop request is seen within a moment.
@@ -216,18 +277,25 @@ int executarAteParar(TServico& servico, TMonitor& monitor, const TOpcoesServico&
 
 int executar(const QStringList& argumentos) {
     TOpcoesServico opcoes;
-    const QString erroOpcoes = LerOpcoes(argumentos, opcoes);
-    if (!erroOpcoes.isEmpty()) {
-        EscreverErro(erroOpcoes);
-        return CodigoSaida::corrigirConfiguracao;
-    }
-    if (opcoes.ajuda) {
+    QString erro = LerOpcoes(argumentos, opcoes);
+    if (erro.isEmpty() && opcoes.ajuda) {
         EscreverSaida(TextoAjuda().chopped(1));
         return CodigoSaida::sucesso;
     }
+    if (erro.isEmpty())
+        erro = conferirCaminhosAbsolutos(opcoes);
+    // Before anything is said, so that a refusal too is found where the log is read: a service
+    // has nowhere else.
+    const QString erroLog = abrirArquivoLog(opcoes);
+    if (erro.isEmpty())
+        erro = erroLog;
+    if (!erro.isEmpty()) {
+        EscreverErro(erro);
+        return CodigoSaida::corrigirConfiguracao;
+    }
     try {
         if (opcoes.senhaPelaEntrada())
-            opcoes.senha = lerSenhaDaEntrada();
+            opcoes.senha = lerSenha(opcoes);
     } catch (const RecusaInicio& recusa) {
         EscreverErro(recusa.mensagem);
         return CodigoSaida::corrigirConfiguracao;

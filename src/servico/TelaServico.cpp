@@ -1,9 +1,11 @@
 #include "servico/TelaServico.h"
 
+#include "servico/ArquivoLog.h"
 #include "servico/EscritorLog.h"
 #include "servico/Plataforma.h"
 
 #include <QCoreApplication>
+#include <atomic>
 
 namespace {
 
@@ -12,23 +14,43 @@ constexpr std::size_t capacidadeFila = 10000;
 // How long the end of the process waits for a reader that has stopped taking lines.
 constexpr std::chrono::seconds paciencia(2);
 
+// Set once, before the first line; never destroyed, like the writers that use it.
+std::atomic<TArquivoLog*> arquivoLog{nullptr};
+
 // Never destroyed: a writer stuck on a reader that went away is left behind at the exit
-// instead of being waited for.
+// instead of being waited for. With a log file, the log goes there and what goes to standard
+// error goes there too (a service has no standard error to read).
 TEscritorLog& escritor(Plataforma::TSaida destino) {
     static auto* padrao = new TEscritorLog(
         [](const std::string& linha) {
+            if (TArquivoLog* arquivo = arquivoLog.load())
+                return arquivo->gravar(linha);
             return Plataforma::Gravar(Plataforma::TSaida::padrao, linha);
         },
         capacidadeFila);
     static auto* erro = new TEscritorLog(
         [](const std::string& linha) {
-            return Plataforma::Gravar(Plataforma::TSaida::erro, linha);
+            TArquivoLog* arquivo = arquivoLog.load();
+            const bool noArquivo = arquivo && arquivo->gravar(linha);
+            return Plataforma::Gravar(Plataforma::TSaida::erro, linha) || noArquivo;
         },
         capacidadeFila);
     return destino == Plataforma::TSaida::padrao ? *padrao : *erro;
 }
 
 } // namespace
+
+QString UsarArquivoLog(const QString& caminho) {
+    auto* arquivo = new TArquivoLog(caminho);
+    const QString erro = arquivo->abrir();
+    if (!erro.isEmpty()) {
+        delete arquivo;
+        return erro;
+    }
+    // A writer's thread may be holding the one before: it is left alive.
+    arquivoLog.store(arquivo);
+    return {};
+}
 
 void EscreverSaida(const QString& linha) {
     escritor(Plataforma::TSaida::padrao).escrever(linha.toStdString());
