@@ -44,10 +44,11 @@ QString lerSenhaDoArquivo(const QString& caminho) {
     QFile arquivo(caminho);
     if (!arquivo.open(QIODevice::ReadOnly))
         throw RecusaInicio{QStringLiteral("Não foi possível ler o arquivo de senha \"%1\": %2")
-                               .arg(QDir::toNativeSeparators(caminho), arquivo.errorString())};
+                               .arg(TextoParaMostrar(QDir::toNativeSeparators(caminho), 260),
+                                    arquivo.errorString())};
     if (arquivo.atEnd())
         throw RecusaInicio{QStringLiteral("O arquivo de senha \"%1\" está vazio.")
-                               .arg(QDir::toNativeSeparators(caminho))};
+                               .arg(TextoParaMostrar(QDir::toNativeSeparators(caminho), 260))};
     QByteArray linha = arquivo.readLine();
     while (linha.endsWith('\n') || linha.endsWith('\r'))
         linha.chop(1);
@@ -82,7 +83,8 @@ QString conferirCaminhosAbsolutos(const TOpcoesServico& opcoes) {
                                   "roda como serviço do Windows, cuja pasta de trabalho é a do "
                                   "sistema. Informe-o a partir da unidade, por exemplo "
                                   "C:\\LiberaPedidos\\%3.")
-                .arg(item.oque, item.caminho, QFileInfo(item.caminho).fileName());
+                .arg(item.oque, TextoParaMostrar(item.caminho, 260),
+                     TextoParaMostrar(QFileInfo(item.caminho).fileName()));
     return {};
 }
 
