@@ -240,7 +240,8 @@ TEST(Servico, ArgumentosEcoadosSemControlesECortados) {
         const char* trecho;
     } casos[] = {
         {argumentos(banco, {"--uma-vez"}, "ANA\nERRO: linha forjada"), "ANA\\nERRO: linha forjada"},
-        {argumentos(banco, {"--uma-vez"}, QString(100000, QLatin1Char('X'))), "XXX…"},
+        // Within Windows' command line limit (32,767 characters).
+        {argumentos(banco, {"--uma-vez"}, QString(20000, QLatin1Char('X'))), "XXX…"},
         {argumentos(banco, {"--uma-vez", "extra\r\n"}), "extra\\r\\n"},
         {{"OPERADOR", "", banco.nomeBanco(), "", "99999999999999999999", "--uma-vez"},
          "grande demais"},
