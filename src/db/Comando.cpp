@@ -4,6 +4,7 @@
 #include "db/ComandoQt.h"
 #include "db/ComandoSqlite.h"
 #include "db/Conexao.h"
+#include "db/Query.h"
 
 #include <QDateTime>
 #include <algorithm>
@@ -49,4 +50,21 @@ bool ComandoBD::valorNulo(const QVariant& valor) {
     default:
         return false;
     }
+}
+
+bool ComandoBD::avancar() {
+    linhaAtual_.clear();
+    return lerLinha(linhaAtual_);
+}
+
+QVariant ComandoBD::valor(int coluna) const {
+    return linhaAtual_.value(coluna);
+}
+
+double ComandoBD::numero(int coluna) const {
+    return TQuery::comoDouble(valor(coluna));
+}
+
+bool ComandoBD::nulo(int coluna) const {
+    return valor(coluna).isNull();
 }

@@ -39,6 +39,16 @@ public:
     virtual bool lerLinha(QVariantList& linha) = 0;
     virtual int linhasAfetadas() const = 0;
     virtual void encerrar() noexcept = 0;
+
+    // Rows one at a time, read where they stand: after executar(), avancar() moves to the next
+    // row (false when none is left) and valor() and numero() read its columns. By default
+    // through lerLinha(); a driver with a cursor of its own reads it without copying the row.
+    virtual bool avancar();
+    virtual QVariant valor(int coluna) const;
+    // The column as a number: whole numbers and reals as they are, null as 0, anything else as
+    // TQuery::comoDouble() reads it.
+    virtual double numero(int coluna) const;
+    virtual bool nulo(int coluna) const;
     // Runs the statement once per row of `colunas` (one list of values per position, all of one
     // length), each run ended; by default one run after the other.
     virtual void executarLote(const std::vector<QVariantList>& colunas);
@@ -67,4 +77,5 @@ private:
     void descartar() noexcept;
 
     TConexao* conexao_;
+    QVariantList linhaAtual_; // the row avancar() read, by default
 };

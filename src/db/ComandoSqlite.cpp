@@ -3,6 +3,7 @@
 #include "db/Conexao.h"
 #include "db/DialetoSqlite.h"
 #include "db/ErroBD.h"
+#include "db/Query.h"
 
 #include <QDateTime>
 #include <cstdio>
@@ -177,6 +178,37 @@ bool ComandoSqlite::lerLinha(QVariantList& linha) {
     return true;
 }
 
+bool ComandoSqlite::avancar() {
+    if (naLinha_) {
+        passo_ = sqlite3_step(comando_);
+        if (passo_ != SQLITE_ROW && passo_ != SQLITE_DONE)
+            falhar();
+    }
+    naLinha_ = passo_ == SQLITE_ROW;
+    return naLinha_;
+}
+
+QVariant ComandoSqlite::valor(int coluna) const {
+    return valorColuna(coluna);
+}
+
+double ComandoSqlite::numero(int coluna) const {
+    switch (sqlite3_column_type(comando_, coluna)) {
+    case SQLITE_INTEGER:
+        return double(sqlite3_column_int64(comando_, coluna));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(comando_, coluna);
+    case SQLITE_NULL:
+        return 0;
+    default:
+        return TQuery::comoDouble(valorColuna(coluna));
+    }
+}
+
+bool ComandoSqlite::nulo(int coluna) const {
+    return sqlite3_column_type(comando_, coluna) == SQLITE_NULL;
+}
+
 int ComandoSqlite::linhasAfetadas() const {
     return sqlite3_changes(banco_);
 }
@@ -186,4 +218,5 @@ void ComandoSqlite::encerrar() noexcept {
     sqlite3_clear_bindings(comando_);
     vinculados_ = 0;
     passo_ = 0;
+    naLinha_ = false;
 }

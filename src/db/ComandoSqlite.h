@@ -26,6 +26,10 @@ public:
     bool lerLinha(QVariantList& linha) override;
     int linhasAfetadas() const override;
     void encerrar() noexcept override;
+    bool avancar() override;
+    QVariant valor(int coluna) const override;
+    double numero(int coluna) const override;
+    bool nulo(int coluna) const override;
 
 protected:
     void liberar() noexcept override;
@@ -40,5 +44,6 @@ private:
     sqlite3* banco_;
     sqlite3_stmt* comando_ = nullptr;
     int vinculados_ = 0;
-    int passo_ = 0; // the result of the last step of the run
+    int passo_ = 0;        // the result of the last step of the run
+    bool naLinha_ = false; // avancar() stands on the row of the last step
 };

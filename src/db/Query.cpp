@@ -239,16 +239,53 @@ void TQuery::comEtiqueta(const std::function<void()>& execucao) const {
     }
 }
 
-void TQuery::carregarResultado(ComandoBD& comando) {
-    // The names are the statement's: read at its first run, shared by the next ones.
-    if (!colunasDoComando_) {
-        Colunas lidas;
-        for (const QString& nome : comando.colunas()) {
-            lidas.indices.insert(nome.toUpper(), int(lidas.nomes.size()));
-            lidas.nomes << nome.toUpper();
-        }
-        colunasDoComando_ = std::move(lidas);
+// The names are the statement's: read at its first run, shared by the next ones.
+void TQuery::lerNomesColunas(const ComandoBD& comando) {
+    if (colunasDoComando_)
+        return;
+    Colunas lidas;
+    for (const QString& nome : comando.colunas()) {
+        lidas.indices.insert(nome.toUpper(), int(lidas.nomes.size()));
+        lidas.nomes << nome.toUpper();
     }
+    colunasDoComando_ = std::move(lidas);
+}
+
+void TQuery::percorrer(const std::function<void(const Linha&)>& aoLer) {
+    fechar();
+    comEtiqueta([&] {
+        ComandoBD& comando = preparar();
+        const FimDaExecucao fim(comando);
+        vincularParametros(comando);
+        comando.executar();
+        lerNomesColunas(comando);
+        const Linha linha(comando, colunasDoComando_->indices);
+        while (comando.avancar())
+            aoLer(linha);
+    });
+}
+
+int TQuery::Linha::coluna(const QString& nome) const {
+    const int indice = indices_.value(maiusculas(nome), -1);
+    if (indice < 0)
+        throw ErroBD(QStringLiteral("Campo '%1' não encontrado").arg(nome));
+    return indice;
+}
+
+double TQuery::Linha::numero(int coluna) const {
+    return comando_.numero(coluna);
+}
+
+bool TQuery::Linha::nulo(int coluna) const {
+    return comando_.nulo(coluna);
+}
+
+QVariant TQuery::Linha::valor(int coluna) const {
+    return comando_.valor(coluna);
+}
+
+void TQuery::carregarResultado(ComandoBD& comando) {
+    lerNomesColunas(comando);
     colunas_ = colunasDoComando_->nomes;
     indices_ = colunasDoComando_->indices;
     const qsizetype quantidade = colunas_.size();

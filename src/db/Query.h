@@ -63,6 +63,27 @@ public:
     // collects its rows. Elsewhere it does nothing and abrir() runs the statement.
     void solicitar();
     bool aberta() const { return aberta_; }
+
+    // The row a read hands over as it comes, its columns found by name once per read.
+    class Linha {
+    public:
+        int coluna(const QString& nome) const;
+        double numero(int coluna) const;
+        bool nulo(int coluna) const;
+        QVariant valor(int coluna) const;
+
+    private:
+        friend class TQuery;
+        Linha(const ComandoBD& comando, const QHash<QString, int>& indices)
+            : comando_(comando), indices_(indices) {}
+        const ComandoBD& comando_;
+        const QHash<QString, int>& indices_;
+    };
+    // Runs the read (or collects the one sent ahead by solicitar()) and hands each row to
+    // `aoLer` as it comes, keeping no result set: the query is left closed. For the reads of
+    // short rows done by the thousand, whose values the caller turns into its own at once.
+    // Throws ErroBD.
+    void percorrer(const std::function<void(const Linha&)>& aoLer);
     int linhasAfetadas() const { return linhasAfetadas_; }
 
     // Result set and cursor.
@@ -100,6 +121,7 @@ private:
     void vincularParametros(ComandoBD& comando);
     void localizarParametros();
     void carregarResultado(ComandoBD& comando);
+    void lerNomesColunas(const ComandoBD& comando);
     // A run of the statement with the current values that yields no rows (executar, enviar).
     void rodar(void (ComandoBD::*execucao)());
     // A run for many rows of values (executarLote, enviarLote).

@@ -10,52 +10,52 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <optional>
 
 namespace {
 
-// Positions of the item read's columns in its result, resolved once per opening.
+// Positions of the item read's columns in its result, resolved once per read. `Linhas` is an open
+// result (TQuery) or a row handed over as it comes (TQuery::Linha), read the same way.
 struct TColunasItem {
-    explicit TColunasItem(const TQuery& itens)
-        : produto(itens.indiceColuna(QStringLiteral("CODPROD"))),
-          quantidade(itens.indiceColuna(QStringLiteral("QT"))),
-          precoVenda(itens.indiceColuna(QStringLiteral("PVENDA"))),
-          precoTabela(itens.indiceColuna(QStringLiteral("PTABELA"))),
-          custoReposicao(itens.indiceColuna(QStringLiteral("VLCUSTOREP"))),
-          custoContabil(itens.indiceColuna(QStringLiteral("VLCUSTOCONT"))),
-          custoReal(itens.indiceColuna(QStringLiteral("VLCUSTOREAL"))),
-          custoFinanceiro(itens.indiceColuna(QStringLiteral("VLCUSTOFIN"))),
-          estoqueGerencial(itens.indiceColuna(QStringLiteral("QTESTGER"))),
-          estoqueReservado(itens.indiceColuna(QStringLiteral("QTRESERV"))),
-          estoqueBloqueado(itens.indiceColuna(QStringLiteral("QTBLOQUEADA"))),
-          estoquePendente(itens.indiceColuna(QStringLiteral("QTPENDENTE"))),
-          estoqueAvariado(itens.indiceColuna(QStringLiteral("QTINDENIZ"))),
-          disponivel(itens.indiceColuna(QStringLiteral("ESTDISP"))),
-          sequencia(itens.indiceColuna(QStringLiteral("NUMSEQ"))),
-          identidade(itens.indiceColuna(QStringLiteral("IDLINHA"))) {}
+    template <typename Linhas>
+    explicit TColunasItem(const Linhas& itens)
+        : produto(itens.coluna(QStringLiteral("CODPROD"))),
+          quantidade(itens.coluna(QStringLiteral("QT"))),
+          precoVenda(itens.coluna(QStringLiteral("PVENDA"))),
+          precoTabela(itens.coluna(QStringLiteral("PTABELA"))),
+          custoReposicao(itens.coluna(QStringLiteral("VLCUSTOREP"))),
+          custoContabil(itens.coluna(QStringLiteral("VLCUSTOCONT"))),
+          custoReal(itens.coluna(QStringLiteral("VLCUSTOREAL"))),
+          custoFinanceiro(itens.coluna(QStringLiteral("VLCUSTOFIN"))),
+          estoqueGerencial(itens.coluna(QStringLiteral("QTESTGER"))),
+          estoqueReservado(itens.coluna(QStringLiteral("QTRESERV"))),
+          estoqueBloqueado(itens.coluna(QStringLiteral("QTBLOQUEADA"))),
+          estoquePendente(itens.coluna(QStringLiteral("QTPENDENTE"))),
+          estoqueAvariado(itens.coluna(QStringLiteral("QTINDENIZ"))),
+          disponivel(itens.coluna(QStringLiteral("ESTDISP"))),
+          sequencia(itens.coluna(QStringLiteral("NUMSEQ"))),
+          identidade(itens.coluna(QStringLiteral("IDLINHA"))) {}
 
-    TItemPedido ler(const TQuery& itens, int linha) const {
-        const auto valor = [&](int coluna) {
-            return TQuery::comoDouble(itens.valor(linha, coluna));
-        };
+    template <typename Linha> TItemPedido ler(const Linha& linha) const {
         TItemPedido item;
-        item.produto = valor(produto);
-        item.quantidadeLida = valor(quantidade);
+        item.produto = linha.numero(produto);
+        item.quantidadeLida = linha.numero(quantidade);
         item.quantidade = Precisao::quantidade(item.quantidadeLida);
-        item.precoVenda = valor(precoVenda);
-        item.precoTabela = valor(precoTabela);
-        item.custoReposicao = valor(custoReposicao);
-        item.custoContabil = valor(custoContabil);
-        item.custoReal = valor(custoReal);
-        item.custoFinanceiro = valor(custoFinanceiro);
-        item.estoqueGerencial = valor(estoqueGerencial);
-        item.estoqueReservado = valor(estoqueReservado);
-        item.estoqueBloqueado = valor(estoqueBloqueado);
-        item.estoquePendente = valor(estoquePendente);
-        item.estoqueAvariado = valor(estoqueAvariado);
-        item.disponivel = Precisao::quantidade(valor(disponivel));
-        item.estoqueDefinido = !itens.valor(linha, disponivel).isNull();
-        item.sequencia = valor(sequencia);
-        item.identidade = TQuery::comoTexto(itens.valor(linha, identidade));
+        item.precoVenda = linha.numero(precoVenda);
+        item.precoTabela = linha.numero(precoTabela);
+        item.custoReposicao = linha.numero(custoReposicao);
+        item.custoContabil = linha.numero(custoContabil);
+        item.custoReal = linha.numero(custoReal);
+        item.custoFinanceiro = linha.numero(custoFinanceiro);
+        item.estoqueGerencial = linha.numero(estoqueGerencial);
+        item.estoqueReservado = linha.numero(estoqueReservado);
+        item.estoqueBloqueado = linha.numero(estoqueBloqueado);
+        item.estoquePendente = linha.numero(estoquePendente);
+        item.estoqueAvariado = linha.numero(estoqueAvariado);
+        item.disponivel = Precisao::quantidade(linha.numero(disponivel));
+        item.estoqueDefinido = !linha.nulo(disponivel);
+        item.sequencia = linha.numero(sequencia);
+        item.identidade = TQuery::comoTexto(linha.valor(identidade));
         return item;
     }
 
@@ -64,18 +64,27 @@ struct TColunasItem {
         estoqueAvariado, disponivel, sequencia, identidade;
 };
 
-} // namespace
+// One row of an open result, read as a row handed over is.
+struct TLinhaAberta {
+    const TQuery& itens;
+    int linha;
 
-namespace {
+    int coluna(const QString& nome) const { return itens.indiceColuna(nome); }
+    double numero(int coluna) const { return TQuery::comoDouble(itens.valor(linha, coluna)); }
+    bool nulo(int coluna) const { return itens.valor(linha, coluna).isNull(); }
+    QVariant valor(int coluna) const { return itens.valor(linha, coluna); }
+};
 
 std::vector<TItemPedido> lerItens(TQuery& itens, bool porQuantidade) {
     if (porQuantidade)
         itens.ordenarPor(QStringLiteral("QT"));
-    const TColunasItem colunas(itens);
     std::vector<TItemPedido> resultado;
     resultado.reserve(size_t(itens.quantidadeLinhas()));
-    for (int linha = 0; linha < itens.quantidadeLinhas(); ++linha)
-        resultado.push_back(colunas.ler(itens, linha));
+    if (itens.quantidadeLinhas() > 0) {
+        const TColunasItem colunas(TLinhaAberta{itens, 0});
+        for (int linha = 0; linha < itens.quantidadeLinhas(); ++linha)
+            resultado.push_back(colunas.ler(TLinhaAberta{itens, linha}));
+    }
     itens.irParaLinha(itens.quantidadeLinhas());
     return resultado;
 }
@@ -87,10 +96,30 @@ std::vector<TItemPedido> LerItensPedido(double numeroPedido, bool porQuantidade)
     return lerItens(*DmdBD->qryItensPedido, porQuantidade);
 }
 
+// Read row by row, with no result set in between: the release reads one order's items per order.
+// In ascending quantity as an open result is ordered (a null quantity first, ties as read).
 std::vector<TItemPedido> LerItensSolicitados() {
-    TQuery& itens = *DmdBD->qryItensPedido;
-    itens.abrir();
-    return lerItens(itens, true);
+    struct TLido {
+        TItemPedido item;
+        bool quantidadeNula;
+    };
+    std::vector<TLido> lidos;
+    std::optional<TColunasItem> colunas;
+    DmdBD->qryItensPedido->percorrer([&](const TQuery::Linha& linha) {
+        if (!colunas)
+            colunas.emplace(linha);
+        lidos.push_back({colunas->ler(linha), linha.nulo(colunas->quantidade)});
+    });
+    std::stable_sort(lidos.begin(), lidos.end(), [](const TLido& a, const TLido& b) {
+        if (a.quantidadeNula || b.quantidadeNula)
+            return a.quantidadeNula && !b.quantidadeNula;
+        return a.item.quantidadeLida < b.item.quantidadeLida;
+    });
+    std::vector<TItemPedido> itens;
+    itens.reserve(lidos.size());
+    for (TLido& lido : lidos)
+        itens.push_back(std::move(lido.item));
+    return itens;
 }
 
 bool ItensPrecisamCorte(const std::vector<TItemPedido>& itens) {
