@@ -49,14 +49,20 @@ TConexao::Tipo tipoDoBanco(const QString& banco) {
     return TConexao::Tipo::Oracle;
 }
 
-// SQLite counts every allocation under a global mutex for statistics nobody here reads. The
-// setting only takes before SQLite starts; later calls are refused and change nothing.
-void desligarContagemDeMemoria() {
-    static const bool desligada = [] {
+// Settings of SQLite for the whole process. They only take before SQLite starts; later calls are
+// refused and change nothing.
+void configurarSqliteDoProcesso() {
+    static const bool configurado = [] {
+        // SQLite counts every allocation under a global mutex for statistics nobody here reads.
         sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        // Each order of a release is undone alone through a savepoint, whose journal keeps the
+        // first image of every page the order writes: about 33 pages (130 KB) for an order of
+        // ten items. Past SQLite's default of 64 KB it goes to a temporary file, one write call
+        // per page; up to 1 MB it stays in memory.
+        sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, 1024 * 1024);
         return true;
     }();
-    Q_UNUSED(desligada);
+    Q_UNUSED(configurado);
 }
 
 // The page cache for a file of `bytes`, in KiB: the whole file plus a tenth for what a run
@@ -157,7 +163,7 @@ void TConexao::abrirSqlite() {
     // An absolute path never reads as a "file:" URI, however SQLite was built.
     const QByteArray nomeArquivo = QDir::toNativeSeparators(arquivo.absoluteFilePath()).toUtf8();
     sqlite3* handle = nullptr;
-    desligarContagemDeMemoria();
+    configurarSqliteDoProcesso();
     // One thread uses the handle: SQLite's own mutexes would only cost time.
     if (sqlite3_open_v2(nomeArquivo.constData(), &handle,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
