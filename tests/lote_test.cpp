@@ -40,3 +40,37 @@ TEST(Lote, LinhaComFalhaParaOLoteComAMensagemDoBanco) {
     insere.executarLote({{"CODUSUR", {6}}, {"NOME", {"D"}}}, 1);
     EXPECT_EQ(banco.linhas("SELECT CODUSUR FROM PCUSUARI ORDER BY 1"), (QStringList{"1", "6"}));
 }
+
+// SQLite inserts many rows of an INSERT with one statement each 64 rows: the rows keep the
+// batch's order, and a refused row still leaves the rows before it, whichever statement held it.
+TEST(Lote, MuitasLinhasEmOrdemAteALinhaRecusada) {
+    BancoTeste banco(BackendTeste::gatilhoFalha("BEFORE INSERT ON PCUSUARI", "usuário recusado",
+                                                "NEW.CODUSUR = 1003"));
+    TQuery insere(nullptr, BDWinthor);
+    // A placeholder in quotes and parentheses in the values are no part of the row.
+    insere.definirSQL("INSERT INTO PCUSUARI (CODUSUR, NOME) VALUES (:CODUSUR, COALESCE(:NOME, "
+                      "'VALUES (?)'))");
+    QStringList esperadas;
+    for (const int base : {0, 1000}) {
+        QVariantList codigos, nomes;
+        for (int i = 70; i >= 1; --i) {
+            codigos << base + i;
+            nomes << QStringLiteral("(%1)").arg(base + i);
+        }
+        try {
+            insere.executarLote({{"CODUSUR", codigos}, {"NOME", nomes}}, 70);
+            EXPECT_EQ(base, 0);
+        } catch (const ErroBD& erro) {
+            EXPECT_EQ(base, 1000);
+            EXPECT_TRUE(erro.mensagem().contains("usuário recusado"))
+                << erro.mensagem().toStdString();
+        }
+        for (int i = 70; i >= (base ? 4 : 1); --i)
+            esperadas << QStringLiteral("%1|(%1)").arg(base + i);
+    }
+    // The order rows went in shows in SQLite's row numbers; a server only keeps the rows.
+    const QString ordem = BackendTeste::postgres()
+                              ? "CASE WHEN CODUSUR < 1000 THEN 0 ELSE 1 END, CODUSUR DESC"
+                              : "ROWID";
+    EXPECT_EQ(banco.linhas("SELECT CODUSUR, NOME FROM PCUSUARI ORDER BY " + ordem), esperadas);
+}

@@ -6,7 +6,10 @@
 #include "db/Query.h"
 
 #include <QDateTime>
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <sqlite3.h>
 
 namespace {
@@ -52,6 +55,78 @@ int vincularData(sqlite3_stmt* comando, int posicao, const QDateTime& momento) {
     return sqlite3_bind_text(comando, posicao, texto, tamanho, SQLITE_TRANSIENT);
 }
 
+// The end of the token that starts at `i`: a quoted text or name, a comment, or one character.
+qsizetype fimDoTrecho(const QByteArray& sql, qsizetype i) {
+    const char c = sql[i];
+    const auto ate = [&](const char* fim, qsizetype de) {
+        const qsizetype achado = sql.indexOf(fim, de);
+        return achado < 0 ? sql.size() : achado + qsizetype(std::strlen(fim));
+    };
+    if (c == '\'' || c == '"' || c == '`')
+        return ate(QByteArray(1, c).constData(), i + 1);
+    if (c == '[')
+        return ate("]", i + 1);
+    if (c == '-' && i + 1 < sql.size() && sql[i + 1] == '-')
+        return ate("\n", i + 2);
+    if (c == '/' && i + 1 < sql.size() && sql[i + 1] == '*')
+        return ate("*/", i + 2);
+    return i + 1;
+}
+
+bool letraDeNome(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+
+// Splits "INSERT ... VALUES (row)" where the row begins, when the row is the statement's end
+// and holds every parameter; false for any other statement.
+bool separarLinhaDeValores(const QByteArray& sql, QByteArray& antes, QByteArray& linha) {
+    if (!sql.trimmed().left(6).toUpper().startsWith("INSERT"))
+        return false;
+    qsizetype inicioLinha = -1, fimLinha = -1;
+    int profundidade = 0;
+    bool aposValues = false;
+    for (qsizetype i = 0; i < sql.size();) {
+        const qsizetype fim = fimDoTrecho(sql, i);
+        const char c = sql[i];
+        if (fim > i + 1 || std::isspace(static_cast<unsigned char>(c))) {
+            i = fim;
+            continue;
+        }
+        if (fimLinha >= 0)
+            return c == ';' && sql.mid(i + 1).trimmed().isEmpty() && inicioLinha >= 0;
+        if (c == '?' && inicioLinha < 0)
+            return false;
+        if (c == '(') {
+            if (profundidade == 0 && aposValues)
+                inicioLinha = i;
+            ++profundidade;
+        } else if (c == ')') {
+            --profundidade;
+            if (profundidade == 0 && inicioLinha >= 0)
+                fimLinha = i + 1;
+        } else if (letraDeNome(c)) {
+            qsizetype j = i;
+            while (j < sql.size() && letraDeNome(sql[j]))
+                ++j;
+            const bool values = sql.mid(i, j - i).toUpper() == "VALUES";
+            if (profundidade == 0 && (aposValues || inicioLinha >= 0) && values)
+                return false;
+            if (profundidade == 0)
+                aposValues = values;
+            i = j;
+            continue;
+        }
+        if (profundidade == 0 && c != '(')
+            aposValues = false;
+        i = fim;
+    }
+    if (fimLinha < 0)
+        return false;
+    antes = sql.left(inicioLinha);
+    linha = sql.mid(inicioLinha, fimLinha - inicioLinha);
+    return true;
+}
+
 } // namespace
 
 ComandoSqlite::ComandoSqlite(TConexao& conexao, const QString& sql)
@@ -70,15 +145,22 @@ ComandoSqlite::ComandoSqlite(TConexao& conexao, const QString& sql)
         comando_ = nullptr;
         falhar(QStringLiteral("Não é possível executar mais de um comando SQL de uma vez"));
     }
+    if (!separarLinhaDeValores(texto, antesDaLinha_, linhaDeValores_)) {
+        antesDaLinha_.clear();
+        linhaDeValores_.clear();
+    }
 }
 
 ComandoSqlite::~ComandoSqlite() {
-    sqlite3_finalize(comando_);
+    liberar();
 }
 
 void ComandoSqlite::liberar() noexcept {
     sqlite3_finalize(comando_);
     comando_ = nullptr;
+    for (const auto& [linhas, insercao] : insercoes_)
+        sqlite3_finalize(insercao);
+    insercoes_.clear();
 }
 
 void ComandoSqlite::falhar() const {
@@ -95,32 +177,100 @@ void ComandoSqlite::conferir(int resultado) const {
 }
 
 void ComandoSqlite::vincular(int posicao, const QVariant& valor) {
-    conferir(vincularValor(posicao + 1, valor));
+    conferir(vincularValor(comando_, posicao + 1, valor));
     ++vinculados_;
 }
 
-int ComandoSqlite::vincularValor(int posicao, const QVariant& valor) {
+sqlite3_stmt* ComandoSqlite::insercaoDeLinhas(int linhas) {
+    const auto achada = insercoes_.find(linhas);
+    if (achada != insercoes_.end())
+        return achada->second;
+    QByteArray texto = antesDaLinha_;
+    texto.reserve(antesDaLinha_.size() + linhas * (linhaDeValores_.size() + 2));
+    for (int linha = 0; linha < linhas; ++linha) {
+        if (linha > 0)
+            texto += ", ";
+        texto += linhaDeValores_;
+    }
+    sqlite3_stmt* insercao = nullptr;
+    conferir(sqlite3_prepare_v3(banco_, texto.constData(), int(texto.size()),
+                                SQLITE_PREPARE_PERSISTENT, &insercao, nullptr));
+    insercoes_.emplace(linhas, insercao);
+    return insercao;
+}
+
+void ComandoSqlite::executarLote(const std::vector<QVariantList>& colunas) {
+    const qsizetype linhas = colunas.empty() ? 0 : colunas.front().size();
+    const int porLinha = sqlite3_bind_parameter_count(comando_);
+    if (linhas < 2 || linhaDeValores_.isEmpty() || porLinha != int(colunas.size()))
+        return ComandoBD::executarLote(colunas);
+    // Within SQLite's limit of parameters per statement, and few texts to prepare.
+    const qsizetype porComando = std::clamp<qsizetype>(
+        sqlite3_limit(banco_, SQLITE_LIMIT_VARIABLE_NUMBER, -1) / std::max(porLinha, 1), 1, 64);
+    for (qsizetype inicio = 0; inicio < linhas; inicio += porComando) {
+        const qsizetype quantas = std::min(porComando, linhas - inicio);
+        if (inserirLinhas(colunas, inicio, int(quantas)))
+            continue;
+        // A row refused: SQLite undid the whole statement. Row by row, the rows before the
+        // refused one are kept and its error is the one told, as one run per row would do.
+        std::vector<QVariantList> parte;
+        for (const QVariantList& coluna : colunas)
+            parte.push_back(coluna.mid(inicio, quantas));
+        ComandoBD::executarLote(parte);
+    }
+}
+
+bool ComandoSqlite::inserirLinhas(const std::vector<QVariantList>& colunas, qsizetype inicio,
+                                  int quantas) {
+    sqlite3_stmt* insercao = insercaoDeLinhas(quantas);
+    const int autocommitAntes = sqlite3_get_autocommit(banco_);
+    int resultado = SQLITE_OK;
+    int posicao = 1;
+    for (qsizetype linha = inicio; linha < inicio + quantas && resultado == SQLITE_OK; ++linha)
+        for (const QVariantList& coluna : colunas) {
+            resultado = vincularValor(insercao, posicao++, coluna[linha]);
+            if (resultado != SQLITE_OK)
+                break;
+        }
+    if (resultado == SQLITE_OK)
+        resultado = sqlite3_step(insercao);
+    if (resultado == SQLITE_DONE) {
+        sqlite3_reset(insercao);
+        sqlite3_clear_bindings(insercao);
+        return true;
+    }
+    const ErroBD erro = erroDoSqlite(banco_, conexao() && conexao()->emTransacao());
+    sqlite3_reset(insercao);
+    sqlite3_clear_bindings(insercao);
+    // An error that ended the transaction (a full disk) is told as it came: running the rows
+    // again would write them outside it.
+    if (sqlite3_get_autocommit(banco_) != autocommitAntes)
+        throw erro;
+    return false;
+}
+
+int ComandoSqlite::vincularValor(sqlite3_stmt* comando, int posicao, const QVariant& valor) {
     if (ComandoBD::valorNulo(valor))
-        return sqlite3_bind_null(comando_, posicao);
+        return sqlite3_bind_null(comando, posicao);
     const int tipo = valor.typeId();
     if (tipo == QMetaType::Double || tipo == QMetaType::Float)
-        return sqlite3_bind_double(comando_, posicao,
+        return sqlite3_bind_double(comando, posicao,
                                    tipo == QMetaType::Double
                                        ? *static_cast<const double*>(valor.constData())
                                        : valor.toDouble());
     if (inteiro(tipo))
-        return sqlite3_bind_int64(comando_, posicao, valor.toLongLong());
+        return sqlite3_bind_int64(comando, posicao, valor.toLongLong());
     if (tipo == QMetaType::QDateTime)
-        return vincularData(comando_, posicao, valor.toDateTime());
+        return vincularData(comando, posicao, valor.toDateTime());
     if (tipo == QMetaType::QByteArray) {
         const QByteArray dados = valor.toByteArray();
-        return sqlite3_bind_blob(comando_, posicao, dados.constData(), int(dados.size()),
+        return sqlite3_bind_blob(comando, posicao, dados.constData(), int(dados.size()),
                                  SQLITE_TRANSIENT);
     }
     if (tipo == QMetaType::QString)
-        return vincularTexto(comando_, posicao,
+        return vincularTexto(comando, posicao,
                              static_cast<const QString*>(valor.constData())->toUtf8());
-    return vincularTexto(comando_, posicao, valor.toString().toUtf8());
+    return vincularTexto(comando, posicao, valor.toString().toUtf8());
 }
 
 void ComandoSqlite::executar() {

@@ -3,6 +3,7 @@
 #include "db/Comando.h"
 
 #include <QByteArray>
+#include <map>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -26,6 +27,10 @@ public:
     bool lerLinha(QVariantList& linha) override;
     int linhasAfetadas() const override;
     void encerrar() noexcept override;
+    // An INSERT of one row of values runs as one INSERT of many rows: each run of a statement
+    // costs SQLite more than the row it writes. The rows go in in the array's order, so they
+    // get the same row numbers as one run per row would give them.
+    void executarLote(const std::vector<QVariantList>& colunas) override;
     bool avancar() override;
     QVariant valor(int coluna) const override;
     double numero(int coluna) const override;
@@ -38,11 +43,20 @@ private:
     [[noreturn]] void falhar() const;
     [[noreturn]] void falhar(const QString& mensagem) const;
     void conferir(int resultado) const;
-    int vincularValor(int posicao, const QVariant& valor);
+    int vincularValor(sqlite3_stmt* comando, int posicao, const QVariant& valor);
+    // The statement that inserts `linhas` rows at once, prepared at its first use.
+    sqlite3_stmt* insercaoDeLinhas(int linhas);
+    // Inserts rows `inicio` to `inicio + quantas` of `colunas` in one statement; false, with
+    // nothing of them written, when the database refused one of them.
+    bool inserirLinhas(const std::vector<QVariantList>& colunas, qsizetype inicio, int quantas);
     QVariant valorColuna(int coluna) const;
 
     sqlite3* banco_;
     sqlite3_stmt* comando_ = nullptr;
+    // An INSERT with one row of values, split where the row's values begin: the text before
+    // them and the parenthesised row. Empty for any other statement.
+    QByteArray antesDaLinha_, linhaDeValores_;
+    std::map<int, sqlite3_stmt*> insercoes_; // by number of rows
     int vinculados_ = 0;
     int passo_ = 0;        // the result of the last step of the run
     bool naLinha_ = false; // avancar() stands on the row of the last step
