@@ -2,25 +2,31 @@
 #include "db/Conexao.h"
 #include "support/BancoTeste.h"
 #include "support/LeituraZip.h"
+#include "support/MensagensTeste.h"
 #include "support/ModaisTeste.h"
 #include "support/PastaTemporaria.h"
 #include "support/PrincipalTeste.h"
 #include "ui/ExportacaoGrade.h"
 #include "ui/Grade.h"
 #include "ui/main/ColunasGrade.h"
+#include "ui/messages/UFrmMsg.h"
 
+#include <QComboBox>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardItemModel>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -111,6 +117,38 @@ TEST(Exportacao, CsvNoPadraoDoExcelBrasileiro) {
                            "102;10/03/2026;ANA;0,00;1725,000;", ""}));
 }
 
+// Texts of digits that a spreadsheet would turn into numbers ("01" into 1, a document number
+// into 1,23457E+13) go as ="01", quoted by the CSV rules; other texts go as they are.
+TEST(Exportacao, CsvGuardaCodigosComZerosComoTexto) {
+    const struct {
+        const char* valor;
+        const char* campo;
+    } casos[] = {
+        {"01", "\"=\"\"01\"\"\""},
+        {"007", "\"=\"\"007\"\"\""},
+        {"12345678000195", "\"=\"\"12345678000195\"\"\""},
+        {"0", "0"},
+        {"10", "10"},
+        {"12345678901", "12345678901"},
+        {"0A", "0A"},
+        {"MATRIZ", "MATRIZ"},
+    };
+    QStandardItemModel modelo(int(std::size(casos)), 1);
+    modelo.setHeaderData(0, Qt::Horizontal, QStringLiteral("CÓD. FILIAL"));
+    for (int r = 0; r < int(std::size(casos)); ++r)
+        modelo.setData(modelo.index(r, 0), QString::fromLatin1(casos[r].valor));
+    PastaTemporaria pasta;
+    const QString caminho = pasta.filePath(QStringLiteral("filiais.csv"));
+    ASSERT_EQ(ExportarModelo(modelo, caminho), "");
+    QFile arquivo(caminho);
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+    const QStringList linhas =
+        QString::fromUtf8(arquivo.readAll().mid(3)).split(QStringLiteral("\r\n"));
+    ASSERT_EQ(linhas.size(), int(std::size(casos)) + 2);
+    for (int r = 0; r < int(std::size(casos)); ++r)
+        EXPECT_EQ(linhas[r + 1], QString::fromLatin1(casos[r].campo)) << casos[r].valor;
+}
+
 TEST(Exportacao, PlanilhaComNumerosEDatasDeVerdadeEFormatosBrasileiros) {
     PastaTemporaria pasta;
     const QString caminho = pasta.filePath(QStringLiteral("pedidos.xlsx"));
@@ -143,6 +181,196 @@ TEST(Exportacao, PlanilhaComNumerosEDatasDeVerdadeEFormatosBrasileiros) {
             << esperada.celula;
     }
     EXPECT_FALSE(pastaLida.existe(QStringLiteral("F3"))) << "an empty value leaves the cell empty";
+}
+
+// The sheet is named after the grid, its titles stay in sight and filter their columns, and
+// each column is as wide as its widest value shows (a date and time whole, not "###"; a name not
+// cut), within a cap for the longest texts.
+TEST(Exportacao, PlanilhaComNomeTitulosFixosFiltroELargurasPeloConteudo) {
+    using F = TFormatoColuna;
+    const QString nome = QStringLiteral("COMERCIAL E DISTRIBUIDORA SÃO JOSÉ LTDA");
+    QStandardItemModel modelo(2, 5);
+    const struct {
+        const char* titulo;
+        F formato;
+        QVariant valor;
+    } colunas[] = {
+        {"CÓD. FILIAL", F::texto, QStringLiteral("01")},
+        {"DT. LIBERA ORVA", F::dataHora, QDateTime({2026, 12, 13}, {7, 7, 4})},
+        {"CLIENTE", F::texto, nome},
+        {"VALOR TOTAL", F::moeda, 105496.12},
+        {"OBS", F::texto, QString(300, QLatin1Char('X'))},
+    };
+    for (int c = 0; c < int(std::size(colunas)); ++c) {
+        modelo.setHeaderData(c, Qt::Horizontal, QString::fromUtf8(colunas[c].titulo));
+        modelo.setHeaderData(c, Qt::Horizontal, int(colunas[c].formato), PapelFormatoColuna);
+        modelo.setData(modelo.index(0, c), colunas[c].valor, Qt::EditRole);
+    }
+    PastaTemporaria pasta;
+    const QString caminho = pasta.filePath(QStringLiteral("pedidos.xlsx"));
+    ASSERT_EQ(ExportarModelo(modelo, caminho, {}, QStringLiteral("Pedidos pendentes")), "");
+
+    const QString pastaXml =
+        QString::fromUtf8(LerDoZip(caminho, QStringLiteral("xl/workbook.xml")));
+    EXPECT_TRUE(pastaXml.contains(QStringLiteral("<sheet name=\"Pedidos pendentes\"")));
+    const QString planilha =
+        QString::fromUtf8(LerDoZip(caminho, QStringLiteral("xl/worksheets/sheet1.xml")));
+    EXPECT_TRUE(planilha.contains(QStringLiteral("ySplit=\"1\" topLeftCell=\"A2\"")));
+    EXPECT_TRUE(planilha.contains(QStringLiteral("state=\"frozen\"")));
+    EXPECT_TRUE(planilha.contains(QStringLiteral("<autoFilter ref=\"A1:E3\"/>")));
+
+    QList<double> larguras;
+    static const QRegularExpression coluna(
+        QStringLiteral("<col min=\"(\\d+)\" max=\"\\d+\" width=\"([0-9.]+)\""));
+    for (const auto& achado : coluna.globalMatch(planilha))
+        larguras << achado.captured(2).toDouble();
+    ASSERT_EQ(larguras.size(), 5) << planilha.toStdString();
+    // In Excel's unit, a digit's width: the title with its filter button, "13/12/2026 07:07:04",
+    // the whole name in capitals, "R$ 105.496,12", and the cap.
+    EXPECT_GE(larguras[0], QStringLiteral("CÓD. FILIAL").size() + 3);
+    EXPECT_GE(larguras[1], 19 + 1);
+    EXPECT_GE(larguras[2], nome.size() * 1.2);
+    EXPECT_GE(larguras[3], QStringLiteral("R$ 105.496,12").size() + 1);
+    EXPECT_LE(larguras[4], 61) << "the cap, with the padding the file format adds";
+    EXPECT_GE(larguras[4], 50);
+}
+
+// Excel refuses a sheet named with []:*?/\, longer than 31 characters or with an apostrophe at
+// either end; the names written are ones it takes.
+TEST(Exportacao, NomeDaPlanilhaNosLimitesDoExcel) {
+    const struct {
+        const char* nome;
+        const char* valido;
+    } casos[] = {
+        {"Log de liberação", "Log de liberação"},
+        {"Itens: pedido [1]/2*?\\", "Itens pedido 1 2"},
+        {"Informações do estoque do item no momento", "Informações do estoque do item "},
+        {"'Simulação'", "Simulação"},
+        {"", "Dados"},
+        {"history", "Dados"},
+    };
+    for (const auto& caso : casos)
+        EXPECT_EQ(NomePlanilhaValido(QString::fromUtf8(caso.nome)),
+                  QString::fromUtf8(caso.valido).trimmed())
+            << caso.nome;
+}
+
+TEST(Exportacao, NomeDeArquivoPadraoDatadoPorGrade) {
+    const QDate dia(2026, 12, 13);
+    const struct {
+        const char* grade;
+        const char* arquivo;
+    } casos[] = {
+        {"Pedidos pendentes", "pedidos-pendentes-2026-12-13"},
+        {"Log de liberação", "log-de-liberacao-2026-12-13"},
+        {"Itens do pedido", "itens-do-pedido-2026-12-13"},
+        {"Simulação", "simulacao-2026-12-13"},
+        {"", "dados-2026-12-13"},
+    };
+    for (const auto& caso : casos)
+        EXPECT_EQ(NomeArquivoPadrao(QString::fromUtf8(caso.grade), dia),
+                  QString::fromLatin1(caso.arquivo));
+}
+
+namespace {
+
+// A home folder of the test's own, without Documents: the dialog has to make it.
+class CasaTemporaria {
+public:
+    CasaTemporaria() : anterior_(qgetenv("HOME")) { qputenv("HOME", casa_.path().toLocal8Bit()); }
+    ~CasaTemporaria() { qputenv("HOME", anterior_); }
+    CasaTemporaria(const CasaTemporaria&) = delete;
+    CasaTemporaria& operator=(const CasaTemporaria&) = delete;
+
+private:
+    PastaTemporaria casa_;
+    const QByteArray anterior_;
+};
+
+} // namespace
+
+// The save dialog as the operator meets it: Qt's own texts in Portuguese, the Documents folder,
+// a dated name for the grid whose extension follows the type chosen; the file written is
+// returned and told, for the screen to name it.
+TEST(Exportacao, DialogoEmPortuguesNaPastaDocumentosComNomeDatado) {
+    const CasaTemporaria casa;
+    const QString documentos = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const auto modelo = modeloDeTodosOsFormatos();
+    TGrade grade;
+    grade.definirModelo(modelo.get());
+    grade.definirNomeExportacao(QStringLiteral("Pedidos pendentes"));
+    QString contado;
+    QObject::connect(&grade, &TGrade::exportada, [&](const QString& c) { contado = c; });
+    const QString hoje = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    QStringList nomes;
+    ModaisTeste modais([&](QWidget* janela) {
+        auto* dialogo = qobject_cast<QFileDialog*>(janela);
+        ASSERT_NE(dialogo, nullptr);
+        EXPECT_EQ(QDir(dialogo->directory()).canonicalPath(), QDir(documentos).canonicalPath());
+#ifndef Q_OS_WIN // the Windows test build runs without Qt's translations beside it
+        EXPECT_EQ(dialogo->labelText(QFileDialog::Accept).remove(QLatin1Char('&')), "Salvar");
+        EXPECT_EQ(dialogo->labelText(QFileDialog::Reject).remove(QLatin1Char('&')), "Cancelar");
+#endif
+        auto* nome = dialogo->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(nome, nullptr);
+        nomes << nome->text();
+        auto* tipos = dialogo->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        ASSERT_NE(tipos, nullptr);
+        tipos->setFocus();
+        QTest::keyClick(tipos, Qt::Key_Down);
+        nomes << nome->text();
+        static_cast<QDialog*>(dialogo)->accept();
+    });
+    const QString caminho = grade.exportar();
+    EXPECT_EQ(nomes, QStringList({"pedidos-pendentes-" + hoje + ".xlsx",
+                                  "pedidos-pendentes-" + hoje + ".csv"}));
+    EXPECT_EQ(caminho, QDir(documentos).filePath("pedidos-pendentes-" + hoje + ".csv"));
+    EXPECT_EQ(contado, caminho);
+    EXPECT_TRUE(QFileInfo::exists(caminho));
+}
+
+// A file of that name already there is replaced only when the operator says so, asked in
+// Portuguese; "Não" brings the dialog back to choose another name.
+TEST(Exportacao, ArquivoExistenteSoESubstituidoAposPergunta) {
+    for (const int resposta : {RespostaNao, RespostaSim}) {
+        PastaTemporaria pasta;
+        const QString caminho = pasta.filePath(QStringLiteral("pedidos.csv"));
+        {
+            QFile antigo(caminho);
+            ASSERT_TRUE(antigo.open(QIODevice::WriteOnly));
+            antigo.write("antigo");
+        }
+        const auto modelo = modeloDeTodosOsFormatos();
+        QTableView visao;
+        visao.setModel(modelo.get());
+        MensagensTeste mensagens(resposta);
+        // Shown again after "Não", the dialog is given up.
+        if (resposta == RespostaNao)
+            mensagens.aoMostrar = [&visao](const MensagensTeste::Mensagem&) {
+                QTimer::singleShot(100, &visao, [] {
+                    if (auto* dialogo =
+                            qobject_cast<QFileDialog*>(QApplication::activeModalWidget()))
+                        dialogo->reject();
+                });
+            };
+        ModaisTeste modais([&](QWidget* janela) {
+            if (auto* dialogo = qobject_cast<QFileDialog*>(janela)) {
+                dialogo->selectFile(caminho);
+                static_cast<QDialog*>(dialogo)->accept();
+            }
+        });
+        const QString escrito = ExportarComDialogo(&visao, QStringLiteral("Pedidos"));
+        ASSERT_EQ(mensagens.mostradas.size(), 1);
+        EXPECT_EQ(mensagens.mostradas[0].tipo, "Pergunta");
+        EXPECT_EQ(mensagens.mostradas[0].texto,
+                  QStringLiteral("O arquivo %1 já existe.\r\rDeseja substituí-lo?")
+                      .arg(QDir::toNativeSeparators(caminho)));
+        QFile arquivo(caminho);
+        ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+        const bool substituido = arquivo.readAll() != "antigo";
+        EXPECT_EQ(substituido, resposta == RespostaSim);
+        EXPECT_EQ(escrito, resposta == RespostaSim ? caminho : QString());
+    }
 }
 
 // The library's failure in Portuguese, not its own English text.

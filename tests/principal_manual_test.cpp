@@ -311,8 +311,11 @@ TEST(PrincipalManual, LiberarPerguntaLiberaTodosOsListadosEMostraOResumo) {
               QStringList({"101|L", "102|L"}));
     EXPECT_TRUE(numerosListados(t).isEmpty());
     EXPECT_FALSE(t.achar<QProgressBar>(QStringLiteral("prgBar"))->isVisible());
+    // Back after the run, but "Exportar": the list is empty, nothing is left to export.
     for (const char* controle : controlesDaPagina)
-        EXPECT_TRUE(t.achar(QString::fromLatin1(controle))->isEnabled()) << controle;
+        EXPECT_EQ(t.achar(QString::fromLatin1(controle))->isEnabled(),
+                  QLatin1String(controle) != QLatin1String("btnExportar"))
+            << controle;
     EXPECT_TRUE(t.linhasLog().contains("Pedido: 102. Cortando produto 2"));
 }
 

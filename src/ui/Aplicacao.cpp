@@ -3,9 +3,32 @@
 #include "ui/TratadorEventos.h"
 
 #include <QGridLayout>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
+#include <QTranslator>
 
-TAplicacao::TAplicacao(int& argc, char** argv) : QApplication(argc, argv) {}
+TAplicacao::TAplicacao(int& argc, char** argv) : QApplication(argc, argv) {
+    carregarTraducoesQt();
+}
+
+bool TAplicacao::carregarTraducoesQt() {
+    // Installed once: a second translator of the same texts would only be searched in vain.
+    static QTranslator* traducao = nullptr;
+    if (traducao)
+        return true;
+    auto* nova = new QTranslator(qApp);
+    const QStringList pastas = {applicationDirPath() + QStringLiteral("/translations"),
+                                QLibraryInfo::path(QLibraryInfo::TranslationsPath)};
+    for (const QString& pasta : pastas)
+        if (nova->load(QStringLiteral("qtbase_pt_BR"), pasta)) {
+            installTranslator(nova);
+            traducao = nova;
+            return true;
+        }
+    delete nova;
+    return false;
+}
 
 bool TAplicacao::notify(QObject* destino, QEvent* evento) {
     try {

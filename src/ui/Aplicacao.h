@@ -5,7 +5,9 @@
 class QMessageBox;
 
 // The application object. An error that escapes an event handler ends up here and is shown
-// in a standard error box with its message; the window it came from stays open.
+// in a standard error box with its message; the window it came from stays open. Qt's own texts
+// (the file dialog's, the standard buttons') are in Brazilian Portuguese when Qt's translations
+// are installed.
 class TAplicacao : public QApplication {
     Q_OBJECT
 
@@ -13,6 +15,11 @@ public:
     TAplicacao(int& argc, char** argv);
 
     bool notify(QObject* destino, QEvent* evento) override;
+
+    // Loads Qt's Brazilian Portuguese translations, looked for beside the program first (where
+    // the Windows package puts them), then in Qt's own folder. False when neither has them: Qt's
+    // texts stay in English, and the program's own are Portuguese all the same.
+    static bool carregarTraducoesQt();
 
     // Shows an error's message in the standard error box (also for tests to call).
     static void mostrarErroPadrao(const QString& mensagem);

@@ -11,7 +11,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QTableView>
@@ -19,6 +21,7 @@
 #include <QUuid>
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <optional>
@@ -56,6 +59,9 @@ std::optional<double> numero(const QVariant& valor, TFormatoColuna formato) {
     return lido == 0 ? 0.0 : lido;
 }
 
+// Beyond this many digits a spreadsheet's general format shows a number in scientific notation.
+constexpr int digitosInteirosDaPlanilha = 11;
+
 bool ehNumero(TFormatoColuna formato) {
     return formato != TFormatoColuna::texto && formato != TFormatoColuna::dataHora;
 }
@@ -90,7 +96,19 @@ QString valorCsv(const QVariant& valor, TFormatoColuna formato) {
                        ? momento.toString(QStringLiteral("dd/MM/yyyy"))
                        : momento.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
     }
-    return campoCsv(valor.toString());
+    const QString texto = valor.toString();
+    // A spreadsheet opening the file takes a text of digits for a number: the branch "01"
+    // would become 1, a 14-digit document number 1,23457E+13. Written as the formula ="01"
+    // (Excel's and LibreOffice's way to give a cell a text from a CSV) it stays as it is; the
+    // field is quoted by the CSV rules, so any other reader still gets one field, and only such
+    // texts take the form.
+    static const QRegularExpression soDigitos(QStringLiteral("^[0-9]+$"));
+    const bool viraNumero = soDigitos.match(texto).hasMatch() &&
+                            ((texto.size() > 1 && texto.startsWith(QLatin1Char('0'))) ||
+                             texto.size() > digitosInteirosDaPlanilha);
+    if (viraNumero)
+        return campoCsv(QStringLiteral("=\"%1\"").arg(texto));
+    return campoCsv(texto);
 }
 
 QString exportarCsv(const QAbstractItemModel& modelo, const QString& caminho,
@@ -239,29 +257,93 @@ private:
     const std::string anterior_;
 };
 
+// Column widths in Excel's unit, the width of a digit in the workbook's font (Calibri, or
+// Carlito in LibreOffice, same metrics): capitals and the widest letters take about a fifth
+// more. Wide enough for the widest value shown, with a margin, never wider than the cap: a long
+// text beyond it is read in the cell itself.
+constexpr double larguraMinimaColuna = 8;
+constexpr double larguraMaximaColuna = 60;
+constexpr double margemColuna = 2;
+// The title's filter button takes about three digits of its cell.
+constexpr double larguraBotaoFiltro = 3;
+
+double larguraTexto(const QString& texto) {
+    double largura = 0;
+    for (const QChar letra : texto)
+        largura +=
+            letra.isUpper() || letra == QLatin1Char('m') || letra == QLatin1Char('w') ? 1.2 : 1.0;
+    return largura;
+}
+
+// The text a spreadsheet shows for a value written by escreverCelula with its format.
+QString textoNaPlanilha(const QVariant& valor, TFormatoColuna formato) {
+    static const QLocale brasil(QLocale::Portuguese, QLocale::Brazil);
+    if (ehNumero(formato)) {
+        const auto lido = numero(valor, formato);
+        if (!lido)
+            return {};
+        switch (formato) {
+        case TFormatoColuna::codigo:
+            return QString::number(*lido, 'f', 0);
+        case TFormatoColuna::peso:
+            return brasil.toString(*lido, 'f', 3);
+        case TFormatoColuna::moeda:
+            return (*lido < 0 ? QStringLiteral("-R$ ") : QStringLiteral("R$ ")) +
+                   brasil.toString(std::abs(*lido), 'f', 2);
+        default:
+            return QString::number(*lido, 'g', digitosInteirosDaPlanilha);
+        }
+    }
+    if (formato == TFormatoColuna::dataHora) {
+        const QDateTime momento = valor.toDateTime();
+        if (momento.isValid())
+            return momento.time() == QTime(0, 0) ? QStringLiteral("00/00/0000")
+                                                 : QStringLiteral("00/00/0000 00:00:00");
+    }
+    return valor.toString().section(QLatin1Char('\n'), 0, 0);
+}
+
 QString gravarXlsx(const QAbstractItemModel& modelo, const QByteArray& nome,
-                   const QList<int>& colunas) {
+                   const QList<int>& colunas, const QString& nomePlanilha) {
     const TNumerosComPonto numerosComPonto;
     lxw_workbook* pasta = workbook_new(nome.constData());
     if (!pasta)
         return textoErroXlsx(LXW_ERROR_MEMORY_MALLOC_FAILED);
-    lxw_worksheet* planilha = workbook_add_worksheet(pasta, nullptr);
+    lxw_worksheet* planilha =
+        workbook_add_worksheet(pasta, NomePlanilhaValido(nomePlanilha).toUtf8().constData());
+    if (!planilha) {
+        workbook_close(pasta);
+        return textoErroXlsx(LXW_ERROR_SHEETNAME_LENGTH_EXCEEDED);
+    }
     const FormatosPlanilha formatos(pasta);
     lxw_error erro = LXW_NO_ERROR;
+    QList<double> larguras;
+    QList<TFormatoColuna> formatosColunas;
     for (int i = 0; i < colunas.size() && !erro; ++i) {
-        erro = worksheet_write_string(planilha, 0, lxw_col_t(i),
-                                      titulo(modelo, colunas[i]).toUtf8().constData(),
+        const QString nomeColuna = titulo(modelo, colunas[i]);
+        erro = worksheet_write_string(planilha, 0, lxw_col_t(i), nomeColuna.toUtf8().constData(),
                                       formatos.titulo);
-        const double largura = std::max<qsizetype>(10, titulo(modelo, colunas[i]).size() + 2);
-        worksheet_set_column(planilha, lxw_col_t(i), lxw_col_t(i), largura, nullptr);
+        larguras << larguraTexto(nomeColuna) * 1.1 + larguraBotaoFiltro;
+        formatosColunas << formatoDaColuna(modelo, colunas[i]);
     }
     for (int r = 0; r < modelo.rowCount() && !erro; ++r)
         for (int i = 0; i < colunas.size() && !erro; ++i) {
-            const TFormatoColuna formato = formatoDaColuna(modelo, colunas[i]);
-            erro =
-                escreverCelula(planilha, r + 1, i, modelo.index(r, colunas[i]).data(Qt::EditRole),
-                               formato, formatos);
+            const QVariant valor = modelo.index(r, colunas[i]).data(Qt::EditRole);
+            erro = escreverCelula(planilha, r + 1, i, valor, formatosColunas[i], formatos);
+            larguras[i] =
+                std::max(larguras[i], larguraTexto(textoNaPlanilha(valor, formatosColunas[i])));
         }
+    for (int i = 0; i < colunas.size() && !erro; ++i)
+        erro = worksheet_set_column(
+            planilha, lxw_col_t(i), lxw_col_t(i),
+            std::clamp(larguras[i] + margemColuna, larguraMinimaColuna, larguraMaximaColuna),
+            nullptr);
+    if (!erro && !colunas.isEmpty()) {
+        // The titles stay in sight while scrolling, and each one filters its column.
+        worksheet_freeze_panes(planilha, 1, 0);
+        erro = worksheet_autofilter(planilha, 0, 0, lxw_row_t(modelo.rowCount()),
+                                    lxw_col_t(colunas.size() - 1));
+    }
     const lxw_error aoFechar = workbook_close(pasta);
     if (!erro)
         erro = aoFechar;
@@ -271,17 +353,17 @@ QString gravarXlsx(const QAbstractItemModel& modelo, const QByteArray& nome,
 // A name the library cannot take (a Windows folder named in letters outside the ANSI code
 // page) is written under a name it can take, in the temporary folder, then moved into place.
 QString exportarXlsx(const QAbstractItemModel& modelo, const QString& caminho,
-                     const QList<int>& colunas) {
+                     const QList<int>& colunas, const QString& nomePlanilha) {
     const QByteArray nome = nomeParaXlsxwriter(caminho);
     if (!nome.isEmpty())
-        return gravarXlsx(modelo, nome, colunas);
+        return gravarXlsx(modelo, nome, colunas, nomePlanilha);
     const QString provisorio = QDir::temp().filePath(
         QStringLiteral("liberapedidos-%1.xlsx").arg(QUuid::createUuid().toString(QUuid::Id128)));
     const QByteArray nomeProvisorio = nomeParaXlsxwriter(provisorio);
     if (nomeProvisorio.isEmpty())
         return QStringLiteral("o nome da pasta ou do arquivo tem letras que a biblioteca de "
                               "planilhas não aceita neste computador; escolha outra pasta");
-    const QString erro = gravarXlsx(modelo, nomeProvisorio, colunas);
+    const QString erro = gravarXlsx(modelo, nomeProvisorio, colunas, nomePlanilha);
     if (!erro.isEmpty()) {
         QFile::remove(provisorio);
         return erro;
@@ -322,7 +404,7 @@ public:
 } // namespace
 
 QString ExportarModelo(const QAbstractItemModel& modelo, const QString& caminho,
-                       const QList<int>& colunas) {
+                       const QList<int>& colunas, const QString& nomePlanilha) {
     if (BDWinthor && BDWinthor->arquivoDoBanco(caminho))
         return QStringLiteral("o arquivo pertence ao banco de dados aberto pelo programa; escolha "
                               "outro nome");
@@ -331,14 +413,72 @@ QString ExportarModelo(const QAbstractItemModel& modelo, const QString& caminho,
         for (int i = 0; i < modelo.columnCount(); ++i)
             escolhidas << i;
     return caminho.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)
-               ? exportarXlsx(modelo, caminho, escolhidas)
+               ? exportarXlsx(modelo, caminho, escolhidas, nomePlanilha)
                : exportarCsv(modelo, caminho, escolhidas);
 }
 
-void ExportarComDialogo(const QTableView* visao) {
+QString NomePlanilhaValido(const QString& nome) {
+    static const QRegularExpression recusados(QStringLiteral("[\\[\\]:*?/\\\\]"));
+    QString valido = QString(nome).replace(recusados, QStringLiteral(" ")).simplified();
+    // Excel counts characters, not UTF-16 units: a letter outside the BMP is one.
+    const QList<uint> letras = valido.toUcs4();
+    if (letras.size() > LXW_SHEETNAME_MAX)
+        valido = QString::fromUcs4(reinterpret_cast<const char32_t*>(letras.constData()),
+                                   LXW_SHEETNAME_MAX)
+                     .trimmed();
+    while (valido.startsWith(QLatin1Char('\'')))
+        valido.remove(0, 1);
+    while (valido.endsWith(QLatin1Char('\'')))
+        valido.chop(1);
+    valido = valido.trimmed();
+    // "History" is the name Excel keeps for its own sheet of changes.
+    if (valido.isEmpty() || valido.compare(QLatin1String("History"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Dados");
+    return valido;
+}
+
+QString NomeArquivoPadrao(const QString& nomeGrade, const QDate& dia) {
+    QString base;
+    for (const QChar letra : nomeGrade.normalized(QString::NormalizationForm_D)) {
+        if (letra.isMark())
+            continue;
+        if (letra.isLetterOrNumber() && letra.unicode() < 0x80)
+            base += letra.toLower();
+        else if (!base.isEmpty() && !base.endsWith(QLatin1Char('-')))
+            base += QLatin1Char('-');
+    }
+    while (base.endsWith(QLatin1Char('-')))
+        base.chop(1);
+    if (base.isEmpty())
+        base = QStringLiteral("dados");
+    return base + QLatin1Char('-') + dia.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+namespace {
+
+// The user's Documents folder, made when the desktop has none yet (a fresh Linux account);
+// the home folder when it cannot be made.
+QString pastaDocumentos() {
+    const QString documentos = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documentos.isEmpty() && QDir().mkpath(documentos))
+        return documentos;
+    return QDir::homePath();
+}
+
+// The same name with the extension of the filter chosen, when it has one of ours.
+QString comExtensao(const QString& nome, const QString& extensao) {
+    for (const QString& conhecida : {QStringLiteral(".xlsx"), QStringLiteral(".csv")})
+        if (nome.endsWith(conhecida, Qt::CaseInsensitive))
+            return nome.chopped(conhecida.size()) + extensao;
+    return nome;
+}
+
+} // namespace
+
+QString ExportarComDialogo(const QTableView* visao, const QString& nomeGrade) {
     const QAbstractItemModel* modelo = visao->model();
     if (!modelo)
-        return;
+        return {};
     const QString excel = QStringLiteral("Pasta de trabalho do Excel (*.xlsx)");
     const QString csv = QStringLiteral("CSV separado por ponto e vírgula (*.csv)");
     // The dialog starts listing its first folder as soon as it exists: an empty folder of our
@@ -351,25 +491,47 @@ void ExportarComDialogo(const QTableView* visao) {
     QFileDialog dialogo(visao->window(), QStringLiteral("Exportar"),
                         vazia.isValid() ? vazia.path() : QDir::rootPath(),
                         excel + QStringLiteral(";;") + csv);
-    dialogo.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontUseCustomDirectoryIcons);
+    // The question about replacing a file is ours, in Portuguese whether or not Qt's own
+    // translations are installed.
+    dialogo.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontUseCustomDirectoryIcons |
+                       QFileDialog::DontConfirmOverwrite);
     dialogo.setIconProvider(&icones);
-    dialogo.setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    dialogo.setDirectory(pastaDocumentos());
+    dialogo.selectFile(NomeArquivoPadrao(nomeGrade, QDate::currentDate()) +
+                       QStringLiteral(".xlsx"));
     dialogo.setObjectName(QStringLiteral("dlgExportar"));
     dialogo.setAcceptMode(QFileDialog::AcceptSave);
     dialogo.setDefaultSuffix(QStringLiteral("xlsx"));
     QObject::connect(
         &dialogo, &QFileDialog::filterSelected, &dialogo, [&dialogo, csv](const QString& f) {
-            dialogo.setDefaultSuffix(f == csv ? QStringLiteral("csv") : QStringLiteral("xlsx"));
+            const QString extensao = f == csv ? QStringLiteral("csv") : QStringLiteral("xlsx");
+            dialogo.setDefaultSuffix(extensao);
+            const QString escolhido = dialogo.selectedFiles().value(0);
+            if (!escolhido.isEmpty() && !QFileInfo(escolhido).isDir())
+                dialogo.selectFile(
+                    comExtensao(QFileInfo(escolhido).fileName(), QLatin1Char('.') + extensao));
         });
-    if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
-        return;
-    const QString caminho = dialogo.selectedFiles().constFirst();
+    QString caminho;
+    for (;;) {
+        if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
+            return {};
+        caminho = dialogo.selectedFiles().constFirst();
+        if (!QFileInfo::exists(caminho))
+            break;
+        const QString pergunta = QStringLiteral("O arquivo %1 já existe.\r\rDeseja substituí-lo?")
+                                     .arg(QDir::toNativeSeparators(caminho));
+        if (TMsg::Pergunta(pergunta, QStringLiteral("Exportar"), true) == RespostaSim)
+            break;
+    }
     QList<int> colunas;
     for (int i = 0; i < modelo->columnCount(); ++i)
         if (!visao->isColumnHidden(i))
             colunas << i;
-    const QString erro = ExportarModelo(*modelo, caminho, colunas);
-    if (!erro.isEmpty())
+    const QString erro = ExportarModelo(*modelo, caminho, colunas, nomeGrade);
+    if (!erro.isEmpty()) {
         TMsg::Erro(QStringLiteral("Erro ao exportar para %1\r\r%2").arg(caminho, erro),
                    QStringLiteral("Erro"));
+        return {};
+    }
+    return caminho;
 }

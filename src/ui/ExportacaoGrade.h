@@ -1,9 +1,9 @@
 #pragma once
 
+#include <QDate>
+#include <QList>
 #include <QString>
 #include <Qt>
-
-#include <QList>
 
 class QAbstractItemModel;
 class QTableView;
@@ -24,13 +24,25 @@ enum class TFormatoColuna {
 constexpr int PapelFormatoColuna = Qt::UserRole + 40;
 
 // Writes the model's rows, in its order, under its column titles. The extension picks the kind:
-// ".xlsx" an Excel workbook (numbers as numbers, currency and dates with Brazilian formats),
-// anything else CSV as Brazilian Excel reads it (';', decimal comma, UTF-8 with BOM).
-// `colunas` lists the model's columns to write, all of them when empty. Returns an empty text
-// on success, else what went wrong, in Portuguese. The files of the open database are refused.
+// ".xlsx" an Excel workbook (numbers as numbers, currency and dates with Brazilian formats,
+// columns as wide as their contents, the title row frozen and filtered, the sheet named
+// `nomePlanilha`), anything else CSV as Brazilian Excel reads it (';', decimal comma, UTF-8
+// with BOM). `colunas` lists the model's columns to write, all of them when empty. Returns an
+// empty text on success, else what went wrong, in Portuguese. The files of the open database
+// are refused.
 QString ExportarModelo(const QAbstractItemModel& modelo, const QString& caminho,
-                       const QList<int>& colunas = {});
+                       const QList<int>& colunas = {}, const QString& nomePlanilha = {});
 
-// The save dialog, then the export of what `visao` shows (its rows in their order, its visible
-// columns); a failure goes to the error dialog.
-void ExportarComDialogo(const QTableView* visao);
+// A sheet name Excel accepts: at most 31 characters, none of []:*?/\, no apostrophe at either
+// end; "Dados" when nothing is left.
+QString NomePlanilhaValido(const QString& nome);
+
+// The file name the save dialog offers for a grid named `nomeGrade` on `dia`, without the
+// extension: "Pedidos pendentes" gives "pedidos-pendentes-2026-12-13".
+QString NomeArquivoPadrao(const QString& nomeGrade, const QDate& dia);
+
+// The save dialog, starting in the user's Documents folder with a dated name for the grid
+// `nomeGrade`, then the export of what `visao` shows (its rows in their order, its visible
+// columns) in a sheet of that name. Returns the path written; empty when the operator gave up
+// or the export failed (the failure goes to the error dialog).
+QString ExportarComDialogo(const QTableView* visao, const QString& nomeGrade = {});

@@ -2,7 +2,9 @@
 
 #include "ui/ExportacaoGrade.h"
 
+#include <QCollator>
 #include <QContextMenuEvent>
+#include <QDateTime>
 #include <QHeaderView>
 #include <QLocale>
 #include <QMenu>
@@ -20,7 +22,77 @@ namespace {
 
 constexpr int larguraIndicador = 14;
 
+const QLocale& brasil() {
+    static const QLocale local(QLocale::Portuguese, QLocale::Brazil);
+    return local;
+}
+
+bool ehNumero(const QVariant& valor) {
+    switch (valor.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool ehMomento(const QVariant& valor) {
+    return valor.typeId() == QMetaType::QDateTime || valor.typeId() == QMetaType::QDate;
+}
+
 } // namespace
+
+// The order of a clicked column: by the raw value, numbers as numbers (also a code column
+// whose values come as texts of digits), dates by time, texts by the Portuguese collation, so
+// accented capitals sort with their letter whatever the system's locale. Empty cells first.
+class TGrade::Ordenacao : public QSortFilterProxyModel {
+public:
+    explicit Ordenacao(QObject* dono) : QSortFilterProxyModel(dono), colacao_(brasil()) {
+        setSortRole(Qt::EditRole);
+        // "ITEM 2" before "ITEM 10", and codes that come as texts by their value.
+        colacao_.setNumericMode(true);
+    }
+
+    void sort(int coluna, Qt::SortOrder ordem) override {
+        // Read once a sort, not at each of its comparisons.
+        const QVariant formato =
+            sourceModel() ? sourceModel()->headerData(coluna, Qt::Horizontal, PapelFormatoColuna)
+                          : QVariant();
+        colunaNumerica_ = formato.isValid() &&
+                          TFormatoColuna(formato.toInt()) != TFormatoColuna::texto &&
+                          TFormatoColuna(formato.toInt()) != TFormatoColuna::dataHora;
+        QSortFilterProxyModel::sort(coluna, ordem);
+    }
+
+protected:
+    bool lessThan(const QModelIndex& esquerda, const QModelIndex& direita) const override {
+        const QVariant a = esquerda.data(Qt::EditRole);
+        const QVariant b = direita.data(Qt::EditRole);
+        const bool aVazio = vazio(a);
+        const bool bVazio = vazio(b);
+        if (aVazio || bVazio)
+            return aVazio && !bVazio;
+        if ((ehNumero(a) && ehNumero(b)) || colunaNumerica_)
+            return a.toDouble() < b.toDouble();
+        if (ehMomento(a) && ehMomento(b))
+            return a.toDateTime() < b.toDateTime();
+        return colacao_.compare(a.toString(), b.toString()) < 0;
+    }
+
+private:
+    static bool vazio(const QVariant& valor) {
+        return valor.isNull() ||
+               (valor.typeId() == QMetaType::QString && valor.toString().isEmpty());
+    }
+
+    bool colunaNumerica_ = false;
+    QCollator colacao_;
+};
 
 // The table view: read-only, whole rows selected, with the empty text painted over it.
 class TGrade::Visao : public QTableView {
@@ -41,7 +113,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* evento) override {
         QMenu menu(this);
         menu.addAction(QStringLiteral("Exportar..."), grade_, &TGrade::exportar)
-            ->setEnabled(model() && model()->rowCount() > 0);
+            ->setEnabled(grade_->podeExportar());
         menu.exec(evento->globalPos());
     }
 
@@ -182,10 +254,11 @@ TGrade::TGrade(QWidget* dono)
     visao_->horizontalHeader()->setSortIndicatorShown(false);
     visao_->setSortingEnabled(true);
     connect(visao_->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this,
-            [this] { visao_->horizontalHeader()->setSortIndicatorShown(true); });
-    ordenacao_ = new QSortFilterProxyModel(this);
-    ordenacao_->setSortRole(Qt::EditRole);
-    ordenacao_->setSortLocaleAware(true);
+            [this](int coluna) {
+                visao_->horizontalHeader()->setSortIndicatorShown(true);
+                caberTituloComSeta(coluna);
+            });
+    ordenacao_ = new Ordenacao(this);
 
     rodape_ = new Rodape(this);
     rodape_->hide();
@@ -269,7 +342,7 @@ QString TGrade::textoResumo(int coluna) const {
     if (it == resumos_.cend())
         return {};
     const int linhas = modelo_ ? modelo_->rowCount() : 0;
-    const QLocale local;
+    const QLocale& local = brasil();
     if (it->resumo == Resumo::contagem)
         return it->formato.arg(local.toString(linhas));
     double soma = 0;
@@ -313,8 +386,46 @@ void TGrade::garantirLinhaAtual() {
         tornarAtual(ordenacao_->index(0, 0));
 }
 
-void TGrade::exportar() {
-    ExportarComDialogo(visao_);
+// The style draws the sort arrow over the title's end when the column is narrow for both: the
+// sorted column grows to hold them, and keeps that width.
+void TGrade::caberTituloComSeta(int coluna) {
+    QHeaderView* cabecalho = visao_->horizontalHeader();
+    if (coluna < 0 || coluna >= cabecalho->count() || !visao_->model())
+        return;
+    QStyleOptionHeader opcao;
+    opcao.initFrom(cabecalho);
+    opcao.orientation = Qt::Horizontal;
+    opcao.section = coluna;
+    opcao.text = visao_->model()->headerData(coluna, Qt::Horizontal).toString();
+    opcao.sortIndicator = QStyleOptionHeader::SortDown;
+    const int necessaria = cabecalho->style()
+                               ->sizeFromContents(QStyle::CT_HeaderSection, &opcao, {}, cabecalho)
+                               .width();
+    if (cabecalho->sectionSize(coluna) < necessaria)
+        definirLarguraColuna(coluna, necessaria);
+}
+
+bool TGrade::podeExportar() const {
+    return exportacaoPermitida_ && modelo_ && modelo_->rowCount() > 0;
+}
+
+void TGrade::controlarBotaoExportar(QWidget* botao) {
+    botoesExportar_ << botao;
+    botao->setEnabled(podeExportar());
+}
+
+void TGrade::permitirExportacao(bool permitir) {
+    exportacaoPermitida_ = permitir;
+    conteudoAlterado();
+}
+
+QString TGrade::exportar() {
+    if (!podeExportar())
+        return {};
+    const QString caminho = ExportarComDialogo(visao_, nomeExportacao_);
+    if (!caminho.isEmpty())
+        emit exportada(caminho);
+    return caminho;
 }
 
 void TGrade::modeloReiniciado() {
@@ -323,6 +434,9 @@ void TGrade::modeloReiniciado() {
 }
 
 void TGrade::conteudoAlterado() {
+    for (QWidget* botao : std::as_const(botoesExportar_))
+        if (botao)
+            botao->setEnabled(podeExportar());
     garantirLinhaAtual();
     rodape_->update();
     visao_->viewport()->update();

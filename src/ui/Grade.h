@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QHash>
+#include <QList>
 #include <QPointer>
 #include <QString>
 
@@ -14,7 +15,9 @@ class QTableView;
 // rows when there are none. Row colours come from the model's foreground and background roles
 // (TDataSource's per-row style). Column widths set here survive every reset of the model.
 // A click on a column title sorts the rows shown by that column's raw value (again to
-// reverse); the model itself keeps its order. Tab leaves the grid. The context menu saves the
+// reverse): numbers and dates by value, texts in Portuguese dictionary order ("ÁGUA" with the
+// A's); the model itself keeps its order. Values and sums are written the Brazilian way
+// whatever the system's regional settings. Tab leaves the grid. The context menu saves the
 // rows, as shown, to an Excel workbook or a CSV file.
 class TGrade : public QFrame {
     Q_OBJECT
@@ -56,11 +59,26 @@ public:
     // A grid whose rows have no colours of their own may select its current row as well.
     void definirSelecaoDaLinhaAtual(bool selecionar) { selecionarLinhaAtual_ = selecionar; }
 
+    // What the grid is called in its exports: the sheet's name and the file name offered
+    // ("Pedidos pendentes": pedidos-pendentes-2026-12-13.xlsx).
+    void definirNomeExportacao(const QString& nome) { nomeExportacao_ = nome; }
+    const QString& nomeExportacao() const { return nomeExportacao_; }
+
     // Asks where to save the rows (save dialog) and writes them; a failure is told in the
-    // error dialog.
-    void exportar();
+    // error dialog. Returns the path written, empty when nothing was; `exportada` tells it too.
+    QString exportar();
+
+    // Keeps a page's "Exportar" enabled only while the grid has rows to export and exporting is
+    // allowed, as the context menu's item is; the page still connects its click.
+    void controlarBotaoExportar(QWidget* botao);
+    // A page that holds the window for a run forbids exporting meanwhile: the save dialog would
+    // hold the run.
+    void permitirExportacao(bool permitir);
+    bool podeExportar() const;
 
 signals:
+    // A file was written by exportar(), for the screen to say where.
+    void exportada(const QString& caminho);
     // A double click anywhere on the rows area, on a row or not.
     void duploClique();
     void linhaAtualAlterada(int linha);
@@ -69,6 +87,7 @@ private:
     class Visao;
     class Indicador;
     class Rodape;
+    class Ordenacao;
     struct DefinicaoResumo {
         Resumo resumo;
         QString formato;
@@ -80,13 +99,17 @@ private:
     void aplicarLarguras();
     void garantirLinhaAtual();
     void tornarAtual(const QModelIndex& indiceExibido);
+    void caberTituloComSeta(int coluna);
 
     Visao* visao_ = nullptr;
-    QSortFilterProxyModel* ordenacao_ = nullptr;
+    Ordenacao* ordenacao_ = nullptr;
     bool selecionarLinhaAtual_ = false;
     Rodape* rodape_ = nullptr;
     QPointer<QAbstractItemModel> modelo_;
     QHash<int, int> larguras_;
     QHash<int, DefinicaoResumo> resumos_;
     QString textoVazio_;
+    QString nomeExportacao_;
+    bool exportacaoPermitida_ = true;
+    QList<QPointer<QWidget>> botoesExportar_;
 };

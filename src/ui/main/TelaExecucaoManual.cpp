@@ -17,8 +17,8 @@
 
 #include "engine/InterfaceTela.h"
 #include "engine/ResumoLiberacao.h"
-#include "ui/main/uFrmSimulacao.h"
 #include "ui/main/Ocupado.h"
+#include "ui/main/uFrmSimulacao.h"
 
 #include <QApplication>
 #include <QProgressBar>
@@ -103,6 +103,8 @@ TTelaExecucaoManual::TTelaExecucaoManual(QWidget* pai)
         colunas_ = new TColunasGrade(DmdBD->dsrPesquisaPedidos, colunasPedidos(), this);
         colunas_->aplicarEm(ui->grdPedidos);
         ui->grdPedidos->visao()->setObjectName(prefixo);
+        ui->grdPedidos->definirNomeExportacao(QStringLiteral("Pedidos pendentes"));
+        ui->grdPedidos->controlarBotaoExportar(ui->btnExportar);
         ui->grdPedidos->definirResumo(colunas_->coluna(QStringLiteral("NUMPED")),
                                       TGrade::Resumo::contagem);
         ui->grdPedidos->definirResumo(colunas_->coluna(QStringLiteral("VLTOTAL")),
@@ -265,6 +267,7 @@ void TTelaExecucaoManual::habilitarControles(bool habilitar) {
     for (QWidget* controle : std::initializer_list<QWidget*>{
              ui->dtLiberaPedidoInicial, ui->dtLiberaPedidoFinal, ui->mskNumeroPedido,
              ui->btnEdtCodCliente, ui->btnEdtCodRCA, ui->btnPesquisar, ui->btnSimular,
-             ui->btnLiberarPedidosManual, ui->btnVoltarMenu1, ui->btnExportar})
+             ui->btnLiberarPedidosManual, ui->btnVoltarMenu1})
         controle->setEnabled(habilitar);
+    ui->grdPedidos->permitirExportacao(habilitar);
 }

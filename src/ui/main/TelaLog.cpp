@@ -88,6 +88,8 @@ TTelaLog::TTelaLog(QWidget* pai) : TPaginaTrabalho(pai), ui(std::make_unique<Ui:
     connect(ui->btnVoltarMenu3, &QPushButton::clicked, this, &TTelaLog::voltarParaMenu);
     conectarTratando(ui->cxGrid1, &TGrade::duploClique, this, &TTelaLog::_VerLogItens);
     connect(ui->btnExportarLog, &QPushButton::clicked, ui->cxGrid1, &TGrade::exportar);
+    ui->cxGrid1->definirNomeExportacao(QStringLiteral("Log de liberação"));
+    ui->cxGrid1->controlarBotaoExportar(ui->btnExportarLog);
     for (QLineEdit* filtro :
          {static_cast<QLineEdit*>(ui->dtLogInicial), static_cast<QLineEdit*>(ui->dtLogFinal),
           ui->mskNumeroLog, static_cast<QLineEdit*>(ui->btnEdtCodClienteLog),

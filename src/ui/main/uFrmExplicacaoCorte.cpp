@@ -68,6 +68,8 @@ TFrmExplicacaoCorte::TFrmExplicacaoCorte(double pedido,
     ui->grdExplicacao->visao()->setObjectName(QStringLiteral("grdExplicacaoDBTableView1"));
     ui->grdExplicacao->definirResumo(0, TGrade::Resumo::contagem);
     connect(ui->btnExportarExplicacao, &QPushButton::clicked, ui->grdExplicacao, &TGrade::exportar);
+    ui->grdExplicacao->definirNomeExportacao(QStringLiteral("Explicação do corte"));
+    ui->grdExplicacao->controlarBotaoExportar(ui->btnExportarExplicacao);
     connect(ui->btnFecharExplicacao, &QPushButton::clicked, this, &QDialog::accept);
     if (pai)
         move(pai->geometry().center() - rect().center());

@@ -91,6 +91,8 @@ TFrmHistoricoExecucoes::TFrmHistoricoExecucoes(QWidget* pai)
     conectarTratando(ui->grdExecucoes, &TGrade::linhaAtualAlterada, this,
                      &TFrmHistoricoExecucoes::grdExecucoesLinhaAtualAlterada);
     connect(ui->btnExportarExecucoes, &QPushButton::clicked, ui->grdExecucoes, &TGrade::exportar);
+    ui->grdExecucoes->definirNomeExportacao(QStringLiteral("Histórico de execuções"));
+    ui->grdExecucoes->controlarBotaoExportar(ui->btnExportarExecucoes);
     connect(ui->btnFecharHistorico, &QPushButton::clicked, this, &QDialog::accept);
     resize(1100, 650);
     if (pai)

@@ -58,6 +58,7 @@ TFrmLogItens::TFrmLogItens(QWidget* pai) : QDialog(pai), ui(std::make_unique<Ui:
     Campos::aplicarAparenciaJanela(this);
 
     ui->grdLog->visao()->setObjectName(prefixo);
+    ui->grdLog->definirNomeExportacao(QStringLiteral("Itens do pedido"));
     if (DmdBD) {
         DmdBD->dsrConsultaLogItem->definirEstilo([this](int linha, int papel) {
             return grdLogDBBandedTableView1StylesGetContentStyle(linha, papel);

@@ -80,6 +80,8 @@ TFrmSimulacao::TFrmSimulacao(const TResumoLiberacao& resumo, QWidget* pai)
     grade->definirResumo(colunaValorCorte, TGrade::Resumo::soma, QStringLiteral("R$ %1;-R$ %1"), 2);
 
     connect(ui->btnExportarSimulacao, &QPushButton::clicked, grade, &TGrade::exportar);
+    grade->definirNomeExportacao(QStringLiteral("Simulação"));
+    grade->controlarBotaoExportar(ui->btnExportarSimulacao);
     connect(ui->btnFecharSimulacao, &QPushButton::clicked, this, &QDialog::accept);
     connect(ui->btnExplicarCorte, &QPushButton::clicked, this,
             &TFrmSimulacao::btnExplicarCorteClick);
