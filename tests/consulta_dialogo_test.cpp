@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -149,6 +150,27 @@ TEST_F(DialogoConsulta, BuscaSoDeBrancosNaoConsultaEEsvaziaAGrade) {
     EXPECT_EQ(linhasNaGrade(&dialogo), 0);
     EXPECT_TRUE(focado(filho<QLineEdit>(&dialogo, "edtBusca")));
     EXPECT_TRUE(dialogo.isVisible());
+}
+
+// Both dialogs: the description runs to the grid's right edge, and the codes sit on the right
+// of their cells as in the main window's grids.
+TEST_F(DialogoConsulta, DescricaoOcupaARestoDaGradeECodigosADireita) {
+    TFrmConsultaWinthor generico;
+    TFrmConsultaWinthorFornecedor fornecedor;
+    for (TFrmConsultaBase* dialogo :
+         {static_cast<TFrmConsultaBase*>(&generico), static_cast<TFrmConsultaBase*>(&fornecedor)}) {
+        abrir(*dialogo, T::fornecedor);
+        buscar(dialogo, QStringLiteral("A"));
+        QTableView* visao = visaoDaGrade(dialogo);
+        ASSERT_GT(visao->model()->rowCount(), 0);
+        const QHeaderView* titulos = visao->horizontalHeader();
+        EXPECT_EQ(titulos->sectionViewportPosition(1) + titulos->sectionSize(1),
+                  visao->viewport()->width());
+        EXPECT_EQ(visao->model()->index(0, 0).data(Qt::TextAlignmentRole).toInt(),
+                  int(Qt::AlignRight | Qt::AlignVCenter));
+        EXPECT_EQ(visao->model()->index(0, 1).data(Qt::TextAlignmentRole).toInt(),
+                  int(Qt::AlignLeft | Qt::AlignVCenter));
+    }
 }
 
 TEST_F(DialogoConsulta, LetrasDigitadasViramMaiusculas) {

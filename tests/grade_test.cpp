@@ -1,10 +1,18 @@
 #include "support/ImpressaoQt.h"
 #include "ui/Grade.h"
+#include "ui/main/ColunasGrade.h"
+#include "ui/main/DesenhosPrincipal.h"
+#include "ui/main/ModeloTabela.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
+#include <QDateTime>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QStyleOptionHeader>
 #include <QTableView>
 #include <QTest>
 #include <QVBoxLayout>
@@ -143,4 +151,187 @@ TEST(Grade, LinhaAtualSemSelecaoETabSaiDaGrade) {
     grade->visao()->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(grade->visao(), Qt::Key_Tab);
     EXPECT_TRUE(proximo->hasFocus());
+}
+
+namespace {
+
+// The machine's regional settings for a test's length (the tests run under Brazilian ones).
+class RegionalDoSistema {
+public:
+    explicit RegionalDoSistema(const QLocale& local) : anterior_(QLocale()) {
+        QLocale::setDefault(local);
+    }
+    ~RegionalDoSistema() { QLocale::setDefault(anterior_); }
+    RegionalDoSistema(const RegionalDoSistema&) = delete;
+    RegionalDoSistema& operator=(const RegionalDoSistema&) = delete;
+
+private:
+    const QLocale anterior_;
+};
+
+QStringList textosExibidos(const TGrade& grade, int coluna) {
+    QStringList textos;
+    const QAbstractItemModel* exibido = grade.visao()->model();
+    for (int linha = 0; linha < exibido->rowCount(); ++linha)
+        textos << exibido->index(linha, coluna).data().toString();
+    return textos;
+}
+
+void clicarNoTitulo(TGrade& grade, int coluna) {
+    QHeaderView* titulos = grade.visao()->horizontalHeader();
+    QTest::mouseClick(titulos->viewport(), Qt::LeftButton, {},
+                      QPoint(titulos->sectionViewportPosition(coluna) + 5, titulos->height() / 2));
+}
+
+} // namespace
+
+// An American Windows shows the grids, their footers and their sums the Brazilian way all the
+// same: the operators are in Brazil whatever the machine was installed with.
+TEST(Grade, FormatosBrasileirosEmQualquerRegional) {
+    const RegionalDoSistema americano(QLocale(QLocale::English, QLocale::UnitedStates));
+    using F = TFormatoColuna;
+    const struct {
+        QVariant valor;
+        F formato;
+        QString texto;
+    } casos[] = {
+        {QDateTime({2026, 12, 13}, {7, 7, 4}), F::dataHora, "13/12/2026 07:07:04"},
+        {QDateTime({2026, 12, 13}, {0, 0}), F::dataHora, "13/12/2026"},
+        {1774.43, F::moeda, QStringLiteral("R$\u00a01.774,43")},
+        {105496.5, F::moeda, QStringLiteral("R$\u00a0105.496,50")},
+        {1234.5, F::quantidade, "1.234,5"},
+        {229.752, F::peso, "229,752"},
+        {1000068.0, F::codigo, "1000068"},
+    };
+    for (const auto& caso : casos)
+        EXPECT_EQ(TColunasGrade::formatar(caso.valor, caso.formato), caso.texto)
+            << caso.texto.toStdString();
+
+    ModeloValores modelo;
+    modelo.trocar({1000.5, 2.25, 1234});
+    TGrade grade;
+    grade.definirModelo(&modelo);
+    grade.definirResumo(0, TGrade::Resumo::contagem);
+    grade.definirResumo(1, TGrade::Resumo::soma, QStringLiteral("R$ %1;-R$ %1"), 2);
+    EXPECT_EQ(grade.textoResumo(1), "R$ 2.236,75");
+    modelo.trocar(QList<double>(1234, 1.0));
+    EXPECT_EQ(grade.textoResumo(0), "1.234");
+}
+
+// Texts sort as a Brazilian dictionary does, accented capitals with their letter, whatever the
+// system's settings; numbers that a text column holds by their value.
+TEST(Grade, TitulosOrdenamTextosPeloPortugues) {
+    const RegionalDoSistema americano(QLocale(QLocale::English, QLocale::UnitedStates));
+    QStandardItemModel modelo;
+    for (const char* texto : {"ZEBRA", "ÓLEO DE SOJA", "BANANA", "ÁGUA MINERAL", "ABACATE", "OVO",
+                              "ITEM 10", "ITEM 2", "ÉGUA"})
+        modelo.appendRow(new QStandardItem(QString::fromUtf8(texto)));
+    TGrade grade;
+    grade.definirModelo(&modelo);
+    grade.resize(400, 300);
+    grade.show();
+    clicarNoTitulo(grade, 0);
+    EXPECT_EQ(textosExibidos(grade, 0),
+              QStringList({"ABACATE", "ÁGUA MINERAL", "BANANA", "ÉGUA", "ITEM 2", "ITEM 10",
+                           "ÓLEO DE SOJA", "OVO", "ZEBRA"}));
+}
+
+// The style draws the sort arrow on the title's right end: a column too narrow for both grows,
+// so "VALOR TOTAL" keeps its last letter; a wide one keeps its width.
+TEST(Grade, SetaDeOrdemNaoCobreOTitulo) {
+    QStandardItemModel modelo(2, 2);
+    modelo.setHorizontalHeaderLabels({QStringLiteral("VALOR TOTAL"), QStringLiteral("CLIENTE")});
+    TGrade grade;
+    grade.definirModelo(&modelo);
+    grade.definirLarguraColuna(0, 60);
+    grade.definirLarguraColuna(1, 300);
+    grade.resize(500, 200);
+    grade.show();
+    QHeaderView* titulos = grade.visao()->horizontalHeader();
+    for (const int coluna : {0, 1}) {
+        clicarNoTitulo(grade, coluna);
+        QStyleOptionHeader opcao;
+        opcao.initFrom(titulos);
+        opcao.state |= QStyle::State_Horizontal;
+        opcao.rect = QRect(0, 0, titulos->sectionSize(coluna), titulos->height());
+        opcao.text = modelo.headerData(coluna, Qt::Horizontal).toString();
+        opcao.sortIndicator = QStyleOptionHeader::SortDown;
+        const QRect seta =
+            titulos->style()->subElementRect(QStyle::SE_HeaderArrow, &opcao, titulos);
+        const QRect rotulo =
+            titulos->style()->subElementRect(QStyle::SE_HeaderLabel, &opcao, titulos);
+        EXPECT_LE(rotulo.left() + titulos->fontMetrics().horizontalAdvance(opcao.text), seta.left())
+            << coluna;
+    }
+    EXPECT_EQ(titulos->sectionSize(1), 300);
+}
+
+// An order of R$ 105.496,12 shows whole, cents included, in a money column given less room.
+TEST(Grade, ColunaDeDinheiroMostraOValorInteiro) {
+    TModeloTabela modelo({{"VALOR TOTAL", TFormatoColuna::moeda, 80}});
+    modelo.acrescentar({105496.12}, false);
+    modelo.acrescentar({-9999999.99}, false);
+    TGrade grade;
+    modelo.aplicarEm(&grade);
+    grade.resize(400, 200);
+    grade.show();
+    QTableView* visao = grade.visao();
+    for (int linha = 0; linha < modelo.rowCount(); ++linha) {
+        QStyleOptionViewItem opcao;
+        opcao.initFrom(visao);
+        const QModelIndex indice = visao->model()->index(linha, 0);
+        EXPECT_LE(visao->itemDelegateForIndex(indice)->sizeHint(opcao, indice).width(),
+                  visao->columnWidth(0))
+            << indice.data().toString().toStdString();
+    }
+}
+
+// "Exportar" is there only while there is something to export, and not while the page holds the
+// window for a run; the context menu's item follows the same rule.
+TEST(Grade, BotaoExportarSoComLinhasEForaDeExecucao) {
+    ModeloValores modelo;
+    TGrade grade;
+    grade.definirModelo(&modelo);
+    QPushButton exportar;
+    grade.controlarBotaoExportar(&exportar);
+    EXPECT_FALSE(exportar.isEnabled());
+    EXPECT_EQ(grade.exportar(), "") << "no dialog on an empty grid";
+    modelo.trocar({1, 2});
+    EXPECT_TRUE(exportar.isEnabled());
+    grade.permitirExportacao(false);
+    EXPECT_FALSE(exportar.isEnabled());
+    EXPECT_FALSE(grade.podeExportar());
+    grade.permitirExportacao(true);
+    EXPECT_TRUE(exportar.isEnabled());
+    modelo.trocar({});
+    EXPECT_FALSE(exportar.isEnabled());
+}
+
+// Orange frames what the operator is typing into; the run's log is only read, and focused it
+// keeps a plain border.
+TEST(Grade, MemoSomenteLeituraSemMolduraLaranja) {
+    QWidget janela;
+    janela.setStyleSheet(folhaEstiloPrincipal());
+    auto* disposicao = new QVBoxLayout(&janela);
+    const auto temLaranja = [](QWidget* memo) {
+        const QImage imagem = memo->grab().toImage();
+        for (int y = 0; y < imagem.height(); ++y)
+            for (int x = 0; x < imagem.width(); ++x)
+                if (imagem.pixelColor(x, y) == QColor(255, 128, 0))
+                    return true;
+        return false;
+    };
+    for (const bool somenteLeitura : {false, true}) {
+        auto* memo = new QPlainTextEdit(&janela);
+        memo->setReadOnly(somenteLeitura);
+        disposicao->addWidget(memo);
+    }
+    janela.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
+    QApplication::setActiveWindow(&janela);
+    for (auto* memo : janela.findChildren<QPlainTextEdit*>()) {
+        memo->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(memo->hasFocus());
+        EXPECT_EQ(temLaranja(memo), !memo->isReadOnly()) << memo->isReadOnly();
+    }
 }

@@ -7,6 +7,8 @@
 #include "ui/Grade.h"
 #include "ui/TratadorEventos.h"
 
+#include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +24,19 @@ namespace {
 
 const QString campoCodigo = QStringLiteral("CODIGO");
 const QString campoDescricao = QStringLiteral("DESCRICAO");
+
+// The codes right-aligned, as in the main window's grids.
+class TCodigosADireita : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& indice, int papel) const override {
+        if (papel == Qt::TextAlignmentRole)
+            return indice.column() == 0 ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
+                                        : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+        return QIdentityProxyModel::data(indice, papel);
+    }
+};
 
 enum class Icone { lupa, confirmar, cancelar };
 
@@ -106,9 +121,13 @@ void TFrmConsultaBase::ligarControles(const Controles& controles) {
     TGrade* grade = c_.grdResultado;
     grade->visao()->setObjectName(grade->objectName() + QStringLiteral("DBTableView1"));
     grade->definirSelecaoDaLinhaAtual(true);
-    grade->definirModelo(dsResultado_);
+    auto* exibicao = new TCodigosADireita(this);
+    exibicao->setSourceModel(dsResultado_);
+    grade->definirModelo(exibicao);
     grade->definirLarguraColuna(0, 149);
     grade->definirLarguraColuna(1, 391);
+    // The description takes what the code leaves, with no blank strip after it.
+    grade->visao()->horizontalHeader()->setStretchLastSection(true);
     grade->definirResumo(0, TGrade::Resumo::contagem);
 
     conectarTratando(c_.btnBuscar, &QPushButton::clicked, this, &TFrmConsultaBase::_pesquisar);

@@ -2,14 +2,15 @@
 
 #include "app/Regional.h"
 #include "db/DataSource.h"
-#include "engine/uDmdBD.h"
 #include "ui/Grade.h"
 
 #include <QDateTime>
 #include <QHeaderView>
 #include <QLocale>
 #include <QPainter>
+#include <QStyle>
 #include <QTableView>
+#include <algorithm>
 #include <cmath>
 
 TColunasGrade::TColunasGrade(TDataSource* fonte, QList<TColunaGrade> colunas, QObject* dono)
@@ -30,8 +31,13 @@ void TColunasGrade::aplicarEm(TGrade* grade) {
     visao->horizontalHeader()->setSectionsMovable(false);
     visao->setItemDelegate(new TDelegadoGrade(visao));
     for (int i = 0; i < colunas_.size(); ++i) {
-        if (colunas_[i].largura > 0)
-            grade->definirLarguraColuna(i, colunas_[i].largura);
+        const int minima = larguraMinima(visao, colunas_[i].formato);
+        if (colunas_[i].largura > 0 || minima > 0)
+            grade->definirLarguraColuna(
+                i, std::max({colunas_[i].largura, minima,
+                             colunas_[i].largura > 0
+                                 ? 0
+                                 : visao->horizontalHeader()->defaultSectionSize()}));
         visao->setColumnHidden(i, colunas_[i].oculta);
     }
 }
@@ -43,34 +49,46 @@ int TColunasGrade::coluna(const QString& campo) const {
     return -1;
 }
 
+// The operators are in Brazil: their grids read the Brazilian way whatever the machine's own
+// regional settings (an en_US Windows would show "12/13/26 7:07:04 AM" and "$1,774.43").
 QString TColunasGrade::formatar(const QVariant& valor, TFormatoColuna formato) {
     if (valor.isNull() || !valor.isValid())
         return {};
-    const QLocale local;
+    static const QLocale brasil(QLocale::Portuguese, QLocale::Brazil);
     switch (formato) {
     case TFormatoColuna::texto:
         return valor.toString();
     case TFormatoColuna::codigo:
         return NumeroInteiro(valor.toDouble());
     case TFormatoColuna::quantidade:
-        return local.toString(valor.toDouble(), 'f', QLocale::FloatingPointShortest);
+        return brasil.toString(valor.toDouble(), 'f', QLocale::FloatingPointShortest);
     case TFormatoColuna::peso:
-        return local.toString(valor.toDouble(), 'f', 3);
+        return brasil.toString(valor.toDouble(), 'f', 3);
     case TFormatoColuna::moeda: {
         // A value that rounds to zero cents is zero, not "-0,00".
         const double centavos = std::round(valor.toDouble() * 100);
-        return local.toCurrencyString(centavos == 0 ? 0.0 : centavos / 100, QString(), 2);
+        return brasil.toCurrencyString(centavos == 0 ? 0.0 : centavos / 100, QString(), 2);
     }
     case TFormatoColuna::dataHora: {
         const QDateTime momento = valor.toDateTime();
         if (!momento.isValid())
             return valor.toString();
         if (momento.time() == QTime(0, 0))
-            return local.toString(momento.date(), QLocale::ShortFormat);
-        return FormatarMomentoLog(momento);
+            return momento.toString(QStringLiteral("dd/MM/yyyy"));
+        return momento.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
     }
     }
     return valor.toString();
+}
+
+int TColunasGrade::larguraMinima(const QWidget* visao, TFormatoColuna formato) {
+    if (formato != TFormatoColuna::moeda)
+        return 0;
+    // An order's total up to millions, cents included, beside the text margins of the cell.
+    const QString maior = formatar(-9999999.99, TFormatoColuna::moeda);
+    const int margem =
+        visao->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, visao) + 1;
+    return visao->fontMetrics().horizontalAdvance(maior) + 2 * margem + 4;
 }
 
 QModelIndex TColunasGrade::indiceFonte(int linha, int coluna) const {

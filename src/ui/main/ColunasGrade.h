@@ -39,7 +39,11 @@ public:
     const QList<TColunaGrade>& colunas() const { return colunas_; }
     TDataSource* fonte() const { return fonte_; }
 
+    // A value as the grids show it, the Brazilian way whatever the system's settings.
     static QString formatar(const QVariant& valor, TFormatoColuna formato);
+    // The narrowest a column of the format may be in `visao` and still show a whole value:
+    // money up to "-R$ 9.999.999,99"; 0 when any width does.
+    static int larguraMinima(const QWidget* visao, TFormatoColuna formato);
 
     int rowCount(const QModelIndex& pai = {}) const override;
     int columnCount(const QModelIndex& pai = {}) const override;

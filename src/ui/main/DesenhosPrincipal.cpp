@@ -184,8 +184,11 @@ QPlainTextEdit {
     border: 1px solid rgb(166, 166, 166);
     background-color: white;
 }
-QPlainTextEdit:focus {
+QPlainTextEdit:focus:!read-only {
     border: 2px solid rgb(255, 128, 0);
+}
+QPlainTextEdit:focus:read-only {
+    border: 1px solid rgb(90, 90, 90);
 }
 QLabel[rotulo="campo"] {
     font-weight: bold;

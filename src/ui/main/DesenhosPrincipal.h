@@ -30,5 +30,6 @@ QIcon calendario();
 void pintarQuadradoLegenda(QLabel* quadrado, const QColor& cor);
 
 // The style sheet of the main window beyond its text fields: white pages, bold field labels
-// and the orange border of the focused memo.
+// and the orange border of a focused memo that can be edited; a read-only memo (the run's log)
+// only darkens its border, for orange tells the operator that typing changes something.
 QString folhaEstiloPrincipal();

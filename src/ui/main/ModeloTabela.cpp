@@ -5,6 +5,7 @@
 #include "ui/main/EstilosPrincipal.h"
 
 #include <QTableView>
+#include <algorithm>
 
 TModeloTabela::TModeloTabela(QList<TColunaTabela> colunas, QObject* dono)
     : QAbstractTableModel(dono), colunas_(std::move(colunas)) {}
@@ -20,7 +21,10 @@ void TModeloTabela::aplicarEm(TGrade* grade) {
     grade->definirModelo(this);
     grade->visao()->setItemDelegate(new TDelegadoGrade(grade->visao()));
     for (int coluna = 0; coluna < colunas_.size(); ++coluna)
-        grade->definirLarguraColuna(coluna, colunas_[coluna].largura);
+        grade->definirLarguraColuna(
+            coluna,
+            std::max(colunas_[coluna].largura,
+                     TColunasGrade::larguraMinima(grade->visao(), colunas_[coluna].formato)));
 }
 
 int TModeloTabela::rowCount(const QModelIndex& pai) const {
