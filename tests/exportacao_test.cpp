@@ -321,12 +321,15 @@ TEST(Exportacao, DialogoEmPortuguesNaPastaDocumentosComNomeDatado) {
         nomes << nome->text();
         static_cast<QDialog*>(dialogo)->accept();
     });
+    // Windows keeps its Documents folder elsewhere than HOME says: no file of an earlier run.
+    const QString esperado = QDir(documentos).filePath("pedidos-pendentes-" + hoje + ".csv");
+    QFile::remove(esperado);
     const QString caminho = grade.exportar();
     EXPECT_EQ(nomes, QStringList({"pedidos-pendentes-" + hoje + ".xlsx",
                                   "pedidos-pendentes-" + hoje + ".csv"}));
-    EXPECT_EQ(caminho, QDir(documentos).filePath("pedidos-pendentes-" + hoje + ".csv"));
+    EXPECT_EQ(caminho, esperado);
     EXPECT_EQ(contado, caminho);
-    EXPECT_TRUE(QFileInfo::exists(caminho));
+    EXPECT_TRUE(QFile::remove(esperado));
 }
 
 // A file of that name already there is replaced only when the operator says so, asked in

@@ -47,15 +47,13 @@ bool ehMomento(const QVariant& valor) {
 
 } // namespace
 
-// The order of a clicked column: by the raw value, numbers as numbers (also a code column
-// whose values come as texts of digits), dates by time, texts by the Portuguese collation, so
-// accented capitals sort with their letter whatever the system's locale. Empty cells first.
+// The order of a clicked column: by the raw value, numbers as numbers (also in a numeric
+// column whose values come as texts of digits), dates by time, texts by the Portuguese collation,
+// so accented capitals sort with their letter whatever the system's locale. Empty cells first.
 class TGrade::Ordenacao : public QSortFilterProxyModel {
 public:
     explicit Ordenacao(QObject* dono) : QSortFilterProxyModel(dono), colacao_(brasil()) {
         setSortRole(Qt::EditRole);
-        // "ITEM 2" before "ITEM 10", and codes that come as texts by their value.
-        colacao_.setNumericMode(true);
     }
 
     void sort(int coluna, Qt::SortOrder ordem) override {
