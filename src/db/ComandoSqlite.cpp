@@ -250,9 +250,13 @@ bool ComandoSqlite::inserirLinhas(const std::vector<QVariantList>& colunas, qsiz
 }
 
 int ComandoSqlite::vincularValor(sqlite3_stmt* comando, int posicao, const QVariant& valor) {
+    // Most values the release binds are reals: told apart before the general case.
+    const int tipo = valor.typeId();
+    if (tipo == QMetaType::Double && !valor.isNull())
+        return sqlite3_bind_double(comando, posicao,
+                                   *static_cast<const double*>(valor.constData()));
     if (ComandoBD::valorNulo(valor))
         return sqlite3_bind_null(comando, posicao);
-    const int tipo = valor.typeId();
     if (tipo == QMetaType::Double || tipo == QMetaType::Float)
         return sqlite3_bind_double(comando, posicao,
                                    tipo == QMetaType::Double

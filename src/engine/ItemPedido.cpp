@@ -187,6 +187,8 @@ void AcrescentarLogItens(TLinhasLote& log, double numeroPedido,
         log.nomes.assign(std::begin(parametros), std::end(parametros));
         log.colunas.resize(std::size(parametros));
     }
+    for (QVariantList& coluna : log.colunas)
+        coluna.reserve(coluna.size() + qsizetype(itens.size()));
     for (size_t linha = 0; linha < itens.size(); ++linha) {
         const TItemPedido& item = itens[linha];
         const double valores[] = {
