@@ -5,9 +5,12 @@
 #include <chrono>
 #include <sqlite3.h>
 
-ContadorComandos::ContadorComandos(sqlite3* banco) : banco_(banco) {
-    sqlite3_trace_v2(banco_, SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE,
-                     &ContadorComandos::aoRastrear, this);
+ContadorComandos::ContadorComandos(sqlite3* banco, bool porComando) : banco_(banco) {
+    if (porComando)
+        sqlite3_trace_v2(banco_, SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE,
+                         &ContadorComandos::aoRastrear, this);
+    else
+        sqlite3_trace_v2(banco_, SQLITE_TRACE_PROFILE, &ContadorComandos::aoContar, this);
 }
 
 ContadorComandos::~ContadorComandos() {
@@ -67,6 +70,15 @@ int ContadorComandos::aoRastrear(unsigned evento, void* contexto, void* comando,
         c.nanossegundos += agoraNs() - inicio->second;
         contador.inicio_.erase(inicio);
     }
+    return 0;
+}
+
+int ContadorComandos::aoContar(unsigned, void* contexto, void* comando, void*) {
+    auto& contador = *static_cast<ContadorComandos*>(contexto);
+    ++contador.total_;
+    if (comando != contador.anterior_)
+        ++contador.idas_;
+    contador.anterior_ = static_cast<sqlite3_stmt*>(comando);
     return 0;
 }
 

@@ -13,7 +13,9 @@ struct sqlite3_stmt;
 //
 // The time of a statement runs from its first step to its end (SQLite's own measure counts
 // whole milliseconds, so the clock here is the steady clock); for a SELECT it includes the
-// fetching of its rows by the caller.
+// fetching of its rows by the caller. Kinds and times are kept only when asked for: otherwise
+// the hook only counts, as cheaply as the floor's own count, so that counting weighs on the
+// measured time no more there than here.
 class ContadorComandos {
 public:
     struct Comando {
@@ -22,7 +24,7 @@ public:
         std::int64_t nanossegundos = 0;
     };
 
-    explicit ContadorComandos(sqlite3* banco);
+    ContadorComandos(sqlite3* banco, bool porComando);
     ~ContadorComandos();
     ContadorComandos(const ContadorComandos&) = delete;
     ContadorComandos& operator=(const ContadorComandos&) = delete;
@@ -40,6 +42,7 @@ public:
 
 private:
     static int aoRastrear(unsigned evento, void* contexto, void* comando, void* detalhe);
+    static int aoContar(unsigned evento, void* contexto, void* comando, void* detalhe);
     Comando& comando(sqlite3_stmt* preparado);
 
     sqlite3* banco_;

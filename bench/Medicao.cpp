@@ -127,9 +127,10 @@ void pesquisarTudo(FigurasExecucao& figuras) {
     figuras.picoAposPesquisaKb = picoMemoriaKb();
 }
 
-void liberarTudo(MotorAberto& motor, FigurasExecucao& figuras, std::string& detalhe) {
+void liberarTudo(MotorAberto& motor, FigurasExecucao& figuras, bool detalhar,
+                 std::string& detalhe) {
     const TUsuario operador = TUsuario::PorLogin(operadorAutomatico);
-    ContadorComandos contador(motor.handle());
+    ContadorComandos contador(motor.handle(), detalhar);
     const Cronometro cronometro;
     const bool liberou = LiberarPedidos(operador, true, rotinaDemo);
     figuras.liberacaoSegundos = cronometro.parede();
@@ -138,7 +139,8 @@ void liberarTudo(MotorAberto& motor, FigurasExecucao& figuras, std::string& deta
     figuras.comandosNs = contador.nanossegundos();
     figuras.idas = contador.idas();
     figuras.linhasLog = motor.tela.linhasLog;
-    detalhe = detalharComandos(contador, figuras.pedidos);
+    if (detalhar)
+        detalhe = detalharComandos(contador, figuras.pedidos);
     if (!liberou)
         return copiarErro(figuras, motor.tela.ultimaLinha.isEmpty()
                                        ? QStringLiteral("LiberarPedidos devolveu falso")
@@ -156,7 +158,7 @@ void liberarTudo(MotorAberto& motor, FigurasExecucao& figuras, std::string& deta
 } // namespace
 
 FigurasExecucao executarCenario(Cenario cenario, const std::string& arquivo,
-                                const std::vector<std::string>& comandosIniciais,
+                                const std::vector<std::string>& comandosIniciais, bool detalhar,
                                 std::string& detalhe) {
     FigurasExecucao figuras;
     try {
@@ -167,7 +169,7 @@ FigurasExecucao executarCenario(Cenario cenario, const std::string& arquivo,
         if (figuras.pedidos == 0)
             copiarErro(figuras, QStringLiteral("nenhum pedido pendente no banco"));
         else if (cenario == Cenario::Liberar)
-            liberarTudo(motor, figuras, detalhe);
+            liberarTudo(motor, figuras, detalhar, detalhe);
         else
             figuras.sucesso = true;
     } catch (const ErroBD& erro) {

@@ -28,9 +28,9 @@ struct FigurasExecucao {
 
 // Runs one scenario in this process on `arquivo` (which a release changes: give it a copy).
 // `comandosIniciais` run on the connection once it is open (settings to try, e.g. a PRAGMA).
-// `detalhe` receives, for a release, the statements by total time, one a line.
+// With `detalhar`, `detalhe` receives, for a release, the statements by total time, one a line.
 FigurasExecucao executarCenario(Cenario cenario, const std::string& arquivo,
-                                const std::vector<std::string>& comandosIniciais,
+                                const std::vector<std::string>& comandosIniciais, bool detalhar,
                                 std::string& detalhe);
 
 // Prints the query plan of every statement of the engine on `arquivo`, as SQLite would run it

@@ -185,8 +185,8 @@ Execucao medirEmProcessoFilho(const Tarefa& tarefa, const Opcoes& opcoes, int ar
     const pid_t filho = iniciarFilho(argc, argv, [&] {
         close(canal[0]);
         std::string detalhe;
-        const FigurasExecucao figuras =
-            executarCenario(tarefa.cenario, arquivo, opcoes.comandosIniciais, detalhe);
+        const FigurasExecucao figuras = executarCenario(
+            tarefa.cenario, arquivo, opcoes.comandosIniciais, opcoes.detalhar, detalhe);
         escreverTudo(canal[1], &figuras, sizeof figuras);
         escreverTudo(canal[1], detalhe.data(), detalhe.size());
         close(canal[1]);
@@ -212,8 +212,8 @@ Execucao medirDireto(const Tarefa& tarefa, const Opcoes& opcoes) {
     Execucao execucao;
     execucao.carga = cargaAtual();
     const std::string arquivo = prepararArquivo(tarefa);
-    execucao.figuras =
-        executarCenario(tarefa.cenario, arquivo, opcoes.comandosIniciais, execucao.detalhe);
+    execucao.figuras = executarCenario(tarefa.cenario, arquivo, opcoes.comandosIniciais,
+                                       opcoes.detalhar, execucao.detalhe);
     descartarArquivo(tarefa, arquivo);
     rusage uso{};
     getrusage(RUSAGE_SELF, &uso);
