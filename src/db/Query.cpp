@@ -100,14 +100,6 @@ bool ehNumerico(const QVariant& v) {
     }
 }
 
-bool menor(const QVariant& a, const QVariant& b) {
-    if (a.isNull() || b.isNull())
-        return a.isNull() && !b.isNull();
-    if (ehNumerico(a) && ehNumerico(b))
-        return a.toDouble() < b.toDouble();
-    return QVariant::compare(a, b) == QPartialOrdering::Less;
-}
-
 } // namespace
 
 TQuery::TQuery(QObject* dono, TConexao* conexao) : QObject(dono), conexao_(conexao) {}
@@ -431,11 +423,38 @@ void TQuery::ordenarPor(const QString& campo) {
     const int coluna = indiceColuna(campo);
     if (coluna < 0)
         throw ErroBD(QStringLiteral("%1: campo '%2' não encontrado").arg(objectName(), campo));
+    // Each row's key read once: the sort compares each row about log2(rows) times, and reading
+    // a number out of a variant costs more than comparing two.
+    struct Chave {
+        bool nula;
+        bool numerica;
+        double numero;
+        int linha;
+    };
+    std::vector<Chave> chaves;
+    chaves.reserve(linhas_resultado_.size());
+    for (size_t linha = 0; linha < linhas_resultado_.size(); ++linha) {
+        const QVariant& valor = linhas_resultado_[linha][coluna];
+        const bool nula = valor.isNull();
+        const bool numerica = !nula && ehNumerico(valor);
+        chaves.push_back({nula, numerica, numerica ? valor.toDouble() : 0, int(linha)});
+    }
+    const auto antes = [&](const Chave& a, const Chave& b) {
+        if (a.nula || b.nula)
+            return a.nula && !b.nula;
+        if (a.numerica && b.numerica)
+            return a.numero < b.numero;
+        return QVariant::compare(linhas_resultado_[size_t(a.linha)][coluna],
+                                 linhas_resultado_[size_t(b.linha)][coluna]) ==
+               QPartialOrdering::Less;
+    };
     alterarResultado([&] {
-        std::stable_sort(linhas_resultado_.begin(), linhas_resultado_.end(),
-                         [coluna](const QVariantList& a, const QVariantList& b) {
-                             return menor(a[coluna], b[coluna]);
-                         });
+        std::stable_sort(chaves.begin(), chaves.end(), antes);
+        std::vector<QVariantList> ordenadas;
+        ordenadas.reserve(linhas_resultado_.size());
+        for (const Chave& chave : chaves)
+            ordenadas.push_back(std::move(linhas_resultado_[size_t(chave.linha)]));
+        linhas_resultado_ = std::move(ordenadas);
         linhaAtual_ = 0;
     });
 }
