@@ -240,11 +240,15 @@ bool ComandoSqlite::inserirLinhas(const std::vector<QVariantList>& colunas, qsiz
         return true;
     }
     const ErroBD erro = erroDoSqlite(banco_, conexao() && conexao()->emTransacao());
+    const int causa = sqlite3_errcode(banco_) & 0xff;
     sqlite3_reset(insercao);
     sqlite3_clear_bindings(insercao);
-    // An error that ended the transaction (a full disk) is told as it came: running the rows
-    // again would write them outside it.
-    if (sqlite3_get_autocommit(banco_) != autocommitAntes)
+    // Only a refusal of a row's values is worth running row by row. Anything else is told as it
+    // came: a lock would be waited for again, and after an error that ended the transaction (a
+    // full disk) the rows would be written outside it.
+    const bool daLinha = causa == SQLITE_CONSTRAINT || causa == SQLITE_MISMATCH ||
+                         causa == SQLITE_TOOBIG || causa == SQLITE_RANGE || causa == SQLITE_ERROR;
+    if (!daLinha || sqlite3_get_autocommit(banco_) != autocommitAntes)
         throw erro;
     return false;
 }
