@@ -39,15 +39,35 @@ void ComandoQt::executarLote(const std::vector<QVariantList>& colunas) {
 }
 
 void TQuery::enviarLote(const QHash<QString, QVariantList>& colunas, int linhas) {
-    rodarLote(colunas, linhas, &ComandoBD::enviarLote);
+    rodarLote(
+        [&](const QString& nome) {
+            const auto coluna = colunas.constFind(nome);
+            return coluna == colunas.constEnd() ? nullptr : &*coluna;
+        },
+        linhas, &ComandoBD::enviarLote);
+}
+
+void TQuery::enviarLote(const std::vector<QString>& nomes, const std::vector<QVariantList>& colunas,
+                        int linhas) {
+    rodarLote(
+        [&](const QString& nome) -> const QVariantList* {
+            const auto achado = std::find(nomes.begin(), nomes.end(), nome);
+            return achado == nomes.end() ? nullptr : &colunas[size_t(achado - nomes.begin())];
+        },
+        linhas, &ComandoBD::enviarLote);
 }
 
 void TQuery::executarLote(const QHash<QString, QVariantList>& colunas, int linhas) {
-    rodarLote(colunas, linhas, &ComandoBD::executarLote);
+    rodarLote(
+        [&](const QString& nome) {
+            const auto coluna = colunas.constFind(nome);
+            return coluna == colunas.constEnd() ? nullptr : &*coluna;
+        },
+        linhas, &ComandoBD::executarLote);
 }
 
-void TQuery::rodarLote(const QHash<QString, QVariantList>& colunas, int linhas,
-                       void (ComandoBD::*execucao)(const std::vector<QVariantList>&)) {
+void TQuery::rodarLote(const std::function<const QVariantList*(const QString&)>& colunaDe,
+                       int linhas, void (ComandoBD::*execucao)(const std::vector<QVariantList>&)) {
     fechar();
     if (linhas <= 0)
         return;
@@ -55,8 +75,7 @@ void TQuery::rodarLote(const QHash<QString, QVariantList>& colunas, int linhas,
     std::vector<QVariantList> valores;
     valores.reserve(size_t(nomesPosicoes_.size()));
     for (const QString& nome : nomesPosicoes_) {
-        const auto coluna = colunas.constFind(nome);
-        if (coluna != colunas.constEnd()) {
+        if (const QVariantList* coluna = colunaDe(nome)) {
             valores.push_back(*coluna);
             continue;
         }

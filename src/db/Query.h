@@ -59,6 +59,10 @@ public:
     // (TConexao::definirEtiqueta) at the time it was sent.
     void enviar();
     void enviarLote(const QHash<QString, QVariantList>& colunas, int linhas);
+    // The same, the columns named by `nomes` in their order: no table of names to build for
+    // each array.
+    void enviarLote(const std::vector<QString>& nomes, const std::vector<QVariantList>& colunas,
+                    int linhas);
     // Sends a read ahead, so that it travels with what was sent before it; the next abrir()
     // collects its rows. Elsewhere it does nothing and abrir() runs the statement.
     void solicitar();
@@ -125,7 +129,7 @@ private:
     // A run of the statement with the current values that yields no rows (executar, enviar).
     void rodar(void (ComandoBD::*execucao)());
     // A run for many rows of values (executarLote, enviarLote).
-    void rodarLote(const QHash<QString, QVariantList>& colunas, int linhas,
+    void rodarLote(const std::function<const QVariantList*(const QString&)>& colunaDe, int linhas,
                    void (ComandoBD::*execucao)(const std::vector<QVariantList>&));
     void conferirConexao() const;
     void definirParametro(const QString& nome, const QVariant& valor);

@@ -272,7 +272,7 @@ void decidirSemCorte(const TPedidoPesquisado& pedido, std::vector<TItemPedido> i
 }
 
 void enviarLote(TQuery& query, const TLinhasLote& linhas) {
-    query.enviarLote(linhas.porNome(), linhas.linhas);
+    query.enviarLote(linhas.nomes, linhas.colunas, linhas.linhas);
 }
 
 void enviarPorPedido(TQuery& query, double numeroPedido) {
