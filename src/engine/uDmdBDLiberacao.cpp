@@ -19,6 +19,7 @@
 #include <QPair>
 #include <QSet>
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <tuple>
 #include <utility>
@@ -52,8 +53,12 @@ const QString QTSEPARADA = QStringLiteral("QTSEPARADA");
 const QString VLCORTE = QStringLiteral("VLCORTE");
 } // namespace parametro
 
-// Order numbers and products in log lines: whole numbers, no separators.
+// Order numbers and products in log lines: whole numbers, no separators. Written as integers
+// when they are (the general formatting of a real costs several thousand instructions, and each
+// order writes a few lines); the text is the same.
 QString numero(double valor) {
+    if (valor == std::trunc(valor) && std::fabs(valor) < 1e15 && !std::signbit(valor))
+        return QString::number(qint64(valor));
     return QString::number(valor, 'g', 15);
 }
 
