@@ -2,6 +2,7 @@
 // that only start with a day, or are no date at all, must read as they always did.
 
 #include "db/Conexao.h"
+#include "db/DialetoSqlite.h"
 #include "db/ErroBD.h"
 #include "db/Query.h"
 #include "support/BancoTeste.h"
@@ -54,4 +55,14 @@ TEST(DialetoDatas, DataGravadaVoltaComoDataHoraLocal) {
               QDateTime(QDate(2026, 3, 4), QTime(7, 8, 9)));
     EXPECT_FALSE(
         primeiroValor("SELECT DTBLOQ FROM PCCLIENT WHERE CODCLI = 2").toDateTime().isValid());
+}
+
+TEST(DialetoDatas, DataHoraComoTextoNoFormatoDoDialeto) {
+    const QString formato = QString::fromLatin1(DialetoSqlite::formatoData);
+    for (const QDateTime& momento :
+         {QDateTime(QDate(2026, 3, 4), QTime(7, 8, 9, 500)), QDateTime(QDate(1000, 1, 1), QTime()),
+          QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59)),
+          QDateTime(QDate(999, 1, 2), QTime(3, 4, 5)), QDateTime()})
+        EXPECT_EQ(TQuery::comoTexto(momento), momento.toString(formato))
+            << momento.toString(formato).toStdString();
 }

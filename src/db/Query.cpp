@@ -100,6 +100,32 @@ bool ehNumerico(const QVariant& v) {
     }
 }
 
+// A date-time in the dialect's format ("yyyy-MM-dd HH:mm:ss"), written by position: Qt's
+// formatting by pattern costs thousands of instructions, and the release writes two per order.
+QString textoDataHora(const QDateTime& momento) {
+    const QDate dia = momento.date();
+    const QTime hora = momento.time();
+    if (!momento.isValid() || dia.year() < 1000 || dia.year() > 9999)
+        return momento.toString(QString::fromLatin1(DialetoSqlite::formatoData));
+    char16_t texto[19];
+    const auto escrever = [&](int posicao, int valor, int digitos) {
+        for (int i = digitos - 1; i >= 0; --i, valor /= 10)
+            texto[posicao + i] = char16_t(u'0' + valor % 10);
+    };
+    escrever(0, dia.year(), 4);
+    texto[4] = u'-';
+    escrever(5, dia.month(), 2);
+    texto[7] = u'-';
+    escrever(8, dia.day(), 2);
+    texto[10] = u' ';
+    escrever(11, hora.hour(), 2);
+    texto[13] = u':';
+    escrever(14, hora.minute(), 2);
+    texto[16] = u':';
+    escrever(17, hora.second(), 2);
+    return QString(reinterpret_cast<const QChar*>(texto), 19);
+}
+
 } // namespace
 
 TQuery::TQuery(QObject* dono, TConexao* conexao) : QObject(dono), conexao_(conexao) {}
@@ -402,7 +428,7 @@ QString TQuery::comoTexto(const QVariant& valor) {
         return QString::number(d, 'g', std::floor(d) == d ? 17 : 15);
     }
     if (valor.typeId() == QMetaType::QDateTime)
-        return valor.toDateTime().toString(QString::fromLatin1(DialetoSqlite::formatoData));
+        return textoDataHora(valor.toDateTime());
     return valor.toString();
 }
 
