@@ -450,6 +450,19 @@ void TConexao::executarComando(const QString& comando) {
 }
 
 void TConexao::enviarComando(const QString& comando) {
+    if (sqlite() && handleSqlite_) {
+        std::unique_ptr<ComandoBD>& preparado = comandosEnviados_[comando];
+        if (!preparado || !preparado->valido())
+            preparado = ComandoBD::preparar(*this, comando);
+        try {
+            preparado->executar();
+        } catch (...) {
+            preparado->encerrar();
+            throw;
+        }
+        preparado->encerrar();
+        return;
+    }
     if (!pipelinePg_)
         return executarComando(comando);
     if (!conectado())

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -131,6 +132,9 @@ private:
     std::unique_ptr<PipelinePg> pipelinePg_;
     // Every statement prepared on the open connection, released before it closes.
     std::vector<ComandoBD*> comandos_;
+    // The savepoint commands, prepared once on SQLite: a run gives two per order, and parsing
+    // one costs SQLite more than running it. Declared after comandos_, which they leave first.
+    std::map<QString, std::unique_ptr<ComandoBD>> comandosEnviados_;
 };
 
 // The shared connection, created by the first call of ConectarBD and alive until the end.
