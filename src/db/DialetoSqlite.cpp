@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -198,6 +199,16 @@ void toChar(sqlite3_context* ctx, int argc, sqlite3_value** args) {
     Momento data;
     if (!lerData(args[0], data))
         return sqlite3_result_error(ctx, "TO_CHAR: data inválida", -1);
+    // The hour and the minute alone, as the release stamps every cut: read without building the
+    // format's text.
+    const auto* formato = reinterpret_cast<const char*>(sqlite3_value_text(args[1]));
+    const int tamanhoFormato = formato ? sqlite3_value_bytes(args[1]) : 0;
+    const bool hora = tamanhoFormato == 4 && sqlite3_strnicmp(formato, "HH24", 4) == 0;
+    if (hora || (tamanhoFormato == 2 && sqlite3_strnicmp(formato, "MI", 2) == 0)) {
+        const int valor = hora ? data.hora : data.minuto;
+        const char digitos[2] = {char('0' + valor / 10 % 10), char('0' + valor % 10)};
+        return sqlite3_result_text(ctx, digitos, 2, SQLITE_TRANSIENT);
+    }
     resultadoTexto(ctx, formatarData(data, texto(args[1])));
 }
 
@@ -206,6 +217,16 @@ void toNumber(sqlite3_context* ctx, int, sqlite3_value** args) {
         return sqlite3_result_null(ctx);
     if (ehNumero(args[0]))
         return sqlite3_result_value(ctx, args[0]);
+    // A few decimal digits and nothing else (an hour, a minute): their value at once.
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(args[0]));
+    const int tamanho = bytes ? sqlite3_value_bytes(args[0]) : 0;
+    if (tamanho > 0 && tamanho <= 9 &&
+        std::all_of(bytes, bytes + tamanho, [](char c) { return c >= '0' && c <= '9'; })) {
+        sqlite3_int64 valor = 0;
+        for (int i = 0; i < tamanho; ++i)
+            valor = valor * 10 + (bytes[i] - '0');
+        return sqlite3_result_int64(ctx, valor);
+    }
     bool ok = false;
     const double valor = texto(args[0]).trimmed().toDouble(&ok);
     if (!ok)
