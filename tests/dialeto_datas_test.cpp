@@ -34,6 +34,10 @@ TEST(DialetoDatas, TextosDeDataLidosComoNoOracle) {
         {"SELECT TO_CHAR('0999-01-02 03:04:05', 'dd/mm/yyyy')", "02/01/0999"},
         {"SELECT TO_CHAR('2026-03-04', 'HH24:MI')", "00:00"},
         {"SELECT TO_CHAR(TRUNC('2026-03-04 17:45:10'), 'HH24')", "00"},
+        {"SELECT TO_CHAR('2026-03-04 07:05:10', 'hh24') || TO_CHAR('2026-03-04 07:05:10', 'MI')",
+         "0705"},
+        {"SELECT TO_NUMBER(TO_CHAR('2026-03-04 07:05:10', 'MI')) + 1", "6"},
+        {"SELECT TO_NUMBER(' 07 ') + 1", "8"},
     };
     for (const auto& caso : casos)
         EXPECT_EQ(TQuery::comoTexto(primeiroValor(QString::fromUtf8(caso.sql))),
