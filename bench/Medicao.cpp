@@ -59,26 +59,16 @@ long picoMemoriaKb() {
 // The shared connection and the data module bound to it, as the program sets them up.
 class MotorAberto {
 public:
-    explicit MotorAberto(const std::string& arquivo) {
-        BDWinthor = new TConexao;
-        BDWinthor->definirParametros(QStringLiteral("sqlite:") + QString::fromStdString(arquivo),
-                                     {}, {});
-        BDWinthor->conectar();
-        DmdBD = new TDmdBD;
-        VincularConexao(DmdBD);
-        TelaExecucao = &tela;
-    }
-    ~MotorAberto() {
-        TelaExecucao = nullptr;
-        delete DmdBD;
-        DmdBD = nullptr;
-        delete BDWinthor;
-        BDWinthor = nullptr;
+    explicit MotorAberto(const std::string& arquivo) : dmd(&conexao), tela(dmd) {
+        conexao.definirParametros(QStringLiteral("sqlite:") + QString::fromStdString(arquivo),
+                                  {}, {});
+        conexao.conectar();
+        dmd.VincularConexao();
     }
     MotorAberto(const MotorAberto&) = delete;
     MotorAberto& operator=(const MotorAberto&) = delete;
 
-    sqlite3* handle() const { return BDWinthor->handleSqlite(); }
+    sqlite3* handle() const { return conexao.handleSqlite(); }
 
     void executar(const std::string& comando) const {
         char* erro = nullptr;
@@ -89,11 +79,13 @@ public:
         }
     }
 
+    TConexao conexao;
+    TDmdBD dmd;
     TelaContadora tela;
 };
 
-double contar(const QString& sql) {
-    TQuery query(nullptr, BDWinthor);
+double contar(TConexao& conexao, const QString& sql) {
+    TQuery query(nullptr, &conexao);
     query.definirSQL(sql);
     query.abrir();
     return query.valor(0, 0).toDouble();
@@ -119,9 +111,9 @@ std::string detalharComandos(const ContadorComandos& contador, int pedidos) {
     return texto;
 }
 
-void pesquisarTudo(FigurasExecucao& figuras) {
+void pesquisarTudo(MotorAberto& motor, FigurasExecucao& figuras) {
     const Cronometro cronometro;
-    figuras.pedidos = PesquisarPedidos(primeiroDia, ultimoDia, 0, 0, 0);
+    figuras.pedidos = motor.dmd.PesquisarPedidos(primeiroDia, ultimoDia, 0, 0, 0);
     figuras.pesquisaSegundos = cronometro.parede();
     figuras.pesquisaCpuSegundos = cronometro.cpu();
     figuras.picoAposPesquisaKb = picoMemoriaKb();
@@ -129,10 +121,10 @@ void pesquisarTudo(FigurasExecucao& figuras) {
 
 void liberarTudo(MotorAberto& motor, FigurasExecucao& figuras, bool detalhar,
                  std::string& detalhe) {
-    const TUsuario operador = TUsuario::PorLogin(operadorAutomatico);
+    const TUsuario operador = TUsuario::PorLogin(motor.conexao, operadorAutomatico);
     ContadorComandos contador(motor.handle(), detalhar);
     const Cronometro cronometro;
-    const bool liberou = LiberarPedidos(operador, true, rotinaDemo);
+    const bool liberou = motor.dmd.LiberarPedidos(operador, true, rotinaDemo);
     figuras.liberacaoSegundos = cronometro.parede();
     figuras.liberacaoCpuSegundos = cronometro.cpu();
     figuras.comandos = contador.total();
@@ -146,7 +138,7 @@ void liberarTudo(MotorAberto& motor, FigurasExecucao& figuras, bool detalhar,
                                        ? QStringLiteral("LiberarPedidos devolveu falso")
                                        : motor.tela.ultimaLinha);
     // A run that "succeeds" but leaves orders pending measured less work than it claims.
-    const double pendentes = contar(QStringLiteral(
+    const double pendentes = contar(motor.conexao, QStringLiteral(
         "SELECT COUNT(*) FROM KZINTEGRACAOORVALIBERAPEDIDO WHERE DTLIBERAWINTHOR IS NULL"));
     if (pendentes != 0)
         return copiarErro(figuras, QStringLiteral("%1 aprovações continuam pendentes após a "
@@ -165,7 +157,7 @@ FigurasExecucao executarCenario(Cenario cenario, const std::string& arquivo,
         MotorAberto motor(arquivo);
         for (const std::string& comando : comandosIniciais)
             motor.executar(comando);
-        pesquisarTudo(figuras);
+        pesquisarTudo(motor, figuras);
         if (figuras.pedidos == 0)
             copiarErro(figuras, QStringLiteral("nenhum pedido pendente no banco"));
         else if (cenario == Cenario::Liberar)
@@ -208,9 +200,9 @@ void imprimirPlano(sqlite3* banco, const QString& nome, const QString& sql) {
 void imprimirPlanos(const std::string& arquivo) {
     MotorAberto motor(arquivo);
     // The two statements built on each call: build them once, over an empty range.
-    PesquisarPedidos(QDate(2000, 1, 2), QDate(2000, 1, 1), 0, 0, 0);
-    ConsultarLogPedidos(QDate(2000, 1, 2), QDate(2000, 1, 1), 0, 0, 0);
-    for (const TQuery* query : DmdBD->findChildren<TQuery*>(Qt::FindDirectChildrenOnly)) {
+    motor.dmd.PesquisarPedidos(QDate(2000, 1, 2), QDate(2000, 1, 1), 0, 0, 0);
+    motor.dmd.ConsultarLogPedidos(QDate(2000, 1, 2), QDate(2000, 1, 1), 0, 0, 0);
+    for (const TQuery* query : motor.dmd.findChildren<TQuery*>(Qt::FindDirectChildrenOnly)) {
         if (!query->sql().isEmpty())
             imprimirPlano(motor.handle(), query->objectName(), query->sql());
     }

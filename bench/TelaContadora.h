@@ -1,23 +1,20 @@
 #pragma once
 
-#include "engine/InterfaceTela.h"
+#include "engine/uDmdBD.h"
 
-#include <QCoreApplication>
+#include <QObject>
 #include <QString>
 
-// A screen that shows nothing: the run still formats every execution-log line and processes
-// events after each, as it does for the main window, so their cost is part of the figures.
-class TelaContadora : public ITelaExecucao {
+// The execution log as a benchmark needs it: lines counted, the last one kept (it tells why a
+// run failed).
+class TelaContadora {
 public:
-    void adicionarLinhaLog(const QString& linha) override {
-        ++linhasLog;
-        ultimaLinha = linha;
+    explicit TelaContadora(TDmdBD& dmd) {
+        QObject::connect(&dmd, &TDmdBD::linhaExecucao, &dmd, [this](const QString& linha) {
+            ++linhasLog;
+            ultimaLinha = linha;
+        });
     }
-    void iniciarProgresso(int) override {}
-    void avancarProgresso() override {}
-    void processarEventos() override { QCoreApplication::processEvents(); }
-    void mostrarErro(const QString& texto, const QString&) override { ultimaLinha = texto; }
-    void mostrarLogItens() override {}
 
     long long linhasLog = 0;
     QString ultimaLinha;

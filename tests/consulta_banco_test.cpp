@@ -1,5 +1,5 @@
 #include "db/Conexao.h"
-#include "db/DataSource.h"
+#include "ui/DataSource.h"
 #include "db/Query.h"
 #include "support/BancoTeste.h"
 #include "ui/lookup/UConsultasWinthor.h"
@@ -79,8 +79,11 @@ QStringList codigos(const TDataSource& fonte) {
 
 class ConsultaBanco : public ::testing::Test {
 protected:
-    ConsultaBanco() : banco(QString::fromUtf8(fixture)) {}
-    void TearDown() override { TConsulta::Opcao(O::nenhuma); }
+    ConsultaBanco() : banco(QString::fromUtf8(fixture)) { TConsulta::DefinirConexao(BDWinthor); }
+    void TearDown() override {
+        TConsulta::Opcao(O::nenhuma);
+        TConsulta::DefinirConexao(nullptr);
+    }
 
     // The codes found by a data-source lookup, checking the count it returns.
     QStringList buscar(int (*lookup)(TTipoConsulta, const QString&, TDataSource*), T tipo,
@@ -215,7 +218,7 @@ TEST_F(ConsultaBanco, CnpjECpfComOuSemPontuacao) {
     TDataSource fonte;
     ASSERT_EQ(TConsulta::PesquisarPorCNPJ(T::fornecedor, QStringLiteral("12345678000190"), &fonte),
               1);
-    EXPECT_EQ(fonte.query()->campoTexto(QStringLiteral("CGC")), "12345678000190");
+    EXPECT_EQ(TQuery::comoTexto(fonte.valor(0, QStringLiteral("CGC"))), "12345678000190");
 }
 
 TEST_F(ConsultaBanco, CodigoDoFormularioDeFornecedor) {
@@ -291,13 +294,11 @@ TEST_F(ConsultaBanco, SemResultadoOuSemComandoDaVazio) {
     // No statement for the mode: nothing runs, even without a database.
     TDataSource fonte;
     ASSERT_EQ(TConsulta::PesquisarPorDescricao(T::cliente, QStringLiteral("MERCADO"), &fonte), 1);
-    TQuery* anterior = fonte.query();
-    TConexao* conexao = std::exchange(BDWinthor, nullptr);
+    TConsulta::DefinirConexao(nullptr);
     EXPECT_EQ(TConsulta::PesquisarPorCodigo(T::cliente, QStringLiteral("1"), M::porCNPJ), "");
     EXPECT_EQ(TConsulta::PesquisarPorCNPJ(T::cliente, QStringLiteral("1"), &fonte), 0);
     EXPECT_EQ(TConsulta::PesquisarPorCodigoFormulario(T::rca, QStringLiteral("1"), &fonte), 0);
-    BDWinthor = conexao;
-    EXPECT_EQ(fonte.query(), anterior);
+    TConsulta::DefinirConexao(BDWinthor);
     EXPECT_EQ(codigos(fonte), QStringList{"1"});
 }
 
@@ -313,12 +314,11 @@ TEST_F(ConsultaBanco, CrachaComVariasLinhasDaAPrimeira) {
 TEST_F(ConsultaBanco, NovaBuscaTrocaOResultadoDaFonte) {
     TDataSource fonte;
     ASSERT_EQ(TConsulta::PesquisarPorDescricao(T::rca, QStringLiteral("RCA"), &fonte), 2);
-    EXPECT_EQ(fonte.query()->linhaAtual(), 0);
     EXPECT_EQ(codigos(fonte), QStringList({"1", "2"}));
     ASSERT_EQ(TConsulta::PesquisarPorDescricao(T::rca, QStringLiteral("MARIA"), &fonte), 1);
     EXPECT_EQ(codigos(fonte), QStringList{"2"});
     EXPECT_EQ(TConsulta::PesquisarPorDescricao(T::rca, QStringLiteral("PEDRO"), &fonte), 0);
-    EXPECT_TRUE(fonte.query()->aberta());
+    EXPECT_TRUE(fonte.aberta());
     EXPECT_EQ(fonte.rowCount(), 0);
 }
 

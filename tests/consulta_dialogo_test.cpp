@@ -1,5 +1,5 @@
 #include "db/Conexao.h"
-#include "db/DataSource.h"
+#include "ui/DataSource.h"
 #include "db/Query.h"
 #include "support/BancoTeste.h"
 #include "support/ImpressaoQt.h"
@@ -90,14 +90,15 @@ ModaisTeste::Acao noDialogo(std::function<void(TFrmConsultaBase*)> acao) {
 
 // Runs code with no database at all: any query it tried would fail and show the error box.
 template <class F> void semBanco(F&& codigo) {
-    TConexao* conexao = std::exchange(BDWinthor, nullptr);
+    TConsulta::DefinirConexao(nullptr);
     codigo();
-    BDWinthor = conexao;
+    TConsulta::DefinirConexao(BDWinthor);
 }
 
 class DialogoConsulta : public ::testing::Test {
 protected:
-    DialogoConsulta() : banco(QString::fromUtf8(fixture)) {}
+    DialogoConsulta() : banco(QString::fromUtf8(fixture)) { TConsulta::DefinirConexao(BDWinthor); }
+    ~DialogoConsulta() override { TConsulta::DefinirConexao(nullptr); }
 
     void abrir(TFrmConsultaBase& dialogo, T tipo) {
         dialogo.TipoPesquisa = tipo;
@@ -191,7 +192,7 @@ TEST_F(DialogoConsulta, EnterPassaAoProximoControleSemBuscar) {
     QTest::keyClick(edtBusca, Qt::Key_Return);
     auto* btnBuscar = filho<QPushButton>(&dialogo, "btnBuscar");
     EXPECT_TRUE(focado(btnBuscar));
-    EXPECT_EQ(dialogo.dsResultado()->query(), nullptr);
+    EXPECT_FALSE(dialogo.dsResultado()->aberta());
     EXPECT_TRUE(modais.vistas.isEmpty());
 
     // On the focused button, Enter presses it; on the grid, it moves on again.

@@ -1,5 +1,5 @@
 #include "db/Conexao.h"
-#include "db/DataSource.h"
+#include "ui/DataSource.h"
 #include "db/ErroBD.h"
 #include "db/Esquema.h"
 #include "db/Query.h"
@@ -659,19 +659,20 @@ TEST(Conexao, BancoInexistenteNoServidorEmPortugues) {
     }
 }
 
-TEST(DataSource, SegueAQueryEAOrdenacao) {
+TEST(DataSource, MostraATabelaComTitulosEEsvazia) {
     BancoTeste banco(
         "INSERT INTO PCUSUARI VALUES (2, 'BIA'); INSERT INTO PCUSUARI VALUES (1, 'ANA');");
     TQuery query(nullptr, BDWinthor);
-    query.definirRotulo("NOME", "RCA");
-    TDataSource fonte(nullptr, &query);
+    TDataSource fonte;
+    fonte.definirTitulo("NOME", "RCA");
     QAbstractItemModelTester tester(&fonte);
-    query.definirSQL("SELECT CODUSUR, NOME FROM PCUSUARI");
+    query.definirSQL("SELECT CODUSUR, NOME FROM PCUSUARI ORDER BY CODUSUR");
     query.abrir();
+    fonte.definirTabela(query.tabela());
     EXPECT_EQ(fonte.rowCount(), 2);
     EXPECT_EQ(fonte.headerData(1, Qt::Horizontal).toString(), "RCA");
-    query.ordenarPor("CODUSUR");
     EXPECT_EQ(fonte.data(fonte.index(0, 1)).toString(), "ANA");
-    query.fechar();
+    fonte.fechar();
     EXPECT_EQ(fonte.rowCount(), 0);
+    EXPECT_FALSE(fonte.aberta());
 }

@@ -13,7 +13,7 @@ constexpr double rotina = 1234;
 const QDate hoje = dataAprovacao;
 
 TResultadoExecucao executar(int dias = 1) {
-    return ExecutarProcessamentoAutomatico(TUsuario::PorMatricula(7), dias, rotina, hoje);
+    return ExecutarProcessamentoAutomatico(MotorAtual(), TUsuario::PorMatricula(*BDWinthor, 7), dias, rotina, hoje);
 }
 
 } // namespace
@@ -59,7 +59,6 @@ TEST(ExecucaoAutomatica, FalhaNaLiberacaoVaiParaOLog) {
     EXPECT_TRUE(textos[4].startsWith("Resumo: 0 pedido(s) liberado(s)")) << textos[4].toStdString();
     EXPECT_EQ(textos.mid(5),
               (QStringList{"1 registros processados", "Finalizando processamento automático"}));
-    EXPECT_TRUE(motor.tela.erros.isEmpty());
     EXPECT_EQ(motor.banco.linhas("SELECT POSICAO FROM PCPEDC"), QStringList{"B"});
 }
 
@@ -72,5 +71,4 @@ TEST(ExecucaoAutomatica, FalhaNaPesquisaVaiParaOLog) {
     EXPECT_TRUE(textos[1].startsWith("ERRO: ")) << textos[1].toStdString();
     EXPECT_TRUE(textos[1].contains("PCUSUARI"));
     EXPECT_EQ(textos[2], "Finalizando processamento automático");
-    EXPECT_TRUE(motor.tela.erros.isEmpty());
 }

@@ -67,7 +67,7 @@ TEST(Historico, CorteExplicadoPelosPedidosAnterioresDaExecucao) {
     MotorTeste motor(produtoDisputado());
     ASSERT_EQ(PesquisarPedidos(dataAprovacao, dataAprovacao, 0, 0, 0), 3);
 
-    const TResumoLiberacao previa = SimularLiberacao(TUsuario::PorMatricula(7), rotina);
+    const TResumoLiberacao previa = SimularLiberacao(TUsuario::PorMatricula(*BDWinthor, 7), rotina);
     const TPedidoLiberado* simulado = pedidoDe(previa, 1003);
     ASSERT_TRUE(simulado);
     ASSERT_EQ(simulado->cortes.size(), 1u);
@@ -75,7 +75,7 @@ TEST(Historico, CorteExplicadoPelosPedidosAnterioresDaExecucao) {
     EXPECT_EQ(motor.banco.valor("SELECT COUNT(*) FROM KZINTEGRACAOORVALOGCORTE").toInt(), 0);
 
     TResumoLiberacao resumo;
-    EXPECT_TRUE(LiberarPedidos(TUsuario::PorMatricula(7), false, rotina, resumo));
+    EXPECT_TRUE(LiberarPedidos(TUsuario::PorMatricula(*BDWinthor, 7), false, rotina, resumo));
     const TPedidoLiberado* liberado = pedidoDe(resumo, 1003);
     ASSERT_TRUE(liberado);
     ASSERT_EQ(liberado->cortes.size(), 1u);
@@ -83,11 +83,11 @@ TEST(Historico, CorteExplicadoPelosPedidosAnterioresDaExecucao) {
     EXPECT_EQ(linhasExplicacao(motor.banco), (QStringList{"1003|5|3|0|3|10|8|2|7|3|5|0|1|1001|4",
                                                           "1003|5|3|0|3|10|8|2|7|3|5|0|2|1002|1"}));
 
-    const auto lida = ConsultarExplicacaoCorte(1003, 5);
+    const auto lida = motor.dmd.historico().ConsultarExplicacaoCorte(1003, 5);
     ASSERT_TRUE(lida.has_value());
     ASSERT_EQ(lida->size(), 1u);
     EXPECT_EQ(FormatarExplicacaoCorte(lida->front()), explicacao1003);
-    const auto semCorte = ConsultarExplicacaoCorte(1003, 1);
+    const auto semCorte = motor.dmd.historico().ConsultarExplicacaoCorte(1003, 1);
     ASSERT_TRUE(semCorte.has_value());
     EXPECT_TRUE(semCorte->empty());
 }
@@ -99,7 +99,7 @@ TEST(Historico, CorteSemPedidoAnteriorEComDuasLinhasDoProduto) {
                      item(1, 5, 3, 10, 2) + totaisCabecalho());
     PesquisarPedidos(dataAprovacao, dataAprovacao, 0, 0, 0);
     TResumoLiberacao resumo;
-    ASSERT_TRUE(LiberarPedidos(TUsuario::PorMatricula(7), false, rotina, resumo));
+    ASSERT_TRUE(LiberarPedidos(TUsuario::PorMatricula(*BDWinthor, 7), false, rotina, resumo));
     ASSERT_EQ(resumo.pedidos.size(), 1u);
     ASSERT_EQ(resumo.pedidos[0].cortes.size(), 1u);
     EXPECT_EQ(FormatarExplicacaoCorte(resumo.pedidos[0].cortes[0].explicacao),
@@ -117,9 +117,9 @@ TEST(Historico, PedidoDesfeitoNaoEntraNaExplicacaoEExecucaoRegistrada) {
     MotorTeste motor(produtoDisputado(BackendTeste::gatilhoFalha(
         "BEFORE UPDATE ON KZINTEGRACAOORVALOGC", "falha no pedido", "NEW.NUMPED = 1002")));
     PesquisarPedidos(dataAprovacao, dataAprovacao, 0, 0, 0);
-    EXPECT_FALSE(LiberarPedidos(TUsuario::PorMatricula(7), true, rotina));
+    EXPECT_FALSE(LiberarPedidos(TUsuario::PorMatricula(*BDWinthor, 7), true, rotina));
 
-    const auto lida = ConsultarExplicacaoCorte(1003, 5);
+    const auto lida = motor.dmd.historico().ConsultarExplicacaoCorte(1003, 5);
     ASSERT_TRUE(lida.has_value());
     ASSERT_EQ(lida->size(), 1u);
     EXPECT_EQ(FormatarExplicacaoCorte(lida->front()),
@@ -137,7 +137,7 @@ TEST(Historico, PedidoDesfeitoNaoEntraNaExplicacaoEExecucaoRegistrada) {
 // A committed run keeps its counts, its execution-log lines in order and each order's outcome.
 TEST(Historico, ExecucaoConfirmadaRegistradaComLinhasEPedidos) {
     MotorTeste motor(produtoDisputado());
-    EXPECT_EQ(ExecutarProcessamentoAutomatico(TUsuario::PorMatricula(7), 0, rotina, dataAprovacao),
+    EXPECT_EQ(ExecutarProcessamentoAutomatico(MotorAtual(), TUsuario::PorMatricula(*BDWinthor, 7), 0, rotina, dataAprovacao),
               TResultadoExecucao::Liberado);
     EXPECT_EQ(contagens(motor.banco), "AUTOMATICO|S|3|3|1|0|0|0|1|30");
     EXPECT_EQ(motor.banco.valor("SELECT CODUSUARIO FROM KZINTEGRACAOORVAEXECUCAO").toInt(), 7);
@@ -151,12 +151,16 @@ TEST(Historico, ExecucaoConfirmadaRegistradaComLinhasEPedidos) {
         EXPECT_TRUE(motor.tela.textos().contains(linha)) << linha.toStdString();
     EXPECT_EQ(motor.banco.valor("SELECT COUNT(*) FROM KZINTEGRACAOORVAEXECUCAOPED").toInt(), 3);
 
-    ASSERT_EQ(ConsultarExecucoes(QDate::currentDate(), QDate::currentDate()), 1);
-    EXPECT_EQ(Historico()->qryConsultaExecucoes->campoTexto("MODO"), "Automático");
-    EXPECT_EQ(Historico()->qryConsultaExecucoes->campoTexto("USUARIO"), "OPERADOR TESTE");
-    ConsultarDetalhesExecucao(Historico()->qryConsultaExecucoes->campoTexto("IDEXECUCAO"));
-    EXPECT_EQ(Historico()->qryConsultaLinhasExecucao->quantidadeLinhas(), linhas.size());
-    EXPECT_EQ(Historico()->qryConsultaPedidosExecucao->quantidadeLinhas(), 3);
+    TDmdHistorico& historico = motor.dmd.historico();
+    const TTabela execucoes =
+        historico.ConsultarExecucoes(QDate::currentDate(), QDate::currentDate());
+    ASSERT_EQ(execucoes.quantidadeLinhas(), 1);
+    EXPECT_EQ(execucoes.valor(0, "MODO").toString(), "Automático");
+    EXPECT_EQ(execucoes.valor(0, "USUARIO").toString(), "OPERADOR TESTE");
+    const TDetalhesExecucao detalhes =
+        historico.ConsultarDetalhesExecucao(execucoes.valor(0, "IDEXECUCAO").toString());
+    EXPECT_EQ(detalhes.linhas.quantidadeLinhas(), linhas.size());
+    EXPECT_EQ(detalhes.pedidos.quantidadeLinhas(), 3);
 }
 
 // A run rolled back as a whole leaves nothing of its orders, but its record stays, written
@@ -176,7 +180,7 @@ TEST(Historico, ExecucaoDesfeitaRegistradaEmTransacaoPropria) {
     if (!BackendTeste::postgres())
         sqlite3_create_function(BDWinthor->handleSqlite(), "DISCO_CHEIO", 0, SQLITE_UTF8, nullptr,
                                 discoCheioSqlite, nullptr, nullptr);
-    EXPECT_EQ(ExecutarProcessamentoAutomatico(TUsuario::PorMatricula(7), 0, rotina, dataAprovacao),
+    EXPECT_EQ(ExecutarProcessamentoAutomatico(MotorAtual(), TUsuario::PorMatricula(*BDWinthor, 7), 0, rotina, dataAprovacao),
               TResultadoExecucao::Falhou);
 
     EXPECT_EQ(motor.banco.valor("SELECT COUNT(*) FROM PCPEDC WHERE POSICAO = 'L'").toInt(), 0);
@@ -197,15 +201,15 @@ TEST(Historico, ExecucaoDesfeitaRegistradaEmTransacaoPropria) {
 TEST(Historico, BancoSemAsTabelasLiberaMesmoAssim) {
     MotorTeste motor(produtoDisputado("DROP TABLE KZINTEGRACAOORVALOGCORTE;\n"
                                       "DROP TABLE KZINTEGRACAOORVAEXECUCAOPED;\n"));
-    VincularConexao(DmdBD);
+    motor.dmd.VincularConexao();
     PesquisarPedidos(dataAprovacao, dataAprovacao, 0, 0, 0);
     TResumoLiberacao resumo;
-    EXPECT_TRUE(LiberarPedidos(TUsuario::PorMatricula(7), false, rotina, resumo));
+    EXPECT_TRUE(LiberarPedidos(TUsuario::PorMatricula(*BDWinthor, 7), false, rotina, resumo));
     EXPECT_EQ(resumo.liberadosComCorte, 1);
     EXPECT_EQ(FormatarExplicacaoCorte(pedidoDe(resumo, 1003)->cortes[0].explicacao),
               explicacao1003);
-    EXPECT_FALSE(ConsultarExplicacaoCorte(1003, 5).has_value());
-    EXPECT_FALSE(HistoricoDisponivel());
+    EXPECT_FALSE(motor.dmd.historico().ConsultarExplicacaoCorte(1003, 5).has_value());
+    EXPECT_FALSE(motor.dmd.historico().historicoDisponivel());
     EXPECT_EQ(motor.banco.valor("SELECT COUNT(*) FROM KZINTEGRACAOORVAEXECUCAO").toInt(), 0);
     EXPECT_TRUE(motor.tela.textos().filter("ERRO").isEmpty());
 }

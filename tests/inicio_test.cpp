@@ -196,26 +196,21 @@ TEST(Argumentos, TextoMostradoSemControlesECortado) {
 }
 
 TEST(ConectarBD, MensagemTemRetornoDeCarroEReusaAConexao) {
-    TConexao* anterior = BDWinthor;
-    BDWinthor = nullptr;
+    TConexao conexao(QStringLiteral("BDWinthor"));
     MensagensTeste mensagens;
     DefinirArgumentos({"DEMO", "segredo", "sqlite:/nao/existe.db", "u", "1234"});
-    EXPECT_FALSE(ConectarBD());
+    EXPECT_FALSE(ConectarBD(conexao));
     ASSERT_EQ(mensagens.mostradas.size(), 1);
     EXPECT_EQ(mensagens.mostradas[0].titulo, "Erro");
     EXPECT_TRUE(mensagens.mostradas[0].texto.startsWith("Falha ao conectar ao banco de dados\r"));
     EXPECT_FALSE(mensagens.mostradas[0].texto.contains("segredo"));
-    TConexao* primeira = BDWinthor;
-    EXPECT_EQ(primeira->parametros().size(), 4);
+    EXPECT_EQ(conexao.parametros().size(), 4);
 
     PastaTemporaria pasta;
     Esquema::criarBancoSqlite(pasta.filePath("b.db"));
     DefinirArgumentos({"DEMO", "", "sqlite:" + pasta.filePath("b.db"), "", "1234"});
-    EXPECT_TRUE(ConectarBD());
-    EXPECT_EQ(BDWinthor, primeira);
-    EXPECT_TRUE(BDWinthor->conectado());
-    delete BDWinthor;
-    BDWinthor = anterior;
+    EXPECT_TRUE(ConectarBD(conexao));
+    EXPECT_TRUE(conexao.conectado());
 }
 
 // The desktop program closes its connection on its way out, a refusal after connecting too:

@@ -140,7 +140,7 @@ TEST(ProcessoFilho, DISABLED_Liberar) {
         criarArquivo(marca);
         ASSERT_TRUE(esperarArquivo(qEnvironmentVariable("LP_FILHO_SINAL")));
     }
-    const bool liberado = LiberarPedidos(TUsuario::PorMatricula(7), true, rotina);
+    const bool liberado = LiberarPedidos(TUsuario::PorMatricula(*BDWinthor, 7), true, rotina);
     for (const QString& linha : tela.textos())
         printf("%s\n", qPrintable(linha));
     EXPECT_TRUE(liberado);
@@ -169,7 +169,7 @@ TEST(LiberacaoFalhas, PedidoComFalhaDesfazSoEle) {
         MotorTeste motor(pedidosComCorte(caso.pedidos) +
                          BackendTeste::gatilhoFalha(falha, erro, "NEW.NUMPED = " + numero));
         ASSERT_EQ(PesquisarPedidos(dataAprovacao, dataAprovacao, 0, 0, 0), caso.pedidos);
-        EXPECT_FALSE(LiberarPedidos(TUsuario::PorMatricula(7), true, rotina));
+        EXPECT_FALSE(LiberarPedidos(TUsuario::PorMatricula(*BDWinthor, 7), true, rotina));
 
         EXPECT_FALSE(BDWinthor->emTransacao());
         EXPECT_EQ(motor.banco.linhas("SELECT NUMPED FROM PCPEDC WHERE POSICAO = 'B'"),
@@ -196,7 +196,7 @@ TEST(LiberacaoFalhas, PedidoComFalhaDesfazSoEle) {
         // Without the fault the order is released by the next run.
         motor.banco.executar(BackendTeste::semGatilhoFalha(caso.tabela));
         PesquisarPedidos(dataAprovacao, dataAprovacao, 0, 0, 0);
-        EXPECT_TRUE(LiberarPedidos(TUsuario::PorMatricula(7), true, rotina));
+        EXPECT_TRUE(LiberarPedidos(TUsuario::PorMatricula(*BDWinthor, 7), true, rotina));
         EXPECT_EQ(motor.banco.valor("SELECT COUNT(*) FROM PCPEDC WHERE POSICAO = 'L'").toInt(),
                   caso.pedidos);
     }
@@ -234,7 +234,7 @@ TEST(LiberacaoFalhas, BancoTravadoPorOutroProgramaNaoGravaNada) {
     trava.definirSQL("UPDATE PCEST SET QTBLOQUEADA = QTBLOQUEADA");
     trava.executar();
 
-    EXPECT_FALSE(LiberarPedidos(TUsuario::PorMatricula(7), true, rotina));
+    EXPECT_FALSE(LiberarPedidos(TUsuario::PorMatricula(*BDWinthor, 7), true, rotina));
     outro.desfazer();
     EXPECT_FALSE(BDWinthor->emTransacao());
     const QStringList textos = motor.tela.textos();
@@ -273,7 +273,7 @@ TEST(LiberacaoFalhas, ProcessoMortoNoMeioNaoDeixaNada) {
 
     // What the killed run left behind does not stand in the way of the next one.
     PesquisarPedidos(dataAprovacao, dataAprovacao, 0, 0, 0);
-    EXPECT_TRUE(LiberarPedidos(TUsuario::PorMatricula(7), false, rotina));
+    EXPECT_TRUE(LiberarPedidos(TUsuario::PorMatricula(*BDWinthor, 7), false, rotina));
     EXPECT_EQ(motor.banco.valor("SELECT COUNT(*) FROM KZINTEGRACAOORVALOGC").toInt(), 300);
 }
 
@@ -302,7 +302,7 @@ TEST(LiberacaoFalhas, PedidoTravadoPorOutraSessaoNuncaLiberadoDuasVezes) {
     });
     travou.get_future().wait();
 
-    EXPECT_TRUE(LiberarPedidos(TUsuario::PorMatricula(7), true, rotina));
+    EXPECT_TRUE(LiberarPedidos(TUsuario::PorMatricula(*BDWinthor, 7), true, rotina));
     outraSessao.join();
     EXPECT_TRUE(motor.tela.textos().contains(
         BackendTeste::postgres()
@@ -331,7 +331,7 @@ TEST(LiberacaoFalhas, SessaoPerdidaNoMeioNaoDeixaNada) {
                                                      .arg(banco));
     };
 
-    EXPECT_FALSE(LiberarPedidos(TUsuario::PorMatricula(7), true, rotina));
+    EXPECT_FALSE(LiberarPedidos(TUsuario::PorMatricula(*BDWinthor, 7), true, rotina));
     ASSERT_FALSE(motor.tela.textos().isEmpty());
     EXPECT_TRUE(motor.tela.textos().last().startsWith("ERRO: "));
     EXPECT_FALSE(BDWinthor->conectado());
@@ -340,7 +340,7 @@ TEST(LiberacaoFalhas, SessaoPerdidaNoMeioNaoDeixaNada) {
     motor.tela.aoProcessarEventos = nullptr;
     BDWinthor->conectar();
     PesquisarPedidos(dataAprovacao, dataAprovacao, 0, 0, 0);
-    EXPECT_TRUE(LiberarPedidos(TUsuario::PorMatricula(7), true, rotina));
+    EXPECT_TRUE(LiberarPedidos(TUsuario::PorMatricula(*BDWinthor, 7), true, rotina));
 }
 
 // A second program reads the last committed state while a run holds the write lock.
@@ -361,7 +361,7 @@ TEST(LiberacaoFalhas, LeitorDuranteALiberacaoVeOEstadoConfirmado) {
         liberados.fechar();
     };
 
-    EXPECT_TRUE(LiberarPedidos(TUsuario::PorMatricula(7), true, rotina));
+    EXPECT_TRUE(LiberarPedidos(TUsuario::PorMatricula(*BDWinthor, 7), true, rotina));
     ASSERT_FALSE(lidos.isEmpty());
     EXPECT_EQ(lidos, QList<int>(lidos.size(), 0));
     liberados.abrir();
@@ -380,7 +380,7 @@ TEST(LiberacaoFalhas, DiscoCheioDeixaOArquivoSozinhoIntegro) {
     limite.abrir();
     PesquisarPedidos(dataAprovacao, dataAprovacao, 0, 0, 0);
 
-    EXPECT_FALSE(LiberarPedidos(TUsuario::PorMatricula(7), true, rotina));
+    EXPECT_FALSE(LiberarPedidos(TUsuario::PorMatricula(*BDWinthor, 7), true, rotina));
     ASSERT_FALSE(motor.tela.textos().isEmpty());
     EXPECT_TRUE(motor.tela.textos().last().startsWith("ERRO: "));
     EXPECT_FALSE(BDWinthor->emTransacao());

@@ -48,7 +48,7 @@ TEST(LiberacaoSequencia, ReacaoDoBancoAUmPedidoValeParaOsSeguintes) {
     MotorTeste motor(tresPedidos() + reacao);
     ASSERT_EQ(PesquisarPedidos(dataAprovacao, dataAprovacao, 0, 0, 0), 3);
     TResumoLiberacao resumo;
-    EXPECT_TRUE(LiberarPedidos(TUsuario::PorMatricula(7), true, rotina, resumo));
+    EXPECT_TRUE(LiberarPedidos(TUsuario::PorMatricula(*BDWinthor, 7), true, rotina, resumo));
 
     EXPECT_EQ(resumo.liberadosComCorte, 1);
     EXPECT_EQ(resumo.ignorados, 2);
@@ -95,7 +95,7 @@ TEST(LiberacaoSequencia, LinhasDoPedidoQueFalhaTerminamNaEtapaQueFalhou) {
         MotorTeste motor(tresPedidos() +
                          BackendTeste::gatilhoFalha(caso.quando, "falha simulada", caso.condicao));
         PesquisarPedidos(dataAprovacao, dataAprovacao, 0, 0, 0);
-        EXPECT_FALSE(LiberarPedidos(TUsuario::PorMatricula(7), true, rotina));
+        EXPECT_FALSE(LiberarPedidos(TUsuario::PorMatricula(*BDWinthor, 7), true, rotina));
         const QStringList textos = motor.tela.textos();
         EXPECT_EQ(linhasDoPedido(textos, 2), caso.linhas) << textos.join('\n').toStdString();
         for (int numero : {1, 3})
@@ -120,7 +120,7 @@ TEST(LiberacaoSequencia, SessaoSomenteLeituraFalhaAExecucaoUmaVez) {
                                   : "PRAGMA query_only = ON");
     somenteLeitura.abrir();
 
-    EXPECT_EQ(ExecutarProcessamentoAutomatico(TUsuario::PorMatricula(7), 0, rotina, dataAprovacao),
+    EXPECT_EQ(ExecutarProcessamentoAutomatico(MotorAtual(), TUsuario::PorMatricula(*BDWinthor, 7), 0, rotina, dataAprovacao),
               TResultadoExecucao::Falhou);
     const QStringList textos = motor.tela.textos();
     EXPECT_EQ(textos.filter("ERRO").size(), 1) << textos.join('\n').toStdString();
@@ -144,7 +144,7 @@ TEST(LiberacaoSequencia, DiscoCheioDitoComoTalENadaContado) {
     limite.definirSQL(QString("PRAGMA max_page_count = %1").arg(paginas + 2));
     limite.abrir();
 
-    EXPECT_EQ(ExecutarProcessamentoAutomatico(TUsuario::PorMatricula(7), 0, rotina, dataAprovacao),
+    EXPECT_EQ(ExecutarProcessamentoAutomatico(MotorAtual(), TUsuario::PorMatricula(*BDWinthor, 7), 0, rotina, dataAprovacao),
               TResultadoExecucao::Falhou);
     const QStringList textos = motor.tela.textos();
     EXPECT_EQ(textos.filter("ERRO").size(), 1) << textos.join('\n').toStdString();
@@ -170,7 +170,7 @@ TEST(LiberacaoSequencia, PedidoPresoPorOutraSessaoFicaParaAProxima) {
 
     PesquisarPedidos(dataAprovacao, dataAprovacao, 0, 0, 0);
     TResumoLiberacao resumo;
-    EXPECT_TRUE(LiberarPedidos(TUsuario::PorMatricula(7), true, rotina, resumo));
+    EXPECT_TRUE(LiberarPedidos(TUsuario::PorMatricula(*BDWinthor, 7), true, rotina, resumo));
     outra.desfazer();
     EXPECT_EQ(resumo.emUso, 1);
     EXPECT_EQ(resumo.liberadosComCorte, 2);

@@ -18,7 +18,7 @@ constexpr double rotina = 1234;
 // Searches the fixture's approval day and releases everything found by hand, as operator 7.
 bool pesquisarELiberar() {
     PesquisarPedidos(dataAprovacao, dataAprovacao, 0, 0, 0);
-    return LiberarPedidos(TUsuario::PorMatricula(7), false, rotina);
+    return LiberarPedidos(TUsuario::PorMatricula(*BDWinthor, 7), false, rotina);
 }
 
 QString hoje() {
@@ -236,7 +236,7 @@ TEST(Liberacao, PedidosDisputandoEstoqueNaOrdemDeSemEstoque) {
                      estoque(1, 10) + estoque(2, 2) + totaisCabecalho());
     PesquisarPedidos(dataAprovacao, dataAprovacao, 0, 0, 0);
     EXPECT_EQ(motor.dmd.qryPesquisaPedidos->campoDouble("NUMPED"), 1);
-    ASSERT_TRUE(LiberarPedidos(TUsuario::PorMatricula(7), false, rotina));
+    ASSERT_TRUE(LiberarPedidos(TUsuario::PorMatricula(*BDWinthor, 7), false, rotina));
     const BancoTeste& banco = motor.banco;
     EXPECT_EQ(banco.linhas("SELECT NUMPED, CODPROD, QT FROM PCPEDI ORDER BY NUMPED, CODPROD"),
               (QStringList{"1|1|4", "1|2|2", "2|1|6"}));
@@ -263,7 +263,7 @@ TEST(Liberacao, PedidoConferidoDeNovoDentroDaTransacao) {
     motor.banco.executar("UPDATE PCPEDC SET POSICAO = 'L' WHERE NUMPED = 2;"
                          "UPDATE KZINTEGRACAOORVALIBERAPEDIDO SET DTLIBERAWINTHOR = "
                          "'2026-03-10 16:00:00' WHERE NUMPED = 3;");
-    ASSERT_TRUE(LiberarPedidos(TUsuario::PorMatricula(7), false, rotina));
+    ASSERT_TRUE(LiberarPedidos(TUsuario::PorMatricula(*BDWinthor, 7), false, rotina));
     const BancoTeste& banco = motor.banco;
     EXPECT_EQ(banco.linhas("SELECT NUMPED FROM KZINTEGRACAOORVALOGC"), QStringList{"1"});
     EXPECT_EQ(banco.linhas("SELECT NUMPED, CODPROD, QTCORTADA FROM PCCORTEI"),
@@ -307,12 +307,11 @@ TEST(Liberacao, DuasLinhasDoMesmoProduto) {
 
 TEST(Liberacao, SemPesquisaOuSemResultadoNadaAcontece) {
     MotorTeste motor(cadastros() + pedido(1));
-    EXPECT_FALSE(LiberarPedidos(TUsuario::PorMatricula(7), false, rotina));
+    EXPECT_FALSE(LiberarPedidos(TUsuario::PorMatricula(*BDWinthor, 7), false, rotina));
     PesquisarPedidos(dataAprovacao.addDays(1), dataAprovacao.addDays(1), 0, 0, 0);
-    EXPECT_FALSE(LiberarPedidos(TUsuario::PorMatricula(7), true, rotina));
+    EXPECT_FALSE(LiberarPedidos(TUsuario::PorMatricula(*BDWinthor, 7), true, rotina));
     EXPECT_FALSE(BDWinthor->emTransacao());
     EXPECT_TRUE(motor.tela.linhas.isEmpty());
-    EXPECT_TRUE(motor.tela.erros.isEmpty());
     EXPECT_EQ(motor.tela.maximoProgresso, -1);
     EXPECT_EQ(motor.banco.valor("SELECT COUNT(*) FROM KZINTEGRACAOORVALOGC").toInt(), 0);
 }
@@ -332,7 +331,6 @@ TEST(Liberacao, LinhasDoLogEBarraDeProgresso) {
     EXPECT_EQ(motor.tela.posicaoProgresso, 2);
     // Events are processed once the bar is set up, after every log line and after every order.
     EXPECT_EQ(posicoes, (QList<int>{0, 0, 1, 1, 1, 1, 2, 2}));
-    EXPECT_TRUE(motor.tela.erros.isEmpty());
 }
 
 TEST(Liberacao, OperadorEmBrancoGravaMatriculaZero) {
@@ -373,7 +371,7 @@ TEST(Liberacao, PedidoComFalhaNaoImpedeOsOutros) {
         PesquisarPedidos(dataAprovacao, dataAprovacao, 0, 0, 0);
         TResumoLiberacao resumo;
         // Not a success: an order was left behind. The others are committed all the same.
-        EXPECT_FALSE(LiberarPedidos(TUsuario::PorMatricula(7), automatico, rotina, resumo));
+        EXPECT_FALSE(LiberarPedidos(TUsuario::PorMatricula(*BDWinthor, 7), automatico, rotina, resumo));
         EXPECT_TRUE(resumo.confirmado);
 
         const BancoTeste& banco = motor.banco;
@@ -397,13 +395,9 @@ TEST(Liberacao, PedidoComFalhaNaoImpedeOsOutros) {
                   (QStringList{"2 liberados, 0 com corte, 0 cancelados, 0 ignorados, 1 com erro, "
                                "0 itens cortados, 0 cortado",
                                "1|0|0", "3|0|0", "2|4|0|falha simulada"}));
-        if (automatico)
-            EXPECT_TRUE(motor.tela.erros.isEmpty());
-        else
-            EXPECT_EQ(motor.tela.erros,
-                      QStringList{"Erro|Erro ao liberar pedidos\r\rPedido 2: falha simulada\r\r"
-                                  "Estes pedidos continuam bloqueados; os demais foram "
-                                  "liberados."});
+        EXPECT_EQ(TextoPedidosComErro(resumo),
+                  "Pedido 2: falha simulada\r\rEstes pedidos continuam bloqueados; os demais "
+                  "foram liberados.");
     }
 }
 
@@ -425,7 +419,7 @@ TEST(Liberacao, PedidosSeguintesVeemAReservaDosAnteriores) {
                          item(2, 1, caso.segundo, 1) + estoque(1, caso.gerencial, caso.reservado) +
                          totaisCabecalho());
         PesquisarPedidos(dataAprovacao, dataAprovacao, 0, 0, 0);
-        ASSERT_TRUE(LiberarPedidos(TUsuario::PorMatricula(7), true, rotina));
+        ASSERT_TRUE(LiberarPedidos(TUsuario::PorMatricula(*BDWinthor, 7), true, rotina));
         const BancoTeste& banco = motor.banco;
         EXPECT_EQ(banco.linhas("SELECT COALESCE(SUM(QTCORTADA), 0) = " +
                                QString::number(caso.cortadoNoSegundo) +
@@ -449,7 +443,7 @@ TEST(Liberacao, QuantidadesEValoresNaPrecisaoDasColunas) {
                         totaisCabecalho());
     PesquisarPedidos(dataAprovacao, dataAprovacao, 0, 0, 0);
     EXPECT_EQ(semCorte.dmd.qryPesquisaPedidos->campoDouble("SEM_ESTOQUE"), 0);
-    ASSERT_TRUE(LiberarPedidos(TUsuario::PorMatricula(7), false, rotina));
+    ASSERT_TRUE(LiberarPedidos(TUsuario::PorMatricula(*BDWinthor, 7), false, rotina));
     EXPECT_EQ(passos(semCorte.tela),
               QStringList{"Pedido: 1. Não necessita de corte. Liberando pedido."});
     EXPECT_EQ(semCorte.banco.valor("SELECT COUNT(*) FROM PCCORTEI").toInt(), 0);
@@ -489,7 +483,7 @@ TEST(Liberacao, EmpatesPeloNumeroDoPedido) {
     PesquisarPedidos(dataAprovacao, dataAprovacao, 0, 0, 0);
     const TQuery& pesquisa = *motor.dmd.qryPesquisaPedidos;
     EXPECT_EQ(pesquisa.valor(0, pesquisa.indiceColuna("NUMPED")).toDouble(), 1);
-    ASSERT_TRUE(LiberarPedidos(TUsuario::PorMatricula(7), false, rotina));
+    ASSERT_TRUE(LiberarPedidos(TUsuario::PorMatricula(*BDWinthor, 7), false, rotina));
     EXPECT_EQ(passos(motor.tela),
               (QStringList{"Pedido: 1. Não necessita de corte. Liberando pedido.",
                            "Pedido: 2. Não necessita de corte. Liberando pedido."}));
@@ -502,7 +496,7 @@ TEST(Liberacao, PedidoDeParadaTerminaEntrePedidos) {
     motor.tela.aoProcessarEventos = [&] { motor.tela.parar = motor.tela.posicaoProgresso == 1; };
     TResumoLiberacao resumo;
     PesquisarPedidos(dataAprovacao, dataAprovacao, 0, 0, 0);
-    ASSERT_TRUE(LiberarPedidos(TUsuario::PorMatricula(7), true, rotina, resumo));
+    ASSERT_TRUE(LiberarPedidos(TUsuario::PorMatricula(*BDWinthor, 7), true, rotina, resumo));
     EXPECT_TRUE(resumo.confirmado);
     EXPECT_TRUE(resumo.interrompido);
     EXPECT_EQ(resumo.liberados, 1);
@@ -528,15 +522,14 @@ TEST(Liberacao, SimulacaoIgualALiberacao) {
                                                 "NEW.NUMPED = 4"));
     const QStringList antes = DespejarBanco(motor.banco.caminho());
     PesquisarPedidos(dataAprovacao, dataAprovacao, 0, 0, 0);
-    const TResumoLiberacao previa = SimularLiberacao(TUsuario::PorMatricula(7), rotina);
+    const TResumoLiberacao previa = SimularLiberacao(TUsuario::PorMatricula(*BDWinthor, 7), rotina);
     EXPECT_EQ(DespejarBanco(motor.banco.caminho()), antes);
     EXPECT_TRUE(motor.tela.linhas.isEmpty());
-    EXPECT_TRUE(motor.tela.erros.isEmpty());
     EXPECT_FALSE(BDWinthor->emTransacao());
     EXPECT_FALSE(previa.confirmado);
 
     TResumoLiberacao real;
-    EXPECT_FALSE(LiberarPedidos(TUsuario::PorMatricula(7), true, rotina, real));
+    EXPECT_FALSE(LiberarPedidos(TUsuario::PorMatricula(*BDWinthor, 7), true, rotina, real));
     EXPECT_TRUE(real.confirmado);
     EXPECT_EQ(descrever(previa), descrever(real));
     EXPECT_EQ(

@@ -1,10 +1,8 @@
-#include "db/DataSource.h"
 #include "db/Query.h"
 #include "engine/uDmdBD.h"
 #include "operator/uUsuario.h"
 #include "support/MotorTeste.h"
 
-#include <QAbstractItemModelTester>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -39,53 +37,46 @@ void inserirLogAntigo(const BancoTeste& banco, const QString& data, double numer
 
 } // namespace
 
+// The release's own log: the header's totals before and after, and the items as the order's
+// reservation leaves the stock (in ascending quantity), without touching earlier releases.
+void liberar() {
+    PesquisarPedidos(dataAprovacao, dataAprovacao, 0, 0, 0);
+    ASSERT_TRUE(LiberarPedidos(TUsuario::PorMatricula(*BDWinthor, 7), false, 1234));
+}
+
 TEST(LogPedido, ValoresAntesEDepoisENaoTocaLiberacoesAnteriores) {
     MotorTeste motor(pedidoComItens());
     inserirLogAntigo(motor.banco, "2026-01-02 08:00:00", 1, 3, 999);
     const QStringList anterior = motor.banco.linhas("SELECT * FROM KZINTEGRACAOORVALOGC");
-
-    RegistrarLogPedido(1, 7);
-    EXPECT_EQ(motor.banco.linhas("SELECT CODUSUARIO, " + colunasAntes + ", " + colunasDepois +
-                                 ", CORTE, TRUNC(DATA) = TRUNC(SYSDATE) "
-                                 "FROM KZINTEGRACAOORVALOGC WHERE CORTE IS NULL"),
-              QStringList{"7|100|107|100|50|60|70|80|5|1.1|NULL|NULL|NULL|NULL|NULL|NULL|NULL|"
-                          "NULL|NULL|NULL|1"});
-
-    motor.banco.executar("UPDATE PCPEDC SET VLTOTAL = 90, NUMITENS = 2, TOTPESO = NULL");
-    AtualizarLogPedido(false, 1);
+    liberar();
     EXPECT_EQ(motor.banco.linhas("SELECT " + colunasAntes + ", " + colunasDepois +
-                                 ", CORTE FROM KZINTEGRACAOORVALOGC WHERE CODUSUARIO = 7"),
-              QStringList{"100|107|100|50|60|70|80|5|1.1|90|107|100|50|60|70|80|2|0|N"});
+                                 ", CORTE, TRUNC(DATA) = TRUNC(SYSDATE) "
+                                 "FROM KZINTEGRACAOORVALOGC WHERE CODUSUARIO = 7"),
+              QStringList{"100|107|100|50|60|70|80|5|1.1|100|107|100|50|60|70|80|5|1.1|N|1"});
     EXPECT_EQ(motor.banco.linhas("SELECT * FROM KZINTEGRACAOORVALOGC WHERE CODUSUARIO = 3"),
               anterior);
 }
 
-TEST(LogPedido, PedidoSemCabecalhoRegistraZeros) {
-    MotorTeste motor(cadastros());
-    RegistrarLogPedido(42, 7);
-    EXPECT_EQ(motor.banco.linhas("SELECT NUMPED, " + colunasAntes + " FROM KZINTEGRACAOORVALOGC"),
-              QStringList{"42|0|0|0|0|0|0|0|0|0"});
-}
-
-TEST(LogPedido, SemCorteGravaOsItensEmOrdemDeQuantidade) {
+TEST(LogPedido, ItensComOEstoqueQueAReservaDeixaEmOrdemDeQuantidade) {
     MotorTeste motor(pedidoComItens() + item(1, 3, 1, 5)); // product 3 has no stock row
-    RegistrarLogPedido(1, 7);
-    AtualizarLogPedido(false, 1);
+    liberar();
     EXPECT_EQ(motor.banco.linhas("SELECT NUMPED, CODPROD, QTPEDANTES, QTPEDDEPOIS, PVENDAPED, "
                                  "PTABELAPED, VLCUSTOREPPED, VLCUSTOCONTPED, VLCUSTOREALPED, "
                                  "VLCUSTOFINPED, QTESTGER, QTRESERV, QTBLOQUEADA, QTPENDENTE, "
                                  "QTINDENIZ, QTDISPONIVEL FROM KZINTEGRACAOORVALOGI ORDER BY "
-                                 "rowid"),
-              (QStringList{"1|1|3|3|20|21|10|12|14|16|100|10|0|0|1|90",
-                           "1|2|4|4|10|11|5|6|7|8|50|0|5|2|1|45"}));
+                                 "QTPEDANTES"),
+              (QStringList{"1|1|3|3|20|21|10|12|14|16|100|13|0|0|1|87",
+                           "1|2|4|4|10|11|5|6|7|8|50|4|5|2|1|41"}));
 }
 
-TEST(LogPedido, ComCorteNaoGravaItens) {
-    MotorTeste motor(pedidoComItens());
-    RegistrarLogPedido(1, 7);
-    AtualizarLogPedido(true, 1);
+TEST(LogPedido, ComCorteMarcaOPedidoEGravaOsItensAntesEDepois) {
+    MotorTeste motor(cadastros() + pedido(1) + item(1, 2, 4, 10) + item(1, 1, 3, 20) +
+                     estoque(1, 100, 99) + estoque(2, 50) + totaisCabecalho());
+    liberar();
     EXPECT_EQ(motor.banco.valor("SELECT CORTE FROM KZINTEGRACAOORVALOGC").toString(), "S");
-    EXPECT_EQ(motor.banco.valor("SELECT COUNT(*) FROM KZINTEGRACAOORVALOGI").toInt(), 0);
+    EXPECT_EQ(motor.banco.linhas("SELECT CODPROD, QTPEDANTES, QTPEDDEPOIS FROM "
+                                 "KZINTEGRACAOORVALOGI ORDER BY CODPROD"),
+              (QStringList{"1|3|1", "2|4|4"}));
 }
 
 // The largest stock the ERP's column holds: the order is released and its item logged with it
@@ -96,7 +87,7 @@ TEST(LogPedido, EstoqueDoTamanhoDaColunaDoErpELiberadoERegistrado) {
     MotorTeste motor(cadastros() + pedido(1) + item(1, 1, 10, 2) +
                      estoque(1, 99999999999999, 99999999999000, 0, 0) + totaisCabecalho());
     PesquisarPedidos(dataAprovacao, dataAprovacao, 0, 0, 0);
-    ASSERT_TRUE(LiberarPedidos(TUsuario::PorMatricula(7), false, 1234));
+    ASSERT_TRUE(LiberarPedidos(TUsuario::PorMatricula(*BDWinthor, 7), false, 1234));
     EXPECT_EQ(motor.banco.valor("SELECT POSICAO FROM PCPEDC").toString(), "L")
         << motor.tela.textos().join('\n').toStdString();
     EXPECT_EQ(
@@ -133,63 +124,43 @@ TEST(LogConsulta, FiltrosEOrdem) {
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.inicial.toString(Qt::ISODate).toStdString() + " " +
                      caso.final_.toString(Qt::ISODate).toStdString());
-        EXPECT_EQ(
-            ConsultarLogPedidos(caso.inicial, caso.final_, caso.numero, caso.cliente, caso.rca),
-            caso.valores.size());
+        const TTabela log = motor.dmd.ConsultarLogPedidos(caso.inicial, caso.final_, caso.numero,
+                                                          caso.cliente, caso.rca);
         QStringList valores;
-        TQuery& consulta = *motor.dmd.qryConsultaLogCabecalho;
-        for (consulta.primeiro(); !consulta.fim(); consulta.proximo())
-            valores << consulta.campoTexto("VLTOTALANTES");
+        for (int linha = 0; linha < log.quantidadeLinhas(); ++linha)
+            valores << TQuery::comoTexto(log.valor(linha, "VLTOTALANTES"));
         EXPECT_EQ(valores, caso.valores);
     }
-    ConsultarLogPedidos(dia.addDays(-1), dia.addDays(-1), 0, 0, 0);
-    TQuery& consulta = *motor.dmd.qryConsultaLogCabecalho;
-    EXPECT_EQ(consulta.campoTexto("USUARIO"), "");
-    EXPECT_EQ(consulta.campoTexto("CLIENTE"), "CLIENTE UM");
-    ConsultarLogPedidos(dia, dia, 1, 0, 0);
-    EXPECT_EQ(consulta.campoTexto("USUARIO"), "OPERADOR TESTE");
-
-    TDataSource& fonte = *motor.dmd.dsrConsultaLogCabecalho;
-    QAbstractItemModelTester tester(&fonte, QAbstractItemModelTester::FailureReportingMode::Fatal);
-    EXPECT_EQ(fonte.columnCount(), 25);
-    EXPECT_EQ(fonte.headerData(1, Qt::Horizontal).toString(), "DATA LIBERAÇÃO");
-    EXPECT_EQ(fonte.headerData(12, Qt::Horizontal).toString(), "VL. ATEND, DEPOIS");
-    EXPECT_EQ(fonte.headerData(5, Qt::Horizontal).toString(), "CLIENTE");
+    const TTabela anterior = motor.dmd.ConsultarLogPedidos(dia.addDays(-1), dia.addDays(-1), 0, 0, 0);
+    EXPECT_EQ(TQuery::comoTexto(anterior.valor(0, "USUARIO")), "");
+    EXPECT_EQ(TQuery::comoTexto(anterior.valor(0, "CLIENTE")), "CLIENTE UM");
+    const TTabela doDia = motor.dmd.ConsultarLogPedidos(dia, dia, 1, 0, 0);
+    EXPECT_EQ(TQuery::comoTexto(doDia.valor(0, "USUARIO")), "OPERADOR TESTE");
+    EXPECT_EQ(doDia.colunas.size(), 25);
 }
 
-TEST(LogConsulta, ItensDoPedidoMostradosNaJanela) {
+TEST(LogConsulta, ItensDeUmPedido) {
     MotorTeste motor(pedidoComItens() + pedido(2) + item(2, 5, 1, 1) + estoque(5, 9));
-    for (double numero : {1, 2}) {
-        RegistrarLogPedido(numero, 7);
-        AtualizarLogPedido(false, numero);
-    }
-    ConsultarLogItens(1);
-    EXPECT_EQ(motor.tela.logItensMostrados, 1);
-    TQuery& consulta = *motor.dmd.qryConsultaLogItem;
+    liberar();
+    const TTabela itens = motor.dmd.ConsultarLogItens(1);
     QStringList linhas;
-    for (consulta.primeiro(); !consulta.fim(); consulta.proximo())
-        linhas << consulta.campoTexto("PRODUT") + "|" + consulta.campoTexto("VLCUSTOFINPED");
+    for (int linha = 0; linha < itens.quantidadeLinhas(); ++linha)
+        linhas << TQuery::comoTexto(itens.valor(linha, "PRODUT")) + "|" +
+                      TQuery::comoTexto(itens.valor(linha, "VLCUSTOFINPED"));
     EXPECT_EQ(linhas, (QStringList{"PRODUTO H|8", "PRODUTO I|16"}));
-
-    ConsultarLogItens(2);
-    EXPECT_EQ(motor.tela.logItensMostrados, 2);
-    EXPECT_EQ(consulta.quantidadeLinhas(), 1);
-    TDataSource& fonte = *motor.dmd.dsrConsultaLogItem;
-    QAbstractItemModelTester tester(&fonte, QAbstractItemModelTester::FailureReportingMode::Fatal);
-    EXPECT_EQ(fonte.columnCount(), 16);
-    EXPECT_EQ(fonte.headerData(15, Qt::Horizontal).toString(), "QTD. ESTOQUE DISPONÍVEL");
+    EXPECT_EQ(motor.dmd.ConsultarLogItens(2).quantidadeLinhas(), 1);
+    EXPECT_EQ(motor.dmd.ConsultarLogItens(3).quantidadeLinhas(), 0);
 }
 
-TEST(LogExecucao, LinhaComDataHoraLocalEProcessaEventos) {
+TEST(LogExecucao, LinhaComDataHoraLocal) {
     MotorTeste motor;
-    RegistrarLogExecucao("Iniciando processamento automático");
+    motor.dmd.RegistrarLogExecucao("Iniciando processamento automático");
     ASSERT_EQ(motor.tela.linhas.size(), 1);
     EXPECT_TRUE(QRegularExpression("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d: Iniciando "
                                    "processamento automático$")
                     .match(motor.tela.linhas[0])
                     .hasMatch())
         << motor.tela.linhas[0].toStdString();
-    EXPECT_EQ(motor.tela.eventosProcessados, 1);
     EXPECT_EQ(FormatarMomentoLog(QDateTime(QDate(2026, 3, 4), QTime(7, 8, 9))),
               "04/03/2026 07:08:09");
 }

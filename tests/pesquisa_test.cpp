@@ -1,11 +1,9 @@
 #include "db/Conexao.h"
-#include "db/DataSource.h"
 #include "db/Query.h"
 #include "engine/uDmdBD.h"
 #include "engine/ItemPedido.h"
 #include "support/MotorTeste.h"
 
-#include <QAbstractItemModelTester>
 #include <gtest/gtest.h>
 
 using namespace Fixtura;
@@ -23,11 +21,31 @@ QStringList resultado(const TDmdBD& dmd) {
     return linhas;
 }
 
-// The need-cut test as its statement answers it and as the release takes it on the item read.
+// The need-cut test written as a statement, the oracle for the release's test on its item read:
+// a product whose item rows together ask more than the available stock needs a cut, both sides
+// at the quantities' precision.
+bool precisaCortePelaConsulta(double numeroPedido) {
+    TQuery consulta(nullptr, BDWinthor);
+    consulta.definirSQL(QStringList{
+        "SELECT PCPEDI.CODPROD",
+        "FROM PCPEDC",
+        "JOIN PCPEDI ON PCPEDI.NUMPED = PCPEDC.NUMPED",
+        "JOIN PCEST ON PCEST.CODFILIAL = PCPEDC.CODFILIAL",
+        "AND PCEST.CODPROD = PCPEDI.CODPROD",
+        "WHERE PCPEDC.NUMPED = :NUMPED",
+        "AND ROUND((SELECT SUM(MESMO.QT) FROM PCPEDI MESMO WHERE MESMO.NUMPED = PCPEDI.NUMPED "
+        "AND MESMO.CODPROD = PCPEDI.CODPROD), 6) > ROUND(PCEST.QTESTGER - NVL(PCEST.QTRESERV,0) - "
+        "NVL(PCEST.QTBLOQUEADA,0), 6)",
+    });
+    consulta.paramDouble("NUMPED", numeroPedido);
+    consulta.abrir();
+    return consulta.quantidadeLinhas() > 0;
+}
+
 void esperarCorte(double numeroPedido, bool precisa) {
     SCOPED_TRACE(numeroPedido);
-    EXPECT_EQ(PedidoPrecisaCorte(numeroPedido), precisa);
-    EXPECT_EQ(ItensPrecisamCorte(LerItensPedido(numeroPedido, true)), precisa);
+    EXPECT_EQ(precisaCortePelaConsulta(numeroPedido), precisa);
+    EXPECT_EQ(ItensPrecisamCorte(LerItensPedido(MotorAtual(), numeroPedido, true)), precisa);
 }
 
 } // namespace
@@ -158,34 +176,12 @@ TEST(Pesquisa, ColunasValoresERotulos) {
     EXPECT_EQ(pesquisa.campoDouble("NUMCAR"), 0);
     EXPECT_EQ(pesquisa.campoDouble("CODEMITENTE"), 0);
 
-    TDataSource& fonte = *motor.dmd.dsrPesquisaPedidos;
-    QAbstractItemModelTester tester(&fonte, QAbstractItemModelTester::FailureReportingMode::Fatal);
-    EXPECT_EQ(fonte.objectName(), "dsrPesquisaPedidos");
-    EXPECT_EQ(fonte.rowCount(), 1);
-    QStringList titulos;
-    for (int coluna = 0; coluna < fonte.columnCount(); ++coluna)
-        titulos << fonte.headerData(coluna, Qt::Horizontal).toString();
-    EXPECT_EQ(titulos, (QStringList{"CÓD. FILIAL", "NÚM. PEDIDO", "VALOR TOTAL", "CÓD. CLIENTE",
-                                    "CLIENTE", "CÓD. RCA", "RCA", "QTD. PRODUTOS SEM ESTOQUE",
-                                    "DATA", "DTLIBERAORVA", "NUMCAR", "CODEMITENTE"}));
-    PesquisarPedidos(dia.addDays(1), dia.addDays(1), 0, 0, 0);
-    EXPECT_EQ(fonte.rowCount(), 0);
-    EXPECT_EQ(fonte.columnCount(), 12);
 }
 
-TEST(Pesquisa, ModuloTemOsObjetosComSeusNomes) {
+TEST(Pesquisa, TodoComandoDoMotorRodaNaSuaConexao) {
     MotorTeste motor;
-    for (const char* nome :
-         {"qryPesquisaPedidos", "qryPedidoPrecisaCorte", "qryItensPedido", "qryTotaisPedido",
-          "qryRegistraLogPedido", "qryAtualizaLogPedido", "qryRegistraLogItem",
-          "qryConsultaLogCabecalho", "qryConsultaLogItem", "qryInserePCCORTEI",
-          "qryCorteItemPedido", "qryReservarEstoqueItem", "qryLiberarPedido", "qryLiberarItens",
-          "qryMarcarComoLiberado", "qryAtualizarCabecalhoPedido", "qryDeletarItensSemQuantidade",
-          "qryCancelarPedidoSemItens"}) {
-        TQuery* query = motor.dmd.findChild<TQuery*>(nome);
-        ASSERT_NE(query, nullptr) << nome;
-        EXPECT_EQ(query->conexao(), BDWinthor) << nome;
-    }
-    for (const char* nome : {"dsrPesquisaPedidos", "dsrConsultaLogCabecalho", "dsrConsultaLogItem"})
-        EXPECT_NE(motor.dmd.findChild<TDataSource*>(nome), nullptr) << nome;
+    const auto comandos = motor.dmd.findChildren<TQuery*>();
+    EXPECT_GT(comandos.size(), 20);
+    for (const TQuery* query : comandos)
+        EXPECT_EQ(query->conexao(), BDWinthor) << query->objectName().toStdString();
 }

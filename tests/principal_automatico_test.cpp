@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSpinBox>
+#include <QAbstractButton>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -45,12 +46,12 @@ void esvaziar(QSpinBox* campo) {
 void iniciar(const PrincipalTeste& t) {
     t.janela->_irParaExecucaoAutomatica();
     t.clicar(QStringLiteral("btnPlayAuto"));
-    ASSERT_TRUE(ExecucaoAutomaticaAtiva);
+    ASSERT_TRUE(t.sessao->ExecucaoAutomaticaAtiva);
 }
 
 // Moves the clock to the due time and lets the timer tick once.
 void executarQuandoDevido(PrincipalTeste& t) {
-    t.agora = DataProximaExecucao;
+    t.agora = t.sessao->DataProximaExecucao;
     t.tique();
 }
 
@@ -125,7 +126,7 @@ TEST(PrincipalAutomatico, IniciarRecusaOperadorVazioOuQueNaoEFuncionario) {
         EXPECT_EQ(mensagens.mostradas[0].texto, caso.aviso);
         EXPECT_EQ(mensagens.mostradas[0].titulo, "Atenção");
         EXPECT_EQ(t.janela->focusWidget(), t.campo(QStringLiteral("btnEdtUsuarioAuto")));
-        EXPECT_FALSE(ExecucaoAutomaticaAtiva);
+        EXPECT_FALSE(t.sessao->ExecucaoAutomaticaAtiva);
         EXPECT_EQ(t.campo(QStringLiteral("edtProximaExecucao"))->text(), "");
         EXPECT_EQ(estado(t), parado);
     }
@@ -135,9 +136,9 @@ TEST(PrincipalAutomatico, PrimeiraExecucaoUmIntervaloDepoisEAProximaContaDoFim) 
     PrincipalTeste t(Fixtura::cadastros());
     spin(t, "spnIntervaloMinutos")->setValue(2);
     iniciar(t);
-    EXPECT_EQ(DataProximaExecucao, meioDia.addSecs(120));
+    EXPECT_EQ(t.sessao->DataProximaExecucao, meioDia.addSecs(120));
     EXPECT_EQ(t.campo(QStringLiteral("edtProximaExecucao"))->text(), "10/03/2026 12:02:00");
-    EXPECT_EQ(UsuarioAutomatico.Matricula(), 7);
+    EXPECT_EQ(t.sessao->UsuarioAutomatico.Matricula(), 7);
     EXPECT_EQ(estado(t), armado);
 
     t.agora = meioDia.addSecs(119);
@@ -150,14 +151,14 @@ TEST(PrincipalAutomatico, PrimeiraExecucaoUmIntervaloDepoisEAProximaContaDoFim) 
     aCadaLinha(t, [&] {
         t.agora = meioDia.addSecs(120 + 60);
         proximaDuranteExecucao = t.campo(QStringLiteral("edtProximaExecucao"))->text();
-        ativaDuranteExecucao = ExecucaoAutomaticaAtiva;
+        ativaDuranteExecucao = t.sessao->ExecucaoAutomaticaAtiva;
     });
     executarQuandoDevido(t);
     EXPECT_EQ(t.linhasLog(), nadaPendente);
     EXPECT_FALSE(ativaDuranteExecucao);
     EXPECT_EQ(proximaDuranteExecucao, "10/03/2026 12:02:00");
-    EXPECT_TRUE(ExecucaoAutomaticaAtiva);
-    EXPECT_EQ(DataProximaExecucao, meioDia.addSecs(120 + 60 + 120));
+    EXPECT_TRUE(t.sessao->ExecucaoAutomaticaAtiva);
+    EXPECT_EQ(t.sessao->DataProximaExecucao, meioDia.addSecs(120 + 60 + 120));
     EXPECT_EQ(t.campo(QStringLiteral("edtProximaExecucao"))->text(), "10/03/2026 12:05:00");
     EXPECT_EQ(estado(t), armado);
 }
@@ -181,7 +182,7 @@ TEST(PrincipalAutomatico, ExecucaoLiberaOsPendentesSobOOperadorEscolhido) {
     EXPECT_EQ(t.motor.banco.valor("SELECT COUNT(*) FROM PCPEDC WHERE POSICAO = 'L'").toInt(), 3);
     EXPECT_EQ(t.motor.banco.linhas("SELECT DISTINCT CODUSUARIO FROM KZINTEGRACAOORVALOGC"),
               QStringList({"8"}));
-    EXPECT_TRUE(ExecucaoAutomaticaAtiva);
+    EXPECT_TRUE(t.sessao->ExecucaoAutomaticaAtiva);
 }
 
 // The search covers today and the given number of days before; an empty field counts as 1.
@@ -215,9 +216,9 @@ TEST(PrincipalAutomatico, IntervaloVazioValeUmMinutoAoIniciarEAposAExecucao) {
     spin(t, "spnIntervaloMinutos")->setValue(5);
     esvaziar(spin(t, "spnIntervaloMinutos"));
     iniciar(t);
-    EXPECT_EQ(DataProximaExecucao, meioDia.addSecs(60));
+    EXPECT_EQ(t.sessao->DataProximaExecucao, meioDia.addSecs(60));
     executarQuandoDevido(t);
-    EXPECT_EQ(DataProximaExecucao, meioDia.addSecs(120));
+    EXPECT_EQ(t.sessao->DataProximaExecucao, meioDia.addSecs(120));
 }
 
 TEST(PrincipalAutomatico, LogECortadoAoAtingirOMaximoNoInicioDaExecucao) {
@@ -241,7 +242,7 @@ TEST(PrincipalAutomatico, PararEsvaziaAProximaReabilitaEGuardaOLog) {
     iniciar(t);
     executarQuandoDevido(t);
     t.clicar(QStringLiteral("btnPararAuto"));
-    EXPECT_FALSE(ExecucaoAutomaticaAtiva);
+    EXPECT_FALSE(t.sessao->ExecucaoAutomaticaAtiva);
     EXPECT_EQ(t.campo(QStringLiteral("edtProximaExecucao"))->text(), "");
     EXPECT_EQ(estado(t), parado);
     EXPECT_EQ(t.linhasLog(), nadaPendente);
@@ -256,18 +257,17 @@ TEST(PrincipalAutomatico, PararEsvaziaAProximaReabilitaEGuardaOLog) {
 TEST(PrincipalAutomatico, PararDuranteUmaExecucaoNaoEDesfeitoPeloFimDaExecucao) {
     PrincipalTeste t(tresPedidos());
     iniciar(t);
-    QString estadoAposParar;
-    aCadaLinha(t, [&] {
-        if (t.achar(QStringLiteral("btnPararAuto"))->isEnabled()) {
-            t.clicar(QStringLiteral("btnPararAuto"));
-            estadoAposParar = estado(t);
-        }
+    QString estadoAposParar = QStringLiteral("(não parou)");
+    t.aposOPrimeiroPedido([&] {
+        QTest::mouseClick(t.achar<QAbstractButton>(QStringLiteral("btnPararAuto")),
+                          Qt::LeftButton);
+        estadoAposParar = estado(t);
     });
     executarQuandoDevido(t);
 
     EXPECT_EQ(estadoAposParar, "") << "no second run can be started inside this one";
     EXPECT_EQ(t.linhasLog().last(), "Finalizando processamento automático");
-    EXPECT_FALSE(ExecucaoAutomaticaAtiva);
+    EXPECT_FALSE(t.sessao->ExecucaoAutomaticaAtiva);
     EXPECT_EQ(t.campo(QStringLiteral("edtProximaExecucao"))->text(), "");
     EXPECT_EQ(estado(t), parado);
 
@@ -291,8 +291,8 @@ TEST(PrincipalAutomatico, ErroForaDaLiberacaoVaiParaOLogEOModoSegueArmado) {
     EXPECT_TRUE(linhas[1].startsWith("ERRO: ")) << linhas[1].toStdString();
     EXPECT_EQ(linhas[2], "Finalizando processamento automático");
     EXPECT_TRUE(mensagens.mostradas.isEmpty());
-    EXPECT_TRUE(ExecucaoAutomaticaAtiva);
-    EXPECT_EQ(DataProximaExecucao, meioDia.addSecs(120));
+    EXPECT_TRUE(t.sessao->ExecucaoAutomaticaAtiva);
+    EXPECT_EQ(t.sessao->DataProximaExecucao, meioDia.addSecs(120));
     EXPECT_EQ(estado(t), armado);
 }
 
@@ -304,8 +304,8 @@ TEST(PrincipalAutomatico, ExecutarAgoraAntecipaAExecucaoEReagenda) {
     t.clicar(QStringLiteral("btnExecutarAgora"));
     EXPECT_TRUE(t.linhasLog().contains("3 registros encontrados"));
     EXPECT_EQ(t.motor.banco.valor("SELECT COUNT(*) FROM PCPEDC WHERE POSICAO = 'B'").toInt(), 0);
-    EXPECT_EQ(DataProximaExecucao, t.agora.addSecs(60));
-    EXPECT_TRUE(ExecucaoAutomaticaAtiva);
+    EXPECT_EQ(t.sessao->DataProximaExecucao, t.agora.addSecs(60));
+    EXPECT_TRUE(t.sessao->ExecucaoAutomaticaAtiva);
     EXPECT_TRUE(t.achar(QStringLiteral("btnExecutarAgora"))->isEnabled());
 }
 
@@ -316,9 +316,7 @@ TEST(PrincipalAutomatico, FecharDuranteUmaExecucaoParaNoProximoPedidoEFecha) {
     iniciar(t);
     MensagensTeste mensagens(RespostaSim);
     bool visivelDuranteExecucao = false;
-    aCadaLinha(t, [&] {
-        if (!t.janela->execucaoEmAndamento() || visivelDuranteExecucao)
-            return;
+    t.aposOPrimeiroPedido([&] {
         t.janela->close();
         visivelDuranteExecucao = t.janela->isVisible();
     });

@@ -143,6 +143,7 @@ TEST(PrincipalLog, VerItensSemPesquisaOuSemLinhasNaoFazNada) {
     t.janela->_irParaLog();
     t.clicar(QStringLiteral("btnVerItensLog"));
     duploCliqueNaLinha(gradeLog(t), 0);
+    t.aguardar();
     EXPECT_EQ(t.janela->frmLogItens(), nullptr);
 
     t.campo(QStringLiteral("mskNumeroLog"))->setText(QStringLiteral("999"));
@@ -201,6 +202,7 @@ TEST(PrincipalLog, JanelaDeItensMostraCortesEmVermelhoEEReusadaParaOutroPedido) 
             itens->grdLog()->visao()->model()->index(0, 1).data(Qt::ForegroundRole).isValid());
     });
     duploCliqueNaLinha(grade, 1);
+    t.aguardar();
     ASSERT_EQ(segunda.size(), 1);
     EXPECT_TRUE(segunda[0].startsWith("4|PRODUTO F|3|3|"));
     EXPECT_EQ(PrincipalTeste::linhas(grade).size(), 2) << "the same list after closing";
@@ -248,10 +250,11 @@ QString explicacao401(int ordem, int anterior, int quantidade) {
 }
 
 // The explanation line under the item grid for each row, top to bottom.
-QStringList explicacoesDasLinhas(TFrmLogItens* itens) {
+QStringList explicacoesDasLinhas(const PrincipalTeste& t, TFrmLogItens* itens) {
     QStringList textos;
     for (int linha = 0; linha < itens->grdLog()->visao()->model()->rowCount(); ++linha) {
         itens->grdLog()->irParaLinha(linha);
+        t.aguardar();
         textos << itens->textoExplicacao();
     }
     return textos;
@@ -282,7 +285,7 @@ TEST(PrincipalLog, ItemCortadoMostraAExplicacaoDoCorte) {
         PrincipalTeste t(tresLiberacoes() + caso.extra);
         pesquisarLog(t);
         QStringList textos;
-        t.aoAbrirLogItens([&](TFrmLogItens* itens) { textos = explicacoesDasLinhas(itens); });
+        t.aoAbrirLogItens([&](TFrmLogItens* itens) { textos = explicacoesDasLinhas(t, itens); });
         t.clicar(QStringLiteral("btnVerItensLog"));
         EXPECT_EQ(textos, caso.esperadas);
     }
@@ -296,7 +299,7 @@ TEST(PrincipalLog, HistoricoDeExecucoesListaExecucoesComLinhasEPedidos) {
                             Fixtura::totaisCabecalho();
     PrincipalTeste t(fixtura);
     PesquisarPedidos(Fixtura::dataAprovacao, Fixtura::dataAprovacao, 0, 0, 0);
-    ASSERT_TRUE(LiberarPedidos(TUsuario::PorMatricula(7), true, 1234));
+    ASSERT_TRUE(LiberarPedidos(TUsuario::PorMatricula(*BDWinthor, 7), true, 1234));
     t.janela->_irParaLog();
     // A run is kept at the machine's own time.
     for (const char* campo : {"dtLogInicial", "dtLogFinal"})

@@ -2,6 +2,9 @@
 #include "support/MensagensTeste.h"
 #include "support/ModaisTeste.h"
 #include "support/PrincipalTeste.h"
+#include "ui/DataSource.h"
+#include "ui/main/TelaExecucaoManual.h"
+#include "ui/main/TelaLog.h"
 #include "ui/Grade.h"
 #include "ui/lookup/ButtonEdit.h"
 #include "ui/main/CampoData.h"
@@ -69,11 +72,11 @@ TEST(PrincipalInicio, AbreNoMenuComAsDatasDeHojeEORotuloDaRotina) {
     const QString titulo = QStringLiteral("1234 - Integração WinThor x ORVA - versão: 2.0.0.0");
     EXPECT_EQ(t.janela->windowTitle(), titulo);
     EXPECT_EQ(QApplication::applicationDisplayName(), titulo);
-    EXPECT_EQ(CodigoRotina, 1234);
-    EXPECT_EQ(UsuarioLogado.Matricula(), 7);
+    EXPECT_EQ(t.sessao->CodigoRotina, 1234);
+    EXPECT_EQ(t.sessao->UsuarioLogado.Matricula(), 7);
     EXPECT_EQ(t.campo(QStringLiteral("btnEdtUsuarioAuto"))->text(), "7");
     EXPECT_EQ(t.campo(QStringLiteral("edtDescricaoUsuarioAuto"))->text(), "OPERADOR TESTE");
-    EXPECT_FALSE(ExecucaoAutomaticaAtiva);
+    EXPECT_FALSE(t.sessao->ExecucaoAutomaticaAtiva);
     EXPECT_EQ(t.janela->size(), QSize(973, 483));
     EXPECT_EQ(t.janela->minimumSize(), t.janela->maximumSize());
     EXPECT_EQ(t.janela->font().pixelSize(), 13);
@@ -156,8 +159,8 @@ TEST(PrincipalPesquisa, DatasVaziasAvisamNaOrdemInicialFinalEFocamOCampo) {
             EXPECT_EQ(mensagens.mostradas[0].titulo, "Atenção");
             EXPECT_EQ(t.janela->focusWidget(), caso.focado) << caso.aviso;
         }
-        EXPECT_FALSE(DmdBD->qryPesquisaPedidos->aberta());
-        EXPECT_FALSE(DmdBD->qryConsultaLogCabecalho->aberta());
+        EXPECT_FALSE(t.janela->telaExecucaoManual()->dsrPesquisaPedidos()->aberta());
+        EXPECT_FALSE(t.janela->telaLog()->dsrConsultaLogCabecalho()->aberta());
     }
 }
 
@@ -386,13 +389,11 @@ TEST(PrincipalManual, FecharDuranteALiberacaoPerguntaEFechaAoFimDaExecucao) {
         pesquisarManual(t);
         bool visivelDuranteExecucao = false;
         bool paradaPedida = false;
-        auto* barra = t.achar<QProgressBar>(QStringLiteral("prgBar"));
-        const auto conexao = QObject::connect(barra, &QProgressBar::valueChanged, [&](int valor) {
-            if (valor != 1) // after the first order
-                return;
+        // The engine waits after the first order until the window has acted on the close.
+        const auto conexao = t.aposOPrimeiroPedido([&] {
             t.janela->close();
             visivelDuranteExecucao = t.janela->isVisible();
-            paradaPedida = t.janela->pararSolicitado();
+            paradaPedida = t.sessao->fechando;
         });
         MensagensTeste mensagens(RespostaSim);
         mensagens.aoMostrar = [&](const MensagensTeste::Mensagem& mensagem) {
@@ -433,7 +434,7 @@ TEST(PrincipalManual, PesquisaMostraQueEstaTrabalhando) {
     t.janela->_irParaExecuaoManual();
     bool cursorDeEspera = false;
     bool statusVisivel = false;
-    QObject::connect(DmdBD->dsrPesquisaPedidos, &QAbstractItemModel::modelReset, [&] {
+    QObject::connect(t.janela->telaExecucaoManual()->dsrPesquisaPedidos(), &QAbstractItemModel::modelReset, [&] {
         cursorDeEspera = QApplication::overrideCursor() &&
                          QApplication::overrideCursor()->shape() == Qt::WaitCursor;
         statusVisivel = t.achar<QLabel>(QStringLiteral("lblStatus"))->isVisible();
@@ -460,10 +461,11 @@ TEST(PrincipalManual, EnterNumFiltroPesquisa) {
     PrincipalTeste t(doisPedidos());
     t.janela->_irParaExecuaoManual();
     for (const char* campo : {"mskNumeroPedido", "dtLiberaPedidoFinal", "btnEdtCodCliente"}) {
-        DmdBD->qryPesquisaPedidos->fechar();
+        t.janela->telaExecucaoManual()->dsrPesquisaPedidos()->fechar();
         QLineEdit* filtro = t.campo(QString::fromLatin1(campo));
         filtro->setFocus(Qt::OtherFocusReason);
         QTest::keyClick(filtro, Qt::Key_Return);
+        t.aguardar();
         EXPECT_EQ(numerosListados(t), QStringList({"101", "102"})) << campo;
     }
 }
@@ -478,7 +480,7 @@ TEST(PrincipalManual, SairEVoltarEsvaziaAGradeEMantemOsFiltros) {
     t.clicar(QStringLiteral("btnVoltarMenu1"));
     t.janela->_irParaExecuaoManual();
     EXPECT_TRUE(numerosListados(t).isEmpty());
-    EXPECT_FALSE(DmdBD->qryPesquisaPedidos->aberta());
+    EXPECT_FALSE(t.janela->telaExecucaoManual()->dsrPesquisaPedidos()->aberta());
     EXPECT_EQ(t.campo(QStringLiteral("mskNumeroPedido"))->text(), "101");
     EXPECT_EQ(t.achar<TCampoData>(QStringLiteral("dtLiberaPedidoInicial"))->data(),
               QDate(2026, 3, 1));

@@ -4,7 +4,12 @@
 #include "app/Argumentos.h"
 #include "app/Inicio.h"
 #include "db/Query.h"
-#include "engine/uDmdBD.h"
+#include "engine/ExecutorMotor.h"
+#include "support/BancoTeste.h"
+#include "ui/DataSource.h"
+#include "ui/lookup/UConsultasWinthor.h"
+#include "ui/main/Sessao.h"
+#include "ui/main/TelaLog.h"
 #include "support/BancoDemo.h"
 #include "support/MensagensTeste.h"
 #include "support/ModaisTeste.h"
@@ -35,6 +40,13 @@ void salvar(QWidget* janela, const QString& pasta, const char* arquivo) {
     EXPECT_TRUE(janela->grab().save(caminho)) << caminho.toStdString();
 }
 
+// The engine answers on its thread: what a click asked for is done once it is idle again.
+void aguardar(const TExecutorMotor& motor) {
+    while (motor.ocupado())
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    QApplication::processEvents();
+}
+
 void clicar(QWidget* janela, const char* botao) {
     auto* alvo = janela->findChild<QPushButton*>(QString::fromLatin1(botao));
     ASSERT_NE(alvo, nullptr) << botao;
@@ -50,14 +62,18 @@ TEST(PrincipalTelas, SalvaUmaImagemDeCadaPaginaEDaJanelaDeItens) {
     ASSERT_TRUE(QDir().mkpath(pasta));
 
     const BancoDemo banco(200);
-    TDmdBD dmd;
-    VincularConexao(&dmd);
-    DmdBD = &dmd;
     DefinirArgumentos({QStringLiteral("DEMO"), {}, banco.nomeBanco(), {}, QStringLiteral("1234")});
+    TConsulta::DefinirConexao(BDWinthor);
     MensagensTeste mensagens;
     {
-        TFrmPrincipal janela;
-        janela.definirInicio(ResolverInicio().dados);
+        TExecutorMotor motor(*BDWinthor);
+        const TDadosInicio inicio = ResolverInicio(*BDWinthor).dados;
+        TSessao sessao{*BDWinthor, motor, inicio.usuario, inicio.codigoRotina, inicio.rotina};
+        TFrmPrincipal janela(sessao);
+        const auto clicar = [&](QWidget* alvo, const char* botao) {
+            ::clicar(alvo, botao);
+            aguardar(motor);
+        };
         janela.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
         salvar(&janela, pasta, "principal-menu.png");
@@ -113,8 +129,9 @@ TEST(PrincipalTelas, SalvaUmaImagemDeCadaPaginaEDaJanelaDeItens) {
         janela._irParaExecucaoAutomatica();
         janela.findChild<QSpinBox*>(QStringLiteral("spnQtdDias"))->setValue(7);
         clicar(&janela, "btnPlayAuto");
-        DataProximaExecucao = QDateTime::currentDateTime();
+        sessao.DataProximaExecucao = QDateTime::currentDateTime();
         janela.telaExecucaoAutomatica()->timerTimer();
+        aguardar(motor);
         salvar(&janela, pasta, "principal-automatico.png");
         clicar(&janela, "btnPararAuto");
         janela._irParaMenu();
@@ -130,10 +147,9 @@ TEST(PrincipalTelas, SalvaUmaImagemDeCadaPaginaEDaJanelaDeItens) {
         ASSERT_GT(disputado.quantidadeLinhas(), 0);
         const double pedidoDisputado = disputado.campoDouble("NUMPED");
         const double produtoDisputado = disputado.campoDouble("CODPROD");
-        TQuery* log = DmdBD->qryConsultaLogCabecalho;
+        const TDataSource* log = janela.telaLog()->dsrConsultaLogCabecalho();
         for (int linha = 0; linha < log->quantidadeLinhas(); ++linha)
-            if (TQuery::comoDouble(log->valor(linha, log->indiceColuna("NUMPED"))) ==
-                pedidoDisputado) {
+            if (TQuery::comoDouble(log->valor(linha, "NUMPED")) == pedidoDisputado) {
                 janela.findChild<TGrade*>(QStringLiteral("cxGrid1"))->irParaLinha(linha);
                 break;
             }
@@ -170,6 +186,6 @@ TEST(PrincipalTelas, SalvaUmaImagemDeCadaPaginaEDaJanelaDeItens) {
         });
         clicar(&janela, "btnHistoricoExecucoes");
     }
-    DmdBD = nullptr;
+    TConsulta::DefinirConexao(nullptr);
     DefinirArgumentos({});
 }

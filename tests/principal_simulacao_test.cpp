@@ -126,15 +126,15 @@ TEST(Simulacao, LinhaDeCorteAbreAExplicacao) {
     EXPECT_EQ(linhas, QStringList{"102|2|10|4|6|7|0|0|0|3|101|3|4"});
 }
 
-// A database error inside a handler reaches the default error box with the database's own
-// message; the window stays as it was, ready for the next click. The click is emitted directly
-// (no event loop around it), so only the handler's own guard can have caught the error.
+// A database error in work the window asked of the engine reaches the default error box with the
+// database's own message; the window stays as it was, ready for the next click.
 TEST(Simulacao, ErroDoBancoNumTratadorVaiParaACaixaPadraoEAJanelaContinua) {
     PrincipalTeste t(Fixtura::cadastros() + Fixtura::pedido(101) + Fixtura::item(101, 1, 1, 1));
     t.janela->_irParaExecuaoManual();
     t.motor.banco.executar(QStringLiteral("DROP TABLE PCCLIENT;"));
     ModaisTeste modais;
     t.achar<QPushButton>(QStringLiteral("btnPesquisar"))->click();
+    t.aguardar();
     ASSERT_EQ(modais.vistas.size(), 1);
     EXPECT_EQ(modais.vistas[0].icone, QMessageBox::Critical);
     EXPECT_TRUE(modais.vistas[0].texto.contains(QStringLiteral("PCCLIENT")))

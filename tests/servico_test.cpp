@@ -92,7 +92,7 @@ TEST(Servico, UmaPassadaLiberaComoAExecucaoAutomaticaDaTela) {
 
     // The same fixture through the automatic screen's run, in this process.
     MotorTeste tela(fixturaPendentes());
-    EXPECT_EQ(ExecutarProcessamentoAutomatico(TUsuario::PorMatricula(9), 2, rotina.toDouble(),
+    EXPECT_EQ(ExecutarProcessamentoAutomatico(MotorAtual(), TUsuario::PorMatricula(*BDWinthor, 9), 2, rotina.toDouble(),
                                               QDate::currentDate()),
               TResultadoExecucao::Liberado);
     // The run's duration is the one figure the two runs need not share.
@@ -458,8 +458,8 @@ TEST(Servico, ArquivoSubstituidoELidoNaProximaExecucao) {
     copiar(primeiro);
     TOpcoesServico opcoes;
     ASSERT_EQ(LerOpcoes({"OPERADOR", "", "sqlite:" + caminho, "", rotina}, opcoes), QString());
-    TelaGravadora tela;
     TServico servico(opcoes);
+    TelaGravadora tela(servico.motor());
 
     const struct {
         std::function<void()> antes;

@@ -9,7 +9,9 @@
 // Runs with the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 #include "app/Argumentos.h"
 #include "db/Conexao.h"
-#include "engine/uDmdBD.h"
+#include "engine/ExecutorMotor.h"
+#include "ui/lookup/UConsultasWinthor.h"
+#include "ui/main/Sessao.h"
 #include "ui/Aplicacao.h"
 #include "ui/main/CampoData.h"
 #include "ui/main/uFrmPrincipal.h"
@@ -38,11 +40,10 @@ template <class Medir> double medir(const QString& demo, Medir medirNaJanela) {
     const QString copia = pasta.filePath(QStringLiteral("demo.db"));
     if (!QFile::copy(demo, copia))
         throw std::runtime_error("não foi possível copiar " + demo.toStdString());
-    BDWinthor = new TConexao;
-    BDWinthor->definirParametros(QStringLiteral("sqlite:") + copia, {}, {});
-    BDWinthor->conectar();
-    DmdBD = new TDmdBD;
-    VincularConexao(DmdBD);
+    TConexao conexao;
+    conexao.definirParametros(QStringLiteral("sqlite:") + copia, {}, {});
+    conexao.conectar();
+    TConsulta::DefinirConexao(&conexao);
     DefinirArgumentos({QStringLiteral("DEMO"),
                        {},
                        QStringLiteral("sqlite:") + copia,
@@ -51,37 +52,46 @@ template <class Medir> double medir(const QString& demo, Medir medirNaJanela) {
     QDateTime agora(hoje, QTime(12, 0));
     double ms = 0;
     {
-        TFrmPrincipal janela(nullptr, [&] { return agora; });
+        TExecutorMotor motor(conexao);
+        TSessao sessao{conexao, motor, TUsuario::PorLogin(conexao, QStringLiteral("DEMO")), 1234,
+                       QStringLiteral("1234")};
+        TFrmPrincipal janela(sessao, nullptr, [&] { return agora; });
         janela.show();
-        ms = medirNaJanela(janela, agora);
+        ms = medirNaJanela(janela, agora, motor);
     }
-    delete DmdBD;
-    DmdBD = nullptr;
-    delete BDWinthor;
-    BDWinthor = nullptr;
+    TConsulta::DefinirConexao(nullptr);
     return ms;
 }
 
-double automatica(TFrmPrincipal& janela, QDateTime& agora) {
+// The window asked; the engine answers on its thread: the run is over when it is idle again.
+void aguardar(TExecutorMotor& motor) {
+    while (motor.ocupado())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+double automatica(TFrmPrincipal& janela, QDateTime& agora, TExecutorMotor& motor) {
     janela._irParaExecucaoAutomatica();
     janela.findChild<QSpinBox*>(QStringLiteral("spnQtdDias"))->setValue(365);
     janela.findChild<QSpinBox*>(QStringLiteral("spnQtdLinhas"))->setValue(1000000);
     janela.telaExecucaoAutomatica()->btnPlayAutoClick();
-    agora = DataProximaExecucao;
+    agora = janela.sessao().DataProximaExecucao;
     QElapsedTimer relogio;
     relogio.start();
     janela.telaExecucaoAutomatica()->timerTimer();
+    aguardar(motor);
     return double(relogio.nsecsElapsed()) / 1e6;
 }
 
-double manual(TFrmPrincipal& janela, QDateTime&) {
+double manual(TFrmPrincipal& janela, QDateTime&, TExecutorMotor& motor) {
     janela._irParaExecuaoManual();
     janela.findChild<TCampoData*>(QStringLiteral("dtLiberaPedidoInicial"))
         ->definirData(hoje.addDays(-365));
     QElapsedTimer relogio;
     relogio.start();
     janela.telaExecucaoManual()->_PesquisarManual();
+    aguardar(motor);
     janela.telaExecucaoManual()->btnLiberarPedidosManualClick();
+    aguardar(motor);
     return double(relogio.nsecsElapsed()) / 1e6;
 }
 

@@ -83,21 +83,17 @@ Figuras medir(const QString& servidor, const QString& modelo, int repeticao, Pro
         conexao.definirParametros(QStringLiteral("pgsql:%1 dbname=%2").arg(programa, copia), {},
                                   {});
         conexao.conectar();
-        BDWinthor = &conexao;
-        TDmdBD dmd;
-        VincularConexao(&dmd);
-        DmdBD = &dmd;
-        TelaContadora tela;
-        TelaExecucao = &tela;
+        TDmdBD dmd(&conexao);
+        TelaContadora tela(dmd);
         const QDate hoje = QDate::currentDate();
-        figuras.pedidos = PesquisarPedidos(hoje.addYears(-1), hoje.addYears(1), 0, 0, 0);
-        const TUsuario operador = TUsuario::PorLogin(QStringLiteral("DEMO"));
+        figuras.pedidos = dmd.PesquisarPedidos(hoje.addYears(-1), hoje.addYears(1), 0, 0, 0);
+        const TUsuario operador = TUsuario::PorLogin(conexao, QStringLiteral("DEMO"));
         executar(conexao, QStringLiteral("SELECT pg_stat_statements_reset()"));
         if (proxy)
             proxy->zerar();
         QElapsedTimer relogio;
         relogio.start();
-        if (!LiberarPedidos(operador, true, 1234))
+        if (!dmd.LiberarPedidos(operador, true, 1234))
             throw ErroBD(tela.ultimaLinha);
         figuras.segundos = relogio.nsecsElapsed() / 1e9;
         figuras.idas = proxy ? proxy->idas() : 0;
@@ -109,9 +105,6 @@ Figuras medir(const QString& servidor, const QString& modelo, int repeticao, Pro
         figuras.comandos = numero(conexao, QStringLiteral("SELECT SUM(calls) ") + estatisticas);
         figuras.servidorMs =
             numero(conexao, QStringLiteral("SELECT SUM(total_exec_time) ") + estatisticas);
-        TelaExecucao = nullptr;
-        DmdBD = nullptr;
-        BDWinthor = nullptr;
     }
     administrar(servidor, QStringLiteral("DROP DATABASE %1").arg(copia));
     return figuras;

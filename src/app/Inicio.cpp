@@ -3,8 +3,11 @@
 #include "app/Argumentos.h"
 #include "app/uConexaoBD.h"
 #include "db/Conexao.h"
-#include "engine/uDmdBD.h"
+#include "engine/ExecutorMotor.h"
 #include "operator/uUsuario.h"
+#include "ui/lookup/UConsultasWinthor.h"
+#include "ui/main/Sessao.h"
+#include "ui/main/uFrmPrincipal.h"
 #include "ui/messages/UMensagem.h"
 
 #include <QApplication>
@@ -13,38 +16,33 @@ namespace {
 
 const QString tituloErro = QStringLiteral("Erro");
 
-void CriarModuloDeDados() {
-    DmdBD = new TDmdBD(qApp);
-    VincularConexao(DmdBD);
-}
-
 // The connection failed and its error dialog was answered once: it comes up again as the
 // program's only window, and its "OK" ends the program. The main screen never shows.
 int EncerrarAposFalhaDeConexao() {
-    FrmPrincipal = new TFrmPrincipal();
     FormMensagem->show();
     const int codigo = QApplication::exec();
-    delete FrmPrincipal;
-    FrmPrincipal = nullptr;
     return codigo == 0 ? 1 : codigo;
 }
 
-// Closes the shared connection however the program ends. On the embedded file the close is
+// Closes the screens' connection however the program ends. On the embedded file the close is
 // SQLite's last checkpoint: the -wal goes, and the .db alone holds every release.
 class TFechamentoConexao {
 public:
-    TFechamentoConexao() = default;
+    explicit TFechamentoConexao(TConexao& conexao) : conexao_(conexao) {}
     ~TFechamentoConexao() {
-        if (BDWinthor)
-            BDWinthor->desconectar();
+        TConsulta::DefinirConexao(nullptr);
+        conexao_.desconectar();
     }
     TFechamentoConexao(const TFechamentoConexao&) = delete;
     TFechamentoConexao& operator=(const TFechamentoConexao&) = delete;
+
+private:
+    TConexao& conexao_;
 };
 
 } // namespace
 
-TResolucaoInicio ResolverInicio() {
+TResolucaoInicio ResolverInicio(TConexao& conexao) {
     TResolucaoInicio resolucao;
     TDadosInicio& dados = resolucao.dados;
     dados.rotina = Argumento(5);
@@ -55,29 +53,29 @@ TResolucaoInicio ResolverInicio() {
     }
     dados.codigoRotina = *codigo;
     const QString login = Argumento(1);
-    dados.usuario = TUsuario::PorLogin(login);
-    resolucao.recusa = ConferirAcessoInicial(login, dados.usuario, dados.codigoRotina);
+    dados.usuario = TUsuario::PorLogin(conexao, login);
+    resolucao.recusa = ConferirAcessoInicial(conexao, login, dados.usuario, dados.codigoRotina);
     return resolucao;
 }
 
 int ExecutarPrograma() {
-    const TFechamentoConexao fechamento;
-    const bool conectado = ConectarBD();
-    CriarModuloDeDados();
-    if (!conectado)
+    TConexao conexao(QStringLiteral("BDWinthor"));
+    const TFechamentoConexao fechamento(conexao);
+    if (!ConectarBD(conexao))
         return EncerrarAposFalhaDeConexao();
+    TConsulta::DefinirConexao(&conexao);
 
-    const TResolucaoInicio inicio = ResolverInicio();
+    const TResolucaoInicio inicio = ResolverInicio(conexao);
     if (!inicio.recusa.isEmpty()) {
         TMsg::Erro(inicio.recusa, tituloErro);
         return 1;
     }
 
-    FrmPrincipal = new TFrmPrincipal();
-    FrmPrincipal->definirInicio(inicio.dados);
-    FrmPrincipal->show();
-    const int codigo = QApplication::exec();
-    delete FrmPrincipal;
-    FrmPrincipal = nullptr;
-    return codigo;
+    // Declared after the connection: the engine closes its own before the screens' goes.
+    TExecutorMotor motor(conexao);
+    TSessao sessao{conexao, motor, inicio.dados.usuario, inicio.dados.codigoRotina,
+                   inicio.dados.rotina};
+    TFrmPrincipal janela(sessao);
+    janela.show();
+    return QApplication::exec();
 }

@@ -1,8 +1,17 @@
 #pragma once
 
-#include "ui/main/uFrmPrincipal.h"
+#include "operator/uUsuario.h"
 
 #include <QString>
+
+class TConexao;
+
+// What start-up has read of the command line for the window.
+struct TDadosInicio {
+    TUsuario usuario;        // the operator of argument 1
+    double codigoRotina = 0; // argument 5 as a number
+    QString rotina;          // argument 5 as typed: it heads the caption
+};
 
 // The operator and the routine of the command line, each read once, and why he may not start
 // the program (empty when he may: his login names an employee with access to the routine).
@@ -10,8 +19,8 @@ struct TResolucaoInicio {
     TDadosInicio dados;
     QString recusa;
 };
-TResolucaoInicio ResolverInicio();
+TResolucaoInicio ResolverInicio(TConexao& conexao);
 
-// The program: connection, data module, access check, main window and the message loop.
-// Returns the process exit code. The application object must exist.
+// The program: connection, engine, access check, main window and the message loop. Returns the
+// process exit code. The application object must exist.
 int ExecutarPrograma();

@@ -5,19 +5,14 @@
 #include "db/ErroBD.h"
 #include "ui/messages/UMensagem.h"
 
-bool ConectarBD() {
-    const QString banco = Argumento(3);
-    const QString usuario = Argumento(4);
-    const QString senha = Argumento(2);
-    if (!BDWinthor)
-        BDWinthor = new TConexao(QStringLiteral("BDWinthor"));
+bool ConectarBD(TConexao& conexao) {
     try {
-        BDWinthor->desconectar();
-        BDWinthor->definirParametros(banco, usuario, senha);
-        BDWinthor->conectar();
+        conexao.desconectar();
+        conexao.definirParametros(Argumento(3), Argumento(4), Argumento(2));
+        conexao.conectar();
         return true;
     } catch (const ErroBD& erro) {
-        BDWinthor->desconectar();
+        conexao.desconectar();
         TMsg::Erro(QStringLiteral("Falha ao conectar ao banco de dados\r") + erro.mensagem(),
                    QStringLiteral("Erro"));
         return false;

@@ -1,6 +1,8 @@
 #pragma once
 
-// Opens the shared connection BDWinthor from arguments 2 (password), 3 (database name) and
+class TConexao;
+
+// Opens `conexao` (the program's BDWinthor) from arguments 2 (password), 3 (database name) and
 // 4 (database user). On failure it shows the error dialog with the database's message and
-// returns false; it may be called again and reuses the same connection object.
-bool ConectarBD();
+// returns false; it may be called again on the same connection.
+bool ConectarBD(TConexao& conexao);

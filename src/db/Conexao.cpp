@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -18,9 +19,19 @@
 #include <sqlite3.h>
 #include <utility>
 
-TConexao* BDWinthor = nullptr;
-
 namespace {
+
+// Every embedded database this process holds open: SQLite's locks on a file belong to the
+// process, so a file of any of them opened and closed anywhere in the program drops them all.
+QMutex mutexArquivosAbertos;
+std::vector<const TConexao*> conexoesSqliteAbertas;
+
+void anotarAberta(const TConexao* conexao, bool aberta) {
+    const QMutexLocker trava(&mutexArquivosAbertos);
+    std::erase(conexoesSqliteAbertas, conexao);
+    if (aberta)
+        conexoesSqliteAbertas.push_back(conexao);
+}
 
 const QString prefixoSqlite = QStringLiteral("sqlite:");
 const QString prefixoPostgres = QStringLiteral("pgsql:");
@@ -124,6 +135,10 @@ void TConexao::definirParametros(const QString& banco, const QString& usuario,
                    QStringLiteral("User_Name=") + usuario, QStringLiteral("Password=") + senha};
 }
 
+void TConexao::copiarParametros(const TConexao& outra) {
+    definirParametros(outra.bancoNome_, outra.usuario_, outra.senha_);
+}
+
 void TConexao::conectar() {
     desconectar();
     banco_ = QSqlDatabase();
@@ -173,6 +188,7 @@ void TConexao::abrirSqlite() {
     }
     handleSqlite_ = handle;
     arquivoSqlite_ = arquivo.canonicalFilePath();
+    anotarAberta(this, true);
     // A -wal left by a crash, or copied beside the file from elsewhere, is replayed into every
     // read: until the result is known to be sound, closing must not checkpoint it into the file.
     const bool walRecuperado = walComQuadros(arquivo.absoluteFilePath());
@@ -417,7 +433,14 @@ void TConexao::desconectar() {
 void TConexao::fecharSqlite() noexcept {
     // close_v2: a statement that somehow outlived descartarComandos() keeps the handle only
     // until it goes, instead of keeping the file open for good.
+    anotarAberta(this, false);
     sqlite3_close_v2(std::exchange(handleSqlite_, nullptr));
+}
+
+bool TConexao::arquivoDeBancoAberto(const QString& caminho) {
+    const QMutexLocker trava(&mutexArquivosAbertos);
+    return std::any_of(conexoesSqliteAbertas.begin(), conexoesSqliteAbertas.end(),
+                       [&](const TConexao* conexao) { return conexao->arquivoDoBanco(caminho); });
 }
 
 void TConexao::descartarComandos() {

@@ -30,6 +30,8 @@ public:
     // The parameter lines the connection was last given; "Password=" is kept but never shown.
     const QStringList& parametros() const { return parametros_; }
     void definirParametros(const QString& banco, const QString& usuario, const QString& senha);
+    // The same database, user and password as `outra`, for a second connection to it.
+    void copiarParametros(const TConexao& outra);
 
     // Opens with the current parameters; throws ErroBD with the database's message.
     void conectar();
@@ -40,6 +42,8 @@ public:
     // -wal, -shm or -journal), through whatever links or spelling: nothing of the program but
     // SQLite may open those.
     bool arquivoDoBanco(const QString& caminho) const;
+    // The same question for every embedded database the process holds open.
+    static bool arquivoDeBancoAberto(const QString& caminho);
 
     Tipo tipo() const { return tipo_; }
     bool sqlite() const { return tipo_ == Tipo::Sqlite; }
@@ -136,6 +140,3 @@ private:
     // one costs SQLite more than running it. Declared after comandos_, which they leave first.
     std::map<QString, std::unique_ptr<ComandoBD>> comandosEnviados_;
 };
-
-// The shared connection, created by the first call of ConectarBD and alive until the end.
-extern TConexao* BDWinthor;

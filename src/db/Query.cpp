@@ -485,10 +485,8 @@ void TQuery::ordenarPor(const QString& campo) {
     });
 }
 
-void TQuery::definirRotulo(const QString& campo, const QString& rotulo) {
-    rotulos_.insert(campo.toUpper(), rotulo);
-}
-
-QString TQuery::rotulo(const QString& campo) const {
-    return rotulos_.value(campo.toUpper(), campo.toUpper());
+TTabela TQuery::tabela() const {
+    if (!aberta_)
+        return {};
+    return {colunas_, linhas_resultado_};
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/Tabela.h"
+
 #include <QDate>
 #include <QHash>
 #include <QObject>
@@ -108,9 +110,9 @@ public:
     // Orders the fetched rows by one field, ascending and stable; navigation follows it.
     void ordenarPor(const QString& campo);
 
-    // Display labels of the fields, kept across reopenings.
-    void definirRotulo(const QString& campo, const QString& rotulo);
-    QString rotulo(const QString& campo) const;
+    // The result set as plain data (empty when closed), for whoever shows it elsewhere: another
+    // thread, a grid.
+    TTabela tabela() const;
 
     static QString comoTexto(const QVariant& valor);
     static double comoDouble(const QVariant& valor);
@@ -168,5 +170,4 @@ private:
     std::vector<QVariantList> linhas_resultado_;
     int linhaAtual_ = 0;
     int linhasAfetadas_ = 0;
-    QHash<QString, QString> rotulos_;
 };

@@ -4,10 +4,8 @@
 #include "engine/HistoricoExecucoes.h"
 
 #include "db/Conexao.h"
-#include "db/DataSource.h"
 #include "db/ErroBD.h"
 #include "db/Query.h"
-#include "engine/InterfaceTela.h"
 #include "engine/ItemPedido.h"
 #include "engine/Precisao.h"
 #include "engine/ResumoLiberacao.h"
@@ -114,66 +112,12 @@ const QStringList sqlConsultaPedidosExecucao = {
     "ORDER BY PEDIDO.SEQUENCIA",
 };
 
-struct Campo {
-    const char* nome;
-    const char* rotulo;
-};
-
-const Campo camposExecucoes[] = {
-    {"IDEXECUCAO", "EXECUÇÃO"},
-    {"DTINICIO", "INÍCIO"},
-    {"DTFIM", "FIM"},
-    {"MODO", "MODO"},
-    {"CODUSUARIO", "CÓD. USUÁRIO"},
-    {"USUARIO", "USUÁRIO"},
-    {"CONFIRMADA", "CONFIRMADA"},
-    {"ENCONTRADOS", "ENCONTRADOS"},
-    {"LIBERADOS", "LIBERADOS"},
-    {"COMCORTE", "COM CORTE"},
-    {"CANCELADOS", "CANCELADOS"},
-    {"IGNORADOS", "IGNORADOS"},
-    {"EMUSO", "EM USO"},
-    {"FALHARAM", "COM ERRO"},
-    {"ITENSCORTADOS", "ITENS CORTADOS"},
-    {"VLCORTADO", "VL. CORTADO"},
-    {"DURACAOMS", "DURAÇÃO (MS)"},
-    {"PRIMEIROERRO", "PRIMEIRO ERRO"},
-};
-
-const Campo camposLinhas[] = {
-    {"SEQUENCIA", "Nº"},
-    {"MOMENTO", "MOMENTO"},
-    {"TEXTO", "LINHA DO LOG DE EXECUÇÃO"},
-};
-
-const Campo camposPedidos[] = {
-    {"SEQUENCIA", "Nº"},          {"NUMPED", "NÚM. PEDIDO"},  {"CODCLI", "CÓD. CLIENTE"},
-    {"CLIENTE", "CLIENTE"},       {"RESULTADO", "RESULTADO"}, {"ITENSCORTADOS", "ITENS CORTADOS"},
-    {"VLCORTADO", "VL. CORTADO"}, {"ERRO", "ERRO"},
-};
-
-template <size_t N>
-TDataSource* novaFonte(QObject* dono, const char* nome, TQuery* query, const Campo (&campos)[N]) {
-    QStringList nomes;
-    for (const Campo& campo : campos) {
-        nomes << QString::fromUtf8(campo.nome);
-        query->definirRotulo(nomes.last(), QString::fromUtf8(campo.rotulo));
-    }
-    auto* fonte = new TDataSource(dono, query);
-    fonte->setObjectName(QString::fromUtf8(nome));
-    fonte->definirCampos(nomes);
-    return fonte;
-}
-
 // Oracle keeps 4000 bytes in a text column: a long database message is kept to what fits in
 // any character set.
 QString paraColuna(const QString& texto) {
     constexpr int maximo = 1000;
     return texto.size() <= maximo ? texto : texto.left(maximo - 3) + QStringLiteral("...");
 }
-
-TRegistroExecucao* registroAtivo = nullptr;
-TModoExecucao modoAutomatico = TModoExecucao::Automatico;
 
 // Whether the table is there (missing, or out of the user's reach, it is not); nothing known when
 // the connection was lost or a lock held the probe, so the next run probes again.
@@ -193,7 +137,7 @@ std::optional<bool> tabelaExiste(TQuery& confere) {
 // Probed outside any transaction: on a server a failed statement would end it.
 bool disponivel(std::optional<bool>& marca, TQuery& confere) {
     if (!marca) {
-        if (!BDWinthor || BDWinthor->emTransacao())
+        if (!confere.conexao() || confere.conexao()->emTransacao())
             return false;
         const std::optional<bool> existe = tabelaExiste(confere);
         if (!existe)
@@ -223,12 +167,6 @@ TDmdHistorico::TDmdHistorico(QObject* dono) : QObject(dono) {
     qryConsultaLinhasExecucao = novaQuery("qryConsultaLinhasExecucao", sqlConsultaLinhasExecucao);
     qryConsultaPedidosExecucao =
         novaQuery("qryConsultaPedidosExecucao", sqlConsultaPedidosExecucao);
-    dsrConsultaExecucoes =
-        novaFonte(this, "dsrConsultaExecucoes", qryConsultaExecucoes, camposExecucoes);
-    dsrConsultaLinhasExecucao =
-        novaFonte(this, "dsrConsultaLinhasExecucao", qryConsultaLinhasExecucao, camposLinhas);
-    dsrConsultaPedidosExecucao =
-        novaFonte(this, "dsrConsultaPedidosExecucao", qryConsultaPedidosExecucao, camposPedidos);
 }
 
 TQuery* TDmdHistorico::novaQuery(const char* nome, const QStringList& sql) {
@@ -238,37 +176,19 @@ TQuery* TDmdHistorico::novaQuery(const char* nome, const QStringList& sql) {
     return query;
 }
 
-void VincularHistorico(TDmdBD* dmd) {
-    auto* historico = dmd->findChild<TDmdHistorico*>(QString(), Qt::FindDirectChildrenOnly);
-    if (!historico)
-        historico = new TDmdHistorico(dmd);
-    for (TQuery* query : historico->findChildren<TQuery*>(Qt::FindDirectChildrenOnly))
-        query->setConexao(BDWinthor);
-    historico->explicacao.reset();
-    historico->execucoes.reset();
+void TDmdHistorico::vincular(TConexao* conexao) {
+    for (TQuery* query : findChildren<TQuery*>(Qt::FindDirectChildrenOnly))
+        query->setConexao(conexao);
+    explicacao.reset();
+    execucoes.reset();
 }
 
-TDmdHistorico* Historico() {
-    return DmdBD ? DmdBD->findChild<TDmdHistorico*>(QString(), Qt::FindDirectChildrenOnly)
-                 : nullptr;
+bool TDmdHistorico::explicacaoDisponivel() {
+    return disponivel(explicacao, *qryConfereExplicacao);
 }
 
-bool ExplicacaoDisponivel() {
-    TDmdHistorico* historico = Historico();
-    return historico && disponivel(historico->explicacao, *historico->qryConfereExplicacao);
-}
-
-bool HistoricoDisponivel() {
-    TDmdHistorico* historico = Historico();
-    return historico && disponivel(historico->execucoes, *historico->qryConfereExecucoes);
-}
-
-void DefinirModoAutomatico(TModoExecucao modo) {
-    modoAutomatico = modo;
-}
-
-TModoExecucao ModoDaExecucao(bool automatico) {
-    return automatico ? modoAutomatico : TModoExecucao::Manual;
+bool TDmdHistorico::historicoDisponivel() {
+    return disponivel(execucoes, *qryConfereExecucoes);
 }
 
 QString TextoModoExecucao(TModoExecucao modo) {
@@ -285,26 +205,22 @@ QString TextoModoExecucao(TModoExecucao modo) {
 
 // --- Runs ----------------------------------------------------------------------------------
 
-TRegistroExecucao::TRegistroExecucao(TModoExecucao modo, double matricula, int encontrados)
-    : id_(QUuid::createUuid().toString(QUuid::WithoutBraces)),
+TRegistroExecucao::TRegistroExecucao(TDmdBD& dmd, TModoExecucao modo, double matricula,
+                                     int encontrados)
+    : dmd_(dmd), id_(QUuid::createUuid().toString(QUuid::WithoutBraces)),
       inicio_(QDateTime::currentDateTime()), modo_(modo), matricula_(matricula),
       encontrados_(encontrados) {
-    registroAtivo = this;
+    dmd_.definirRegistroAtivo(this);
 }
 
 TRegistroExecucao::~TRegistroExecucao() {
-    if (registroAtivo == this)
-        registroAtivo = nullptr;
+    if (dmd_.registroAtivo() == this)
+        dmd_.definirRegistroAtivo(nullptr);
 }
 
 void TRegistroExecucao::coletar(const QString& texto) {
     if (coletando_)
         linhas_.emplace_back(QDateTime::currentDateTime(), texto);
-}
-
-void ColetarLinhaExecucao(const QString& texto) {
-    if (registroAtivo)
-        registroAtivo->coletar(texto);
 }
 
 namespace {
@@ -333,31 +249,32 @@ QString codigoModo(TModoExecucao modo) {
 
 void TRegistroExecucao::encerrar(const TResumoLiberacao& resumo, const QString& erroExecucao) {
     coletando_ = false;
-    if (registroAtivo == this)
-        registroAtivo = nullptr;
-    if (!BDWinthor || BDWinthor->emTransacao())
+    if (dmd_.registroAtivo() == this)
+        dmd_.definirRegistroAtivo(nullptr);
+    TConexao& conexao = *dmd_.BDWinthor;
+    if (conexao.emTransacao())
         return;
     try {
-        if (!HistoricoDisponivel())
+        if (!dmd_.historico().historicoDisponivel())
             return;
-        BDWinthor->iniciarTransacao();
+        conexao.iniciarTransacao();
         gravar(resumo, erroExecucao.isEmpty() ? primeiroErroDe(resumo) : erroExecucao);
-        BDWinthor->confirmar();
+        conexao.confirmar();
     } catch (const ErroBD& erro) {
         QString mensagem = erro.mensagem();
         try {
-            if (BDWinthor->emTransacao())
-                BDWinthor->desfazer();
+            if (conexao.emTransacao())
+                conexao.desfazer();
         } catch (const ErroBD& desfazer) {
             mensagem += QStringLiteral("\r") + desfazer.mensagem();
         }
-        RegistrarLogExecucao(QStringLiteral("Aviso: o histórico desta execução não foi gravado: ") +
-                             mensagem);
+        dmd_.RegistrarLogExecucao(
+            QStringLiteral("Aviso: o histórico desta execução não foi gravado: ") + mensagem);
     }
 }
 
 void TRegistroExecucao::gravar(const TResumoLiberacao& resumo, const QString& primeiroErro) {
-    TDmdHistorico& historico = *Historico();
+    TDmdHistorico& historico = dmd_.historico();
     TQuery& execucao = *historico.qryRegistraExecucao;
     const QDateTime fim = QDateTime::currentDateTime();
     execucao.fechar();
@@ -443,11 +360,11 @@ TExplicacaoCorte explicacaoDaLinha(const TQuery& consulta, int linha) {
 
 } // namespace
 
-std::optional<std::vector<TExplicacaoCorte>> ConsultarExplicacaoCorte(double numeroPedido,
-                                                                      double produto) {
-    if (!ExplicacaoDisponivel())
+std::optional<std::vector<TExplicacaoCorte>>
+TDmdHistorico::ConsultarExplicacaoCorte(double numeroPedido, double produto) {
+    if (!explicacaoDisponivel())
         return std::nullopt;
-    TQuery& consulta = *Historico()->qryConsultaExplicacoes;
+    TQuery& consulta = *qryConsultaExplicacoes;
     consulta.fechar();
     consulta.paramDouble(QStringLiteral("NUMPED"), numeroPedido);
     consulta.paramDouble(QStringLiteral("CODPROD"), produto);
@@ -474,8 +391,8 @@ std::optional<std::vector<TExplicacaoCorte>> ConsultarExplicacaoCorte(double num
     return explicacoes;
 }
 
-int ConsultarExecucoes(QDate dataInicial, QDate dataFinal) {
-    TQuery& consulta = *Historico()->qryConsultaExecucoes;
+TTabela TDmdHistorico::ConsultarExecucoes(QDate dataInicial, QDate dataFinal) {
+    TQuery& consulta = *qryConsultaExecucoes;
     consulta.fechar();
     consulta.paramData(QStringLiteral("DTINICIAL"), dataInicial);
     consulta.paramData(QStringLiteral("DTFINAL"), dataFinal);
@@ -484,17 +401,15 @@ int ConsultarExecucoes(QDate dataInicial, QDate dataFinal) {
                         TextoModoExecucao(TModoExecucao::Automatico));
     consulta.paramTexto(QStringLiteral("MODOMANUAL"), TextoModoExecucao(TModoExecucao::Manual));
     consulta.abrir();
-    consulta.primeiro();
-    return consulta.quantidadeLinhas();
+    return consulta.tabela();
 }
 
-void ConsultarDetalhesExecucao(const QString& idExecucao) {
-    TDmdHistorico& historico = *Historico();
-    for (TQuery* consulta :
-         {historico.qryConsultaLinhasExecucao, historico.qryConsultaPedidosExecucao}) {
-        consulta->fechar();
-        consulta->paramTexto(QStringLiteral("IDEXECUCAO"), idExecucao);
-        consulta->abrir();
-        consulta->primeiro();
-    }
+TDetalhesExecucao TDmdHistorico::ConsultarDetalhesExecucao(const QString& idExecucao) {
+    const auto abrir = [&](TQuery& consulta) {
+        consulta.fechar();
+        consulta.paramTexto(QStringLiteral("IDEXECUCAO"), idExecucao);
+        consulta.abrir();
+        return consulta.tabela();
+    };
+    return {abrir(*qryConsultaLinhasExecucao), abrir(*qryConsultaPedidosExecucao)};
 }

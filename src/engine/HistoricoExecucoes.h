@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/Tabela.h"
 #include "engine/ExplicacaoCorte.h"
 
 #include <QDate>
@@ -10,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-class TDataSource;
+class TConexao;
 class TDmdBD;
 class TQuery;
 struct TResumoLiberacao;
@@ -18,8 +19,14 @@ struct TResumoLiberacao;
 // Who started a run, as the history records it.
 enum class TModoExecucao { Manual, Automatico, Servico };
 
-// The history's statements and data sources: the cut explanations and the runs with their lines
-// and orders. A child of the data module, bound to the same connection.
+// The lines and the orders of one run.
+struct TDetalhesExecucao {
+    TTabela linhas;
+    TTabela pedidos;
+};
+
+// The history's statements: the cut explanations and the runs with their lines and orders. A
+// child of the engine, on the same connection.
 class TDmdHistorico : public QObject {
     Q_OBJECT
 
@@ -37,9 +44,21 @@ public:
     TQuery* qryConsultaLinhasExecucao;
     TQuery* qryConsultaPedidosExecucao;
 
-    TDataSource* dsrConsultaExecucoes;
-    TDataSource* dsrConsultaLinhasExecucao;
-    TDataSource* dsrConsultaPedidosExecucao;
+    // Binds the statements to the connection and forgets what was probed on the one before.
+    void vincular(TConexao* conexao);
+
+    // The tables of our own an older installation may lack; each probed once per connection,
+    // never inside a transaction (on a server a failed probe there would end the transaction).
+    bool explicacaoDisponivel();
+    bool historicoDisponivel();
+
+    // The cut explanations of an order's item, from the last run that cut it (an order is cut
+    // once in practice); nullopt when this database has no explanation table.
+    std::optional<std::vector<TExplicacaoCorte>> ConsultarExplicacaoCorte(double numeroPedido,
+                                                                          double produto);
+    // The runs started between the two dates, newest first.
+    TTabela ConsultarExecucoes(QDate dataInicial, QDate dataFinal);
+    TDetalhesExecucao ConsultarDetalhesExecucao(const QString& idExecucao);
 
     // Whether the tables exist, probed once per connection (nullopt: not probed yet).
     std::optional<bool> explicacao;
@@ -49,28 +68,13 @@ private:
     TQuery* novaQuery(const char* nome, const QStringList& sql);
 };
 
-// Binds the history's statements to the shared connection and forgets what was probed on the
-// connection before; creates the history module under the data module on first use.
-void VincularHistorico(TDmdBD* dmd);
-
-// The history module of the program's data module (nullptr before VincularHistorico).
-TDmdHistorico* Historico();
-
-// The tables of our own an older installation may lack; each probed once per connection, never
-// inside a transaction (on a server a failed probe there would end the transaction).
-bool ExplicacaoDisponivel();
-bool HistoricoDisponivel();
-
-// How the automatic runs of this program are recorded: the service says so at its start.
-void DefinirModoAutomatico(TModoExecucao modo);
-TModoExecucao ModoDaExecucao(bool automatico);
 QString TextoModoExecucao(TModoExecucao modo);
 
 // One release run as it goes: its identity, its start and the execution-log lines written
 // while it lives. encerrar() keeps it in the history.
 class TRegistroExecucao {
 public:
-    TRegistroExecucao(TModoExecucao modo, double matricula, int encontrados);
+    TRegistroExecucao(TDmdBD& dmd, TModoExecucao modo, double matricula, int encontrados);
     ~TRegistroExecucao();
     TRegistroExecucao(const TRegistroExecucao&) = delete;
     TRegistroExecucao& operator=(const TRegistroExecucao&) = delete;
@@ -89,6 +93,7 @@ public:
 private:
     void gravar(const TResumoLiberacao& resumo, const QString& primeiroErro);
 
+    TDmdBD& dmd_;
     QString id_;
     QDateTime inicio_;
     TModoExecucao modo_;
@@ -97,16 +102,3 @@ private:
     std::vector<std::pair<QDateTime, QString>> linhas_;
     bool coletando_ = true;
 };
-
-// Hands an execution-log line to the run being recorded, if any.
-void ColetarLinhaExecucao(const QString& texto);
-
-// The cut explanations of an order's item, from the last run that cut it (an order is cut once
-// in practice); nullopt when this database has no explanation table.
-std::optional<std::vector<TExplicacaoCorte>> ConsultarExplicacaoCorte(double numeroPedido,
-                                                                      double produto);
-
-// Opens the runs started between the two dates (newest first) and returns how many.
-int ConsultarExecucoes(QDate dataInicial, QDate dataFinal);
-// Opens the lines and the orders of one run.
-void ConsultarDetalhesExecucao(const QString& idExecucao);

@@ -91,21 +91,21 @@ std::vector<TItemPedido> lerItens(TQuery& itens, bool porQuantidade) {
 
 } // namespace
 
-std::vector<TItemPedido> LerItensPedido(double numeroPedido, bool porQuantidade) {
-    AbrirItensPedido(numeroPedido);
-    return lerItens(*DmdBD->qryItensPedido, porQuantidade);
+std::vector<TItemPedido> LerItensPedido(TDmdBD& dmd, double numeroPedido, bool porQuantidade) {
+    dmd.AbrirItensPedido(numeroPedido);
+    return lerItens(*dmd.qryItensPedido, porQuantidade);
 }
 
 // Read row by row, with no result set in between: the release reads one order's items per order.
 // In ascending quantity as an open result is ordered (a null quantity first, ties as read).
-std::vector<TItemPedido> LerItensSolicitados() {
+std::vector<TItemPedido> LerItensSolicitados(TDmdBD& dmd) {
     struct TLido {
         TItemPedido item;
         bool quantidadeNula;
     };
     std::vector<TLido> lidos;
     std::optional<TColunasItem> colunas;
-    DmdBD->qryItensPedido->percorrer([&](const TQuery::Linha& linha) {
+    dmd.qryItensPedido->percorrer([&](const TQuery::Linha& linha) {
         if (!colunas)
             colunas.emplace(linha);
         lidos.push_back({colunas->ler(linha), linha.nulo(colunas->quantidade)});

@@ -1,5 +1,7 @@
 #pragma once
 
+class TDmdBD;
+
 #include <QHash>
 #include <QString>
 #include <QVariant>
@@ -57,9 +59,9 @@ struct TItemPedido {
 
 // Opens the item read of an order and returns its rows; in ascending quantity when asked, the
 // open result then being ordered that way too.
-std::vector<TItemPedido> LerItensPedido(double numeroPedido, bool porQuantidade);
-// The item read sent ahead by SolicitarPedido, in ascending quantity.
-std::vector<TItemPedido> LerItensSolicitados();
+std::vector<TItemPedido> LerItensPedido(TDmdBD& dmd, double numeroPedido, bool porQuantidade);
+// The item read sent ahead by TDmdBD::SolicitarPedido, in ascending quantity.
+std::vector<TItemPedido> LerItensSolicitados(TDmdBD& dmd);
 
 // Whether some product of the order asks, over all its rows, more than its defined available
 // stock: the need-cut test of the search's statement, on rows already read.

@@ -1,13 +1,11 @@
 #include "engine/uDmdBD.h"
 
 #include "db/Conexao.h"
-#include "db/DataSource.h"
 #include "db/ErroBD.h"
 #include "db/Query.h"
-#include "engine/HistoricoExecucoes.h"
-#include "engine/InterfaceTela.h"
 #include "engine/ItemPedido.h"
 #include "engine/Precisao.h"
+#include "engine/ResumoLiberacao.h"
 #include "engine/uDmdBDSql.h"
 
 #include <QDateTime>
@@ -16,96 +14,9 @@
 #include <QRegularExpression>
 #include <algorithm>
 
-TDmdBD* DmdBD = nullptr;
-
 using namespace TextosSql;
 
 namespace {
-
-// --- Result columns and display labels ---------------------------------------------------
-
-struct Campo {
-    const char* nome;
-    const char* rotulo; // nullptr: no label of its own
-};
-
-const Campo camposPesquisaPedidos[] = {
-    {"CODFILIAL", "CÓD. FILIAL"},
-    {"NUMPED", "NÚM. PEDIDO"},
-    {"VLTOTAL", "VALOR TOTAL"},
-    {"CODCLI", "CÓD. CLIENTE"},
-    {"CLIENTE", nullptr},
-    {"CODUSUR", "CÓD. RCA"},
-    {"NOME", "RCA"},
-    {"SEM_ESTOQUE", "QTD. PRODUTOS SEM ESTOQUE"},
-    {"DATA", nullptr},
-    {"DTLIBERAORVA", nullptr},
-    {"NUMCAR", nullptr},
-    {"CODEMITENTE", nullptr},
-};
-
-const Campo camposConsultaLogCabecalho[] = {
-    {"NUMPED", "NÚM. PEDIDO"},
-    {"DATA", "DATA LIBERAÇÃO"},
-    {"CODUSUARIO", "CÓD. USUÁRIO"},
-    {"USUARIO", "USUÁRIO"},
-    {"CODCLI", "CÓD. CLIENTE"},
-    {"CLIENTE", nullptr},
-    {"CORTE", "TEVE CORTE"},
-    {"VLTOTALANTES", "VL. TOTAL ANTES"},
-    {"VLTOTALDEPOIS", "VL. TOTAL DEPOIS"},
-    {"VLTABELAANTES", "VL. TABELA ANTES"},
-    {"VLTABELADEPOIS", "VL. TABELA DEPOIS"},
-    {"VLATENDANTES", "VL. ATEND. ANTES"},
-    {"VLATENDDEPOIS", "VL. ATEND, DEPOIS"},
-    {"VLCUSTOREPANTES", "VL. CUSTO REP, ANTES"},
-    {"VLCUSTOREPDEPOIS", "VL. CUSTO REP, DEPOIS"},
-    {"VLCUSTOCONTANTES", "VL. CUSTO CONT. ANTES"},
-    {"VLCUSTOCONTDEPOIS", "VL. CUSTO CONT. DEPOIS"},
-    {"VLCUSTOREALANTES", "VL. CUSTO REAL ANTES"},
-    {"VLCUSTOREALDEPOIS", "VL. CUSTO REAL DEPOIS"},
-    {"VLCUSTOFINANTES", "VL. CUSTO FIN. ANTES"},
-    {"VLCUSTOFINDEPOIS", "VL. CUSTO FIN. DEPOIS"},
-    {"NUMITENSANTES", "NÚM. ITENS ANTES"},
-    {"NUMITENSDEPOIS", "NÚM. ITENS DEPOIS"},
-    {"TOTPESOANTES", "TOT. PESO ANTES"},
-    {"TOTPESODEPOIS", "TOT. PESO DEPOIS"},
-};
-
-const Campo camposConsultaLogItem[] = {
-    {"NUMPED", "NÚM. PEDIDO"},
-    {"CODPROD", "CÓD. PRODUTO"},
-    {"PRODUT", "PRODUTO"},
-    {"QTPEDANTES", "QTD. ANTES"},
-    {"QTPEDDEPOIS", "QTD. DEPOIS"},
-    {"PVENDAPED", "P. VENDA"},
-    {"PTABELAPED", "P. TABELA"},
-    {"VLCUSTOREPPED", "VL. CUSTO REP."},
-    {"VLCUSTOREALPED", "VL. CUSTO REAL"},
-    {"VLCUSTOFINPED", "VL CUSTO FIN."},
-    {"QTESTGER", "QTD. ESTOQUE GERENCIAL"},
-    {"QTRESERV", "QTD. ESTOQUE RESERVADO"},
-    {"QTBLOQUEADA", "QTD. ESTOQUE BLOQUEADO"},
-    {"QTPENDENTE", "QTD. ESTOQUE PENDENTE"},
-    {"QTINDENIZ", "QTD. ESTOQUE AVARIA"},
-    {"QTDISPONIVEL", "QTD. ESTOQUE DISPONÍVEL"},
-};
-
-// Labels go on the query's fields; the data source shows them as its column titles and keeps
-// its columns while the query is closed.
-template <size_t N>
-TDataSource* novaFonte(QObject* dono, const char* nome, TQuery* query, const Campo (&campos)[N]) {
-    QStringList nomes;
-    for (const Campo& campo : campos) {
-        nomes << QString::fromUtf8(campo.nome);
-        if (campo.rotulo)
-            query->definirRotulo(nomes.last(), QString::fromUtf8(campo.rotulo));
-    }
-    auto* fonte = new TDataSource(dono, query);
-    fonte->setObjectName(QString::fromUtf8(nome));
-    fonte->definirCampos(nomes);
-    return fonte;
-}
 
 QStringList comMarcaTrocada(QStringList texto, const QString& marca, const QString& valor) {
     texto.replaceInStrings(marca, valor);
@@ -124,12 +35,6 @@ void definirTextosDaConexao(TDmdBD& dmd, const TConexao& conexao) {
                         conexao.filtroIdentidadeLinha(QStringLiteral(":IDLINHA"))));
 }
 
-TDmdBD& modulo() {
-    if (!DmdBD)
-        throw ErroBD(QStringLiteral("O módulo de dados não foi criado."));
-    return *DmdBD;
-}
-
 void adicionarLinhas(TQuery& query, const QStringList& linhas) {
     for (const QString& linha : linhas)
         query.adicionarLinha(linha);
@@ -140,6 +45,12 @@ void adicionarFiltro(TQuery& query, double valor, const char* linha, const char*
         return;
     query.adicionarLinha(QString::fromUtf8(linha));
     query.paramDouble(QString::fromUtf8(parametro), valor);
+}
+
+void abrirPorPedido(TQuery& query, double numeroPedido) {
+    query.fechar();
+    query.paramDouble(QStringLiteral("NUMPED"), numeroPedido);
+    query.abrir();
 }
 
 void adicionarFiltroData(TQuery& query, QDate data, const char* linha, const char* parametro) {
@@ -153,20 +64,18 @@ void adicionarFiltroData(TQuery& query, QDate data, const char* linha, const cha
 
 // --- The data module ------------------------------------------------------------------
 
-TDmdBD::TDmdBD(QObject* dono) : QObject(dono) {
+TDmdBD::TDmdBD(TConexao* conexao, QObject* dono)
+    : QObject(dono), BDWinthor(conexao), historico_(new TDmdHistorico(this)) {
     setObjectName(QStringLiteral("DmdBD"));
     qryPesquisaPedidos = novaQuery("qryPesquisaPedidos");
-    qryPedidoPrecisaCorte = novaQuery("qryPedidoPrecisaCorte", sqlPedidoPrecisaCorte);
     qryItensPedido = novaQuery("qryItensPedido");
     qryConferePedidoPendente =
         novaQuery("qryConferePedidoPendente", textoConferePedidoPendente({}));
     qryConferePedidoEmUso = novaQuery("qryConferePedidoEmUso", sqlConferePedidoPendente);
     qryEstoqueLivre = novaQuery("qryEstoqueLivre", textoEstoqueLivre({}));
-    qryTotaisPedido = novaQuery("qryTotaisPedido", sqlTotaisPedido);
     qryRegistraLogPedido = novaQuery("qryRegistraLogPedido", textoRegistraLogPedido());
     qryAtualizaLogPedido = novaQuery("qryAtualizaLogPedido", textoAtualizaLogPedido());
     qryRegistraLogItem = novaQuery("qryRegistraLogItem", sqlRegistraLogItem);
-    qryRegistraLogItensPedido = novaQuery("qryRegistraLogItensPedido", sqlRegistraLogItensPedido);
     qryConsultaLogCabecalho = novaQuery("qryConsultaLogCabecalho");
     qryConsultaLogItem = novaQuery("qryConsultaLogItem", sqlConsultaLogItem);
     qryInserePCCORTEI = novaQuery("qryInserePCCORTEI", sqlInserePCCORTEI);
@@ -180,14 +89,10 @@ TDmdBD::TDmdBD(QObject* dono) : QObject(dono) {
     qryDeletarItensSemQuantidade =
         novaQuery("qryDeletarItensSemQuantidade", sqlDeletarItensSemQuantidade);
     qryCancelarPedidoSemItens = novaQuery("qryCancelarPedidoSemItens", sqlCancelarPedidoSemItens);
-
-    dsrPesquisaPedidos =
-        novaFonte(this, "dsrPesquisaPedidos", qryPesquisaPedidos, camposPesquisaPedidos);
-    dsrConsultaLogCabecalho = novaFonte(this, "dsrConsultaLogCabecalho", qryConsultaLogCabecalho,
-                                        camposConsultaLogCabecalho);
-    dsrConsultaLogItem =
-        novaFonte(this, "dsrConsultaLogItem", qryConsultaLogItem, camposConsultaLogItem);
+    VincularConexao();
 }
+
+TDmdBD::~TDmdBD() = default;
 
 TQuery* TDmdBD::novaQuery(const char* nome, const QStringList& sql) {
     auto* query = new TQuery(this);
@@ -197,19 +102,19 @@ TQuery* TDmdBD::novaQuery(const char* nome, const QStringList& sql) {
     return query;
 }
 
-void VincularConexao(TDmdBD* dmd) {
-    for (TQuery* query : dmd->findChildren<TQuery*>(Qt::FindDirectChildrenOnly))
+void TDmdBD::VincularConexao() {
+    for (TQuery* query : findChildren<TQuery*>(Qt::FindDirectChildrenOnly))
         query->setConexao(BDWinthor);
     if (BDWinthor)
-        definirTextosDaConexao(*dmd, *BDWinthor);
-    VincularHistorico(dmd);
+        definirTextosDaConexao(*this, *BDWinthor);
+    historico_->vincular(BDWinthor);
 }
 
 // --- Pending-order search and stock reads ------------------------------------------------
 
-int PesquisarPedidos(QDate dataInicial, QDate dataFinal, double numeroPedido, double codigoCliente,
-                     double codigoRca) {
-    TQuery& pesquisa = *modulo().qryPesquisaPedidos;
+int TDmdBD::PesquisarPedidos(QDate dataInicial, QDate dataFinal, double numeroPedido,
+                             double codigoCliente, double codigoRca) {
+    TQuery& pesquisa = *qryPesquisaPedidos;
     pesquisa.fechar();
     pesquisa.limparSQL();
     pesquisa.limparParametros();
@@ -227,47 +132,45 @@ int PesquisarPedidos(QDate dataInicial, QDate dataFinal, double numeroPedido, do
     return pesquisa.quantidadeLinhas();
 }
 
-void AbrirPorPedido(TQuery& query, double numeroPedido) {
-    query.fechar();
-    query.paramDouble(QStringLiteral("NUMPED"), numeroPedido);
-    query.abrir();
+int TDmdBD::PesquisarPedidos(const TFiltroPedidos& filtro) {
+    return PesquisarPedidos(filtro.dataInicial, filtro.dataFinal, filtro.numeroPedido,
+                            filtro.codigoCliente, filtro.codigoRca);
 }
 
-bool PedidoPrecisaCorte(double numeroPedido) {
-    AbrirPorPedido(*modulo().qryPedidoPrecisaCorte, numeroPedido);
-    return !modulo().qryPedidoPrecisaCorte->fim();
+TTabela TDmdBD::pedidosPesquisados() const {
+    return qryPesquisaPedidos->tabela();
 }
 
-void SolicitarPedido(double numeroPedido) {
-    for (TQuery* query : {modulo().qryConferePedidoPendente, modulo().qryItensPedido}) {
+void TDmdBD::SolicitarPedido(double numeroPedido) {
+    for (TQuery* query : {qryConferePedidoPendente, qryItensPedido}) {
         query->fechar();
         query->paramDouble(QStringLiteral("NUMPED"), numeroPedido);
         query->solicitar();
     }
 }
 
-TConferenciaPedido ConferirPedido() {
-    TQuery& confere = *modulo().qryConferePedidoPendente;
+TDmdBD::TConferenciaPedido TDmdBD::ConferirPedido() {
+    TQuery& confere = *qryConferePedidoPendente;
     confere.abrir();
     if (confere.quantidadeLinhas() == 0)
         return {};
     return {true, TQuery::comoDouble(confere.valor(0, 1))};
 }
 
-bool PedidoEmUsoPorOutraSessao(double numeroPedido) {
-    if (!BDWinthor || BDWinthor->clausulaTravaLinhas().isEmpty())
+bool TDmdBD::PedidoEmUsoPorOutraSessao(double numeroPedido) {
+    if (BDWinthor->clausulaTravaLinhas().isEmpty())
         return false;
-    AbrirPorPedido(*modulo().qryConferePedidoEmUso, numeroPedido);
-    return modulo().qryConferePedidoEmUso->quantidadeLinhas() > 0;
+    abrirPorPedido(*qryConferePedidoEmUso, numeroPedido);
+    return qryConferePedidoEmUso->quantidadeLinhas() > 0;
 }
 
-bool EstoqueEmUsoPorOutraSessao(const QString& filial, double produto) {
-    if (!BDWinthor || BDWinthor->clausulaTravaLinhas().isEmpty())
+bool TDmdBD::EstoqueEmUsoPorOutraSessao(const QString& filial, double produto) {
+    if (BDWinthor->clausulaTravaLinhas().isEmpty())
         return false;
     // The lock the probe takes goes with its savepoint: the run holds no row it does not write.
     static const QString ponto = QStringLiteral("SONDAESTOQUE");
     BDWinthor->criarPontoSalvamento(ponto);
-    TQuery& livre = *modulo().qryEstoqueLivre;
+    TQuery& livre = *qryEstoqueLivre;
     livre.fechar();
     livre.paramTexto(QStringLiteral("CODFILIAL"), filial);
     livre.paramDouble(QStringLiteral("CODPROD"), produto);
@@ -279,41 +182,15 @@ bool EstoqueEmUsoPorOutraSessao(const QString& filial, double produto) {
     return emUso;
 }
 
-void AbrirItensPedido(double numeroPedido) {
-    AbrirPorPedido(*modulo().qryItensPedido, numeroPedido);
+void TDmdBD::AbrirItensPedido(double numeroPedido) {
+    abrirPorPedido(*qryItensPedido, numeroPedido);
 }
 
 // --- Release log -------------------------------------------------------------------------
 
-void RegistrarLogPedido(double numeroPedido, double matriculaOperador) {
-    TQuery& insere = *modulo().qryRegistraLogPedido;
-    insere.fechar();
-    insere.paramDouble(QStringLiteral("NUMPED"), numeroPedido);
-    insere.paramDouble(QStringLiteral("CODUSUARIO"), matriculaOperador);
-    insere.executar();
-}
-
-void AtualizarLogPedido(bool corte, double numeroPedido) {
-    TQuery& atualiza = *modulo().qryAtualizaLogPedido;
-    atualiza.paramTexto(QStringLiteral("CORTE"), corte ? QStringLiteral("S") : QStringLiteral("N"));
-    ExecutarPorPedido(atualiza, numeroPedido);
-    if (!corte)
-        RegistrarLogItensSemCorte(numeroPedido);
-}
-
-void RegistrarLogItensSemCorte(double numeroPedido) {
-    ExecutarPorPedido(*modulo().qryRegistraLogItensPedido, numeroPedido);
-}
-
-void ExecutarPorPedido(TQuery& query, double numeroPedido) {
-    query.fechar();
-    query.paramDouble(QStringLiteral("NUMPED"), numeroPedido);
-    query.executar();
-}
-
-int ConsultarLogPedidos(QDate dataInicial, QDate dataFinal, double numeroPedido,
-                        double codigoCliente, double codigoRca) {
-    TQuery& consulta = *modulo().qryConsultaLogCabecalho;
+TTabela TDmdBD::ConsultarLogPedidos(QDate dataInicial, QDate dataFinal, double numeroPedido,
+                                    double codigoCliente, double codigoRca) {
+    TQuery& consulta = *qryConsultaLogCabecalho;
     consulta.fechar();
     consulta.limparSQL();
     consulta.limparParametros();
@@ -325,16 +202,17 @@ int ConsultarLogPedidos(QDate dataInicial, QDate dataFinal, double numeroPedido,
     adicionarFiltro(consulta, codigoRca, "AND PCPEDC.CODUSUR = :CODUSUR", "CODUSUR");
     consulta.adicionarLinha(QStringLiteral("ORDER BY LOG.DATA"));
     consulta.abrir();
-    consulta.primeiro();
-    return consulta.quantidadeLinhas();
+    return consulta.tabela();
 }
 
-void ConsultarLogItens(double numeroPedido) {
-    TQuery& consulta = *modulo().qryConsultaLogItem;
-    AbrirPorPedido(consulta, numeroPedido);
-    consulta.primeiro();
-    if (TelaExecucao)
-        TelaExecucao->mostrarLogItens();
+TTabela TDmdBD::ConsultarLogPedidos(const TFiltroLog& filtro) {
+    return ConsultarLogPedidos(filtro.dataInicial, filtro.dataFinal, filtro.numeroPedido,
+                               filtro.codigoCliente, filtro.codigoRca);
+}
+
+TTabela TDmdBD::ConsultarLogItens(double numeroPedido) {
+    abrirPorPedido(*qryConsultaLogItem, numeroPedido);
+    return qryConsultaLogItem->tabela();
 }
 
 namespace {
@@ -354,21 +232,15 @@ QString FormatarMomentoLog(const QDateTime& momento) {
     return local.toString(momento, formatoMomentoLog(local));
 }
 
-void RegistrarLogExecucao(const QString& texto) {
-    ColetarLinhaExecucao(texto);
-    if (!TelaExecucao)
-        return;
-    // A run writes thousands of lines a second: the stamp is formatted once per second.
-    static qint64 segundoAnterior = -1;
-    static QString localAnterior;
-    static QString carimbo;
+void TDmdBD::RegistrarLogExecucao(const QString& texto) {
+    if (registroAtivo_)
+        registroAtivo_->coletar(texto);
     const QDateTime agora = QDateTime::currentDateTime();
     const QString local = QLocale().name();
-    if (agora.toSecsSinceEpoch() != segundoAnterior || local != localAnterior) {
-        carimbo = FormatarMomentoLog(agora) + QStringLiteral(": ");
-        segundoAnterior = agora.toSecsSinceEpoch();
-        localAnterior = local;
+    if (agora.toSecsSinceEpoch() != segundoCarimbo_ || local != localCarimbo_) {
+        carimbo_ = FormatarMomentoLog(agora) + QStringLiteral(": ");
+        segundoCarimbo_ = agora.toSecsSinceEpoch();
+        localCarimbo_ = local;
     }
-    TelaExecucao->adicionarLinhaLog(carimbo + texto);
-    TelaExecucao->processarEventos();
+    emit linhaExecucao(carimbo_ + texto);
 }

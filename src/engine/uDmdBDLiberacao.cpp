@@ -5,7 +5,6 @@
 #include "db/ErroBD.h"
 #include "db/Query.h"
 #include "engine/HistoricoExecucoes.h"
-#include "engine/InterfaceTela.h"
 #include "engine/ItemPedido.h"
 #include "engine/ResumoLiberacao.h"
 #include "engine/uDmdBD.h"
@@ -113,6 +112,7 @@ std::vector<TPedidoPesquisado> pedidosNaOrdemDaLiberacao(const TQuery& pesquisa)
 }
 
 struct TContextoExecucao {
+    TDmdBD& dmd;
     double matricula = 0;
     double codigoRotina = 0;
     // A preview writes no execution-log line: everything it does is rolled back.
@@ -123,7 +123,7 @@ struct TContextoExecucao {
 
 void registrar(const TContextoExecucao& contexto, const QString& texto) {
     if (!contexto.simulacao)
-        RegistrarLogExecucao(texto);
+        contexto.dmd.RegistrarLogExecucao(texto);
 }
 
 // What stock covers: all of it, what is available, or nothing.
@@ -146,8 +146,8 @@ TPedidoLiberado desfechoDe(const TPedidoPesquisado& pedido, TDesfechoPedido desf
 enum class TEtapa : qint64 { Conferencia, Corte, Cabecalho, Liberacao };
 constexpr qint64 etapasPorPedido = 4;
 
-void iniciarEtapa(size_t indice, TEtapa etapa) {
-    BDWinthor->definirEtiqueta(qint64(indice) * etapasPorPedido + qint64(etapa));
+void iniciarEtapa(TConexao& conexao, size_t indice, TEtapa etapa) {
+    conexao.definirEtiqueta(qint64(indice) * etapasPorPedido + qint64(etapa));
 }
 
 // One order as the run sent it. Its lines and outcome wait for the database's answer to its
@@ -287,7 +287,7 @@ void enviarPorPedido(TQuery& query, double numeroPedido) {
 
 // The values every order of the run shares, bound once.
 void vincularValoresDaExecucao(const TContextoExecucao& contexto) {
-    TDmdBD& dmd = *DmdBD;
+    TDmdBD& dmd = contexto.dmd;
     dmd.qryRegistraLogPedido->paramDouble(parametro::CODUSUARIO, contexto.matricula);
     dmd.qryAtualizarCabecalhoPedido->paramDouble(parametro::CODUSUARIO, contexto.matricula);
     dmd.qryCancelarPedidoSemItens->paramDouble(parametro::CODUSUARIO, contexto.matricula);
@@ -300,20 +300,20 @@ void vincularValoresDaExecucao(const TContextoExecucao& contexto) {
 
 // The order's writes, step by step, each statement once: they need no answer before the next
 // order is read, so a server receives them together with that read.
-void enviarEscritas(const TPedidoPesquisado& pedido, size_t indice,
+void enviarEscritas(TDmdBD& dmd, const TPedidoPesquisado& pedido, size_t indice,
                     const TEscritasPedido& escritas) {
-    TDmdBD& dmd = *DmdBD;
+    TConexao& conexao = *dmd.BDWinthor;
     if (escritas.cortes.linhas > 0) {
-        iniciarEtapa(indice, TEtapa::Corte);
+        iniciarEtapa(conexao, indice, TEtapa::Corte);
         enviarLote(*dmd.qryInserePCCORTEI, escritas.cortes);
         enviarLote(*dmd.qryCorteItemPedido, escritas.cortesItens);
-        iniciarEtapa(indice, TEtapa::Cabecalho);
+        iniciarEtapa(conexao, indice, TEtapa::Cabecalho);
         enviarPorPedido(*dmd.qryDeletarItensSemQuantidade, pedido.numero);
         dmd.qryAtualizarCabecalhoPedido->paramDouble(parametro::VLCORTE, escritas.valorCorte);
         enviarPorPedido(*dmd.qryAtualizarCabecalhoPedido, pedido.numero);
         enviarPorPedido(*dmd.qryCancelarPedidoSemItens, pedido.numero);
     }
-    iniciarEtapa(indice, TEtapa::Liberacao);
+    iniciarEtapa(conexao, indice, TEtapa::Liberacao);
     enviarLote(*dmd.qryReservarEstoqueItem, escritas.reservas);
     enviarPorPedido(*dmd.qryLiberarPedido, pedido.numero);
     enviarPorPedido(*dmd.qryLiberarItens, pedido.numero);
@@ -323,7 +323,7 @@ void enviarEscritas(const TPedidoPesquisado& pedido, size_t indice,
     enviarPorPedido(*dmd.qryAtualizaLogPedido, pedido.numero);
     enviarLote(*dmd.qryRegistraLogItem, escritas.logItens);
     if (escritas.explicacoes.linhas > 0)
-        enviarLote(*Historico()->qryRegistraExplicacaoCorte, escritas.explicacoes);
+        enviarLote(*dmd.historico().qryRegistraExplicacaoCorte, escritas.explicacoes);
 }
 
 // The explanation rows of the order's cuts, sent with its other writes.
@@ -365,24 +365,6 @@ void contabilizar(TResumoLiberacao& resumo, const TPedidoLiberado& pedido) {
     resumo.valorCortado = Precisao::valor(resumo.valorCortado + pedido.valorCortado);
 }
 
-void informarProgresso(int maximo) {
-    if (!TelaExecucao)
-        return;
-    TelaExecucao->iniciarProgresso(maximo);
-    TelaExecucao->processarEventos();
-}
-
-bool pararSolicitado() {
-    return TelaExecucao && TelaExecucao->pararSolicitado();
-}
-
-void avancarProgresso() {
-    if (!TelaExecucao)
-        return;
-    TelaExecucao->avancarProgresso();
-    TelaExecucao->processarEventos();
-}
-
 const QString linhaEmUso = QStringLiteral("Em uso por outra sessão; fica para a próxima execução.");
 
 // The orders of the list, one after the other, each inside a savepoint of the run's transaction:
@@ -394,13 +376,14 @@ class TExecucaoLiberacao {
 public:
     TExecucaoLiberacao(const std::vector<TPedidoPesquisado>& pedidos,
                        const TContextoExecucao& contexto, TResumoLiberacao& resumo)
-        : pedidos_(pedidos), contexto_(contexto), resumo_(resumo) {}
+        : pedidos_(pedidos), contexto_(contexto), resumo_(resumo), dmd_(contexto.dmd),
+          conexao_(*contexto.dmd.BDWinthor) {}
 
     void executar() {
-        informarProgresso(int(pedidos_.size()));
+        emit dmd_.progressoIniciado(int(pedidos_.size()));
         vincularValoresDaExecucao(contexto_);
         size_t indice = 0;
-        while (indice < pedidos_.size() && !(indice > 0 && pararSolicitado())) {
+        while (indice < pedidos_.size() && !(indice > 0 && dmd_.paradaSolicitada())) {
             try {
                 if (!enviarPedido(indice))
                     break;
@@ -427,16 +410,16 @@ private:
         const TPedidoPesquisado& pedido = pedidos_[indice];
         atual_ = TPedidoEnviado{
             indice, desfechoDe(pedido, TDesfechoPedido::Liberado), {}, pedido.filial, {}, {}};
-        iniciarEtapa(indice, TEtapa::Conferencia);
-        BDWinthor->criarPontoSalvamento(pontoPedido);
-        SolicitarPedido(pedido.numero);
-        const TConferenciaPedido conferencia = ConferirPedido();
+        iniciarEtapa(conexao_, indice, TEtapa::Conferencia);
+        conexao_.criarPontoSalvamento(pontoPedido);
+        dmd_.SolicitarPedido(pedido.numero);
+        const TDmdBD::TConferenciaPedido conferencia = dmd_.ConferirPedido();
         // The earlier order's writes were answered together with this read.
         confirmarEnviado();
-        std::vector<TItemPedido> itens = LerItensSolicitados();
-        if (indice > 0 && pararSolicitado()) {
-            BDWinthor->desfazerAtePonto(pontoPedido);
-            BDWinthor->liberarPontoSalvamento(pontoPedido);
+        std::vector<TItemPedido> itens = LerItensSolicitados(dmd_);
+        if (indice > 0 && dmd_.paradaSolicitada()) {
+            conexao_.desfazerAtePonto(pontoPedido);
+            conexao_.liberarPontoSalvamento(pontoPedido);
             atual_.reset();
             return false;
         }
@@ -446,8 +429,8 @@ private:
             deixarParaDepois(pedido, conferencia.pendente);
             return true;
         }
-        DmdBD->qryRegistraLogPedido->paramDouble(parametro::NUMPED, pedido.numero);
-        DmdBD->qryRegistraLogPedido->enviar();
+        dmd_.qryRegistraLogPedido->paramDouble(parametro::NUMPED, pedido.numero);
+        dmd_.qryRegistraLogPedido->enviar();
         TEscritasPedido escritas;
         if (ItensPrecisamCorte(itens))
             decidirComCorte(pedido, std::move(itens), conferencia.itensRestantes, reservasExecucao_,
@@ -456,15 +439,15 @@ private:
             decidirSemCorte(pedido, std::move(itens), *atual_, escritas);
         explicarCortes(contexto_, pedido, atual_->resultado, escritas);
         atual_->reservas = std::move(escritas.reservaPorProduto);
-        enviarEscritas(pedido, indice, escritas);
-        BDWinthor->liberarPontoSalvamento(pontoPedido);
+        enviarEscritas(dmd_, pedido, indice, escritas);
+        conexao_.liberarPontoSalvamento(pontoPedido);
         return true;
     }
 
     // Listed twice, released by someone else since the search, or held by another session:
     // nothing of it is written, and the lock the re-check may hold goes with the savepoint.
     void deixarParaDepois(const TPedidoPesquisado& pedido, bool pendente) {
-        const bool emUso = pendente || PedidoEmUsoPorOutraSessao(pedido.numero);
+        const bool emUso = pendente || dmd_.PedidoEmUsoPorOutraSessao(pedido.numero);
         if (emUso) {
             atual_->resultado.desfecho = TDesfechoPedido::EmUso;
             atual_->registrar(TEtapa::Conferencia, linhaEmUso);
@@ -474,8 +457,8 @@ private:
                               QStringLiteral("Pedido ignorado: já foi liberado ou não está mais "
                                              "bloqueado."));
         }
-        BDWinthor->desfazerAtePonto(pontoPedido);
-        BDWinthor->liberarPontoSalvamento(pontoPedido);
+        conexao_.desfazerAtePonto(pontoPedido);
+        conexao_.liberarPontoSalvamento(pontoPedido);
     }
 
     bool estoqueEmUso(const std::vector<TItemPedido>& itens) const {
@@ -495,13 +478,13 @@ private:
         contabilizar(resumo_, enviado_->resultado);
         resumo_.pedidos.push_back(std::move(enviado_->resultado));
         enviado_.reset();
-        avancarProgresso();
+        emit dmd_.progressoAvancado();
     }
 
     void aguardarUltimo() {
         while (enviado_) {
             try {
-                BDWinthor->sincronizar();
+                conexao_.sincronizar();
                 confirmarEnviado();
             } catch (const ErroBD& erro) {
                 aposFalha(erro, pedidos_.size());
@@ -533,10 +516,10 @@ private:
 
     // When even the savepoint cannot be rolled back, nothing of the run can be trusted: the run
     // fails, reporting first the error that started it.
-    static void desfazerPedido(const ErroBD& erro) {
+    void desfazerPedido(const ErroBD& erro) {
         try {
-            BDWinthor->desfazerAtePonto(pontoPedido);
-            BDWinthor->liberarPontoSalvamento(pontoPedido);
+            conexao_.desfazerAtePonto(pontoPedido);
+            conexao_.liberarPontoSalvamento(pontoPedido);
         } catch (const ErroBD& aoDesfazer) {
             throw ErroBD(erro.mensagem() + QStringLiteral("\r") + aoDesfazer.mensagem(),
                          TAlcanceErro::Transacao, erro.codigo());
@@ -558,20 +541,22 @@ private:
         falhou.erro = erro.mensagem();
         contabilizar(resumo_, falhou);
         resumo_.pedidos.push_back(std::move(falhou));
-        avancarProgresso();
+        emit dmd_.progressoAvancado();
     }
 
     // A lock wait ran out: the stock rows another session holds are remembered, so a later order
     // that needs one is left for the next run at once instead of waiting as long again.
     void lembrarEstoquesEmUso(const TPedidoEnviado& pedido) {
         for (double produto : pedido.produtos)
-            if (EstoqueEmUsoPorOutraSessao(pedido.filial, produto))
+            if (dmd_.EstoqueEmUsoPorOutraSessao(pedido.filial, produto))
                 estoquesEmUso_.insert({pedido.filial, produto});
     }
 
     const std::vector<TPedidoPesquisado>& pedidos_;
     const TContextoExecucao& contexto_;
     TResumoLiberacao& resumo_;
+    TDmdBD& dmd_;
+    TConexao& conexao_;
     std::optional<TPedidoEnviado> atual_;   // being read and sent
     std::optional<TPedidoEnviado> enviado_; // sent, its answers not yet read
     QSet<QPair<QString, double>> estoquesEmUso_;
@@ -582,8 +567,8 @@ private:
 // Two runs at once would each read stock that the other has reserved but not committed, and
 // cut or reserve past it: a run keeps every other run waiting until it ends, on a server as the
 // embedded file does.
-void excluirOutrasExecucoes() {
-    BDWinthor->travarTabela(QStringLiteral("KZINTEGRACAOORVALOGC"));
+void excluirOutrasExecucoes(TConexao& conexao) {
+    conexao.travarTabela(QStringLiteral("KZINTEGRACAOORVALOGC"));
 }
 
 void liberarTodos(const std::vector<TPedidoPesquisado>& pedidos, const TContextoExecucao& contexto,
@@ -593,73 +578,49 @@ void liberarTodos(const std::vector<TPedidoPesquisado>& pedidos, const TContexto
 
 // Rolls the failed run back and returns what to report: the failure, and also the rollback's
 // own error when even that could not be completed, so the report never claims a clean undo.
-QString desfazerExecucao(const QString& falha) {
+QString desfazerExecucao(TConexao& conexao, const QString& falha) {
     try {
-        BDWinthor->desfazer();
+        conexao.desfazer();
         return falha;
     } catch (const ErroBD& erro) {
         return falha + QStringLiteral("\r") + erro.mensagem();
     }
 }
 
-void informarFalha(const QString& mensagem, bool automatico) {
-    if (automatico)
-        RegistrarLogExecucao(QStringLiteral("ERRO: ") + mensagem);
-    else if (TelaExecucao)
-        TelaExecucao->mostrarErro(QStringLiteral("Erro ao liberar pedidos\r\r") + mensagem,
-                                  QStringLiteral("Erro"));
+bool haPedidosPesquisados(const TDmdBD& dmd) {
+    return dmd.qryPesquisaPedidos->aberta() && dmd.qryPesquisaPedidos->quantidadeLinhas() > 0;
 }
 
-// By hand, the orders that failed are listed in the error dialog once the rest is committed.
-void informarPedidosComErro(const TResumoLiberacao& resumo, bool automatico) {
-    if (automatico || resumo.falharam == 0 || !TelaExecucao)
-        return;
+} // namespace
+
+QString TextoPedidosComErro(const TResumoLiberacao& resumo) {
     QStringList linhas;
     for (const TPedidoLiberado& pedido : resumo.pedidos)
         if (pedido.desfecho == TDesfechoPedido::Falhou)
             linhas << QStringLiteral("Pedido ") + numero(pedido.numero) + QStringLiteral(": ") +
                           pedido.erro;
-    TelaExecucao->mostrarErro(
-        QStringLiteral("Erro ao liberar pedidos\r\r") + linhas.join(QLatin1Char('\r')) +
-            QStringLiteral("\r\rEstes pedidos continuam bloqueados; os demais foram liberados."),
-        QStringLiteral("Erro"));
+    if (linhas.isEmpty())
+        return {};
+    return linhas.join(QLatin1Char('\r')) +
+           QStringLiteral("\r\rEstes pedidos continuam bloqueados; os demais foram liberados.");
 }
 
-// A run failed as a whole: rolled back, kept in the history with its message, and reported
-// (the report stays the last thing the operator sees). A run that met another program's lock
-// is not recorded: the record would wait as long for the same lock.
-void falhaDaExecucao(const QString& falha, bool travamento, bool automatico,
-                     TRegistroExecucao& registro, TResumoLiberacao& resumo) {
-    resumo = {};
-    const QString mensagem = desfazerExecucao(falha);
-    if (!travamento)
-        registro.encerrar(resumo, mensagem);
-    informarFalha(mensagem, automatico);
-}
-
-bool haPedidosPesquisados() {
-    return DmdBD && DmdBD->qryPesquisaPedidos->aberta() &&
-           DmdBD->qryPesquisaPedidos->quantidadeLinhas() > 0;
-}
-
-} // namespace
-
-bool LiberarPedidos(const TUsuario& operador, bool automatico, double codigoRotina) {
+bool TDmdBD::LiberarPedidos(const TUsuario& operador, bool automatico, double codigoRotina) {
     TResumoLiberacao resumo;
     return LiberarPedidos(operador, automatico, codigoRotina, resumo);
 }
 
-TResumoLiberacao SimularLiberacao(const TUsuario& operador, double codigoRotina) {
+TResumoLiberacao TDmdBD::SimularLiberacao(const TUsuario& operador, double codigoRotina) {
     TResumoLiberacao resumo;
-    if (!haPedidosPesquisados())
+    if (!haPedidosPesquisados(*this))
         return resumo;
     QElapsedTimer cronometro;
     cronometro.start();
-    const TContextoExecucao contexto{operador.Matricula(), codigoRotina, true, {}, false};
+    const TContextoExecucao contexto{*this, operador.Matricula(), codigoRotina, true, {}, false};
     BDWinthor->iniciarTransacao();
     try {
-        excluirOutrasExecucoes();
-        liberarTodos(pedidosNaOrdemDaLiberacao(*DmdBD->qryPesquisaPedidos), contexto, resumo);
+        excluirOutrasExecucoes(*BDWinthor);
+        liberarTodos(pedidosNaOrdemDaLiberacao(*qryPesquisaPedidos), contexto, resumo);
     } catch (...) {
         BDWinthor->desfazer();
         throw;
@@ -669,21 +630,36 @@ TResumoLiberacao SimularLiberacao(const TUsuario& operador, double codigoRotina)
     return resumo;
 }
 
-bool LiberarPedidos(const TUsuario& operador, bool automatico, double codigoRotina,
-                    TResumoLiberacao& resumo) {
+// A run failed as a whole: rolled back, kept in the history with its message, and reported (an
+// automatic run in the execution log; by hand the screen shows resumo.erro). A run that met
+// another program's lock is not recorded: the record would wait as long for the same lock.
+bool TDmdBD::falhaDaExecucao(const QString& falha, bool travamento, bool automatico,
+                             TRegistroExecucao& registro, TResumoLiberacao& resumo) {
     resumo = {};
-    if (!haPedidosPesquisados())
+    resumo.erro = desfazerExecucao(*BDWinthor, falha);
+    if (!travamento)
+        registro.encerrar(resumo, resumo.erro);
+    if (automatico)
+        RegistrarLogExecucao(QStringLiteral("ERRO: ") + resumo.erro);
+    return false;
+}
+
+bool TDmdBD::LiberarPedidos(const TUsuario& operador, bool automatico, double codigoRotina,
+                            TResumoLiberacao& resumo) {
+    resumo = {};
+    if (!haPedidosPesquisados(*this))
         return false;
     QElapsedTimer cronometro;
     cronometro.start();
-    TQuery& pesquisa = *DmdBD->qryPesquisaPedidos;
-    TRegistroExecucao registro(ModoDaExecucao(automatico), operador.Matricula(),
+    TQuery& pesquisa = *qryPesquisaPedidos;
+    TRegistroExecucao registro(*this, modoDaExecucao(automatico), operador.Matricula(),
                                pesquisa.quantidadeLinhas());
-    TContextoExecucao contexto{operador.Matricula(), codigoRotina, false, registro.id(), false};
+    TContextoExecucao contexto{
+        *this, operador.Matricula(), codigoRotina, false, registro.id(), false};
     try {
-        contexto.gravarExplicacao = ExplicacaoDisponivel();
+        contexto.gravarExplicacao = historico_->explicacaoDisponivel();
         BDWinthor->iniciarTransacao();
-        excluirOutrasExecucoes();
+        excluirOutrasExecucoes(*BDWinthor);
         const std::vector<TPedidoPesquisado> pedidos = pedidosNaOrdemDaLiberacao(pesquisa);
         // The result is left in the run's order, its cursor past the last row.
         pesquisa.ordenarPor(QStringLiteral("SEM_ESTOQUE"));
@@ -691,16 +667,14 @@ bool LiberarPedidos(const TUsuario& operador, bool automatico, double codigoRoti
         liberarTodos(pedidos, contexto, resumo);
         BDWinthor->confirmar();
     } catch (const ErroBD& erro) {
-        falhaDaExecucao(erro.mensagem(), erro.travamento(), automatico, registro, resumo);
-        return false;
+        return falhaDaExecucao(erro.mensagem(), erro.travamento(), automatico, registro, resumo);
     } catch (const std::exception& erro) {
-        falhaDaExecucao(QString::fromUtf8(erro.what()), false, automatico, registro, resumo);
-        return false;
+        return falhaDaExecucao(QString::fromUtf8(erro.what()), false, automatico, registro,
+                               resumo);
     }
     resumo.confirmado = true;
     resumo.duracaoMs = cronometro.elapsed();
     RegistrarLogExecucao(FormatarResumoLiberacao(resumo));
-    informarPedidosComErro(resumo, automatico);
     registro.encerrar(resumo, {});
     return resumo.falharam == 0;
 }

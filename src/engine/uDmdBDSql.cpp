@@ -51,24 +51,6 @@ const QStringList sqlPesquisaOrdem = {
     ", PCPEDC.NUMPED",
 };
 
-// A product whose item rows together ask more than the available stock needs a cut; with one
-// row per product that is the row's own quantity. Both sides at the quantities' precision.
-const QStringList sqlPedidoPrecisaCorte = {
-    "SELECT",
-    "PCPEDI.CODPROD",
-    ", PCPEDI.QT",
-    ", PCPEDI.PVENDA",
-    ", (PCEST.QTESTGER - NVL(PCEST.QTRESERV,0) - NVL(PCEST.QTBLOQUEADA,0)) ESTDISP",
-    "FROM PCPEDC",
-    "JOIN PCPEDI ON PCPEDI.NUMPED = PCPEDC.NUMPED",
-    "JOIN PCEST ON PCEST.CODFILIAL = PCPEDC.CODFILIAL",
-    "AND PCEST.CODPROD = PCPEDI.CODPROD",
-    "WHERE PCPEDC.NUMPED = :NUMPED",
-    "AND ROUND((SELECT SUM(MESMO.QT) FROM PCPEDI MESMO WHERE MESMO.NUMPED = PCPEDI.NUMPED "
-    "AND MESMO.CODPROD = PCPEDI.CODPROD), 6) > ROUND(PCEST.QTESTGER - NVL(PCEST.QTRESERV,0) - "
-    "NVL(PCEST.QTBLOQUEADA,0), 6)",
-};
-
 // Each item row carries the database's own identity of it, by which the cut finds the row again.
 // The statements the release runs for every order use COALESCE, which every database has built in,
 // where the others use NVL.
@@ -113,20 +95,6 @@ const QStringList sqlConferePedidoPendente = {
     "AND EXISTS (SELECT 1 FROM KZINTEGRACAOORVALIBERAPEDIDO LIBERA",
     "WHERE LIBERA.NUMPED = PCPEDC.NUMPED",
     "AND LIBERA.DTLIBERAWINTHOR IS NULL)",
-};
-
-const QStringList sqlTotaisPedido = {
-    "SELECT NVL(VLTOTAL, 0)       AS VLTOTAL",
-    ", NVL(VLTABELA, 0)     AS VLTABELA",
-    ", NVL(VLATEND, 0)     AS VLATEND",
-    ", NVL(VLCUSTOREP, 0)  AS VLCUSTOREP",
-    ", NVL(VLCUSTOCONT, 0) AS VLCUSTOCONT",
-    ", NVL(VLCUSTOREAL, 0) AS VLCUSTOREAL",
-    ", NVL(VLCUSTOFIN, 0)  AS VLCUSTOFIN",
-    ", NVL(NUMITENS, 0)    AS NUMITENS",
-    ", NVL(TOTPESO, 0)     AS TOTPESO",
-    "FROM   PCPEDC",
-    "WHERE  NUMPED = :NUMPED",
 };
 
 namespace {
@@ -178,39 +146,6 @@ const QStringList sqlRegistraLogItem = {
     "VALUES (:NUMPED, :CODPROD, :QTPEDANTES, :QTPEDDEPOIS, :PVENDAPED, :PTABELAPED, "
     ":VLCUSTOREPPED, :VLCUSTOCONTPED, :VLCUSTOREALPED, :VLCUSTOFINPED, :QTESTGER, :QTRESERV, "
     ":QTBLOQUEADA, :QTPENDENTE, :QTINDENIZ, :QTDISPONIVEL)",
-};
-
-// The item rows of an order released without a cut, as they stand after its reservation, in
-// ascending quantity; every value at the log's 3 decimals (the availability first at the
-// quantities' 6, as the release reads it).
-const QStringList sqlRegistraLogItensPedido = {
-    "INSERT INTO KZINTEGRACAOORVALOGI (NUMPED, CODPROD, QTPEDANTES, QTPEDDEPOIS, PVENDAPED, "
-    "PTABELAPED, VLCUSTOREPPED, VLCUSTOCONTPED, VLCUSTOREALPED, VLCUSTOFINPED, QTESTGER, "
-    "QTRESERV, QTBLOQUEADA, QTPENDENTE, QTINDENIZ, QTDISPONIVEL)",
-    "SELECT PCPEDI.NUMPED",
-    ", ROUND(PCPEDI.CODPROD, 3)",
-    ", ROUND(ROUND(PCPEDI.QT, 6), 3)",
-    ", ROUND(ROUND(PCPEDI.QT, 6), 3)",
-    ", ROUND(PCPEDI.PVENDA, 3)",
-    ", ROUND(COALESCE(PCPEDI.PTABELA, 0), 3)",
-    ", ROUND(COALESCE(PCPEDI.VLCUSTOREP, 0), 3)",
-    ", ROUND(COALESCE(PCPEDI.VLCUSTOCONT, 0), 3)",
-    ", ROUND(COALESCE(PCPEDI.VLCUSTOREAL, 0), 3)",
-    ", ROUND(COALESCE(PCPEDI.VLCUSTOFIN, 0), 3)",
-    ", ROUND(COALESCE(PCEST.QTESTGER, 0), 3)",
-    ", ROUND(COALESCE(PCEST.QTRESERV, 0), 3)",
-    ", ROUND(COALESCE(PCEST.QTBLOQUEADA, 0), 3)",
-    ", ROUND(COALESCE(PCEST.QTPENDENTE, 0), 3)",
-    ", ROUND(COALESCE(PCEST.QTINDENIZ, 0), 3)",
-    ", ROUND(COALESCE(ROUND(PCEST.QTESTGER - COALESCE(PCEST.QTRESERV,0) - "
-    "COALESCE(PCEST.QTBLOQUEADA,0), 6), 0), "
-    "3)",
-    "FROM PCPEDC",
-    "JOIN PCPEDI ON PCPEDI.NUMPED = PCPEDC.NUMPED",
-    "JOIN PCEST ON PCEST.CODFILIAL = PCPEDC.CODFILIAL",
-    "AND PCEST.CODPROD = PCPEDI.CODPROD",
-    "WHERE PCPEDC.NUMPED = :NUMPED",
-    "ORDER BY PCPEDI.QT",
 };
 
 const QStringList sqlConsultaLogCabecalhoInicio = {

@@ -10,12 +10,9 @@ namespace TextosSql {
 extern const QStringList sqlPesquisaInicio;
 extern const QStringList sqlPesquisaFim;
 extern const QStringList sqlPesquisaOrdem;
-extern const QStringList sqlPedidoPrecisaCorte;
 extern const QStringList sqlItensPedido;
 extern const QStringList sqlConferePedidoPendente;
-extern const QStringList sqlTotaisPedido;
 extern const QStringList sqlRegistraLogItem;
-extern const QStringList sqlRegistraLogItensPedido;
 extern const QStringList sqlConsultaLogCabecalhoInicio;
 extern const QStringList sqlConsultaLogItem;
 extern const QStringList sqlInserePCCORTEI;

@@ -12,26 +12,11 @@ const QStringList sqlOperador = {
     QStringLiteral("WHERE 1 = 1"),
 };
 
-const QStringList sqlFiliais = {
-    QStringLiteral("select codigoa"),      QStringLiteral("from pclib"),
-    QStringLiteral("where codtabela = 1"), QStringLiteral("and codfunc = :MATRICULA"),
-    QStringLiteral("order by codigoa"),
-};
-
 const QStringList sqlAcessoRotina = {
     QStringLiteral("select 1"),
     QStringLiteral("from pccontro"),
     QStringLiteral("where codusuario = :MATRICULA"),
     QStringLiteral("and codrotina = :CODROTINA"),
-    QStringLiteral("and acesso = 'S'"),
-};
-
-const QStringList sqlAcessoControle = {
-    QStringLiteral("select 1"),
-    QStringLiteral("from pccontroi"),
-    QStringLiteral("where codusuario = :MATRICULA"),
-    QStringLiteral("and codrotina = :CODROTINA"),
-    QStringLiteral("and codcontrole = :CODCONTROLE"),
     QStringLiteral("and acesso = 'S'"),
 };
 
@@ -41,10 +26,10 @@ QString numeroInteiro(double numero) {
 
 } // namespace
 
-TUsuario TUsuario::Carregar(const QString& filtro, const QString& parametro,
+TUsuario TUsuario::Carregar(TConexao& conexao, const QString& filtro, const QString& parametro,
                             const QVariant& valor) {
     TUsuario usuario;
-    TQuery query(nullptr, BDWinthor);
+    TQuery query(nullptr, &conexao);
     query.definirSQL(sqlOperador);
     query.adicionarLinha(filtro);
     query.paramValor(parametro, valor);
@@ -55,30 +40,20 @@ TUsuario TUsuario::Carregar(const QString& filtro, const QString& parametro,
     usuario.FNome = query.campoTexto(QStringLiteral("NOME"));
     usuario.FLogin = query.campoTexto(QStringLiteral("NOME_GUERRA"));
     usuario.FFilial = query.campoTexto(QStringLiteral("CODFILIAL"));
-    usuario.CarregarFiliais();
     return usuario;
 }
 
-TUsuario TUsuario::PorLogin(const QString& Login) {
-    return Carregar(QStringLiteral("AND NOME_GUERRA = :LOGIN"), QStringLiteral("LOGIN"), Login);
+TUsuario TUsuario::PorLogin(TConexao& conexao, const QString& Login) {
+    return Carregar(conexao, QStringLiteral("AND NOME_GUERRA = :LOGIN"), QStringLiteral("LOGIN"), Login);
 }
 
-TUsuario TUsuario::PorMatricula(double Matricula) {
-    return Carregar(QStringLiteral("AND MATRICULA = :MATRICULA"), QStringLiteral("MATRICULA"),
+TUsuario TUsuario::PorMatricula(TConexao& conexao, double Matricula) {
+    return Carregar(conexao, QStringLiteral("AND MATRICULA = :MATRICULA"), QStringLiteral("MATRICULA"),
                     Matricula);
 }
 
-void TUsuario::CarregarFiliais() {
-    TQuery query(nullptr, BDWinthor);
-    query.definirSQL(sqlFiliais);
-    query.paramDouble(QStringLiteral("MATRICULA"), FMatricula);
-    query.abrir();
-    for (query.primeiro(); !query.fim(); query.proximo())
-        FFiliais << query.campoTexto(QStringLiteral("CODIGOA"));
-}
-
-bool TUsuario::TemAcessoRotina(double CodigoRotina) const {
-    TQuery query(nullptr, BDWinthor);
+bool TUsuario::TemAcessoRotina(TConexao& conexao, double CodigoRotina) const {
+    TQuery query(nullptr, &conexao);
     query.definirSQL(sqlAcessoRotina);
     query.paramDouble(QStringLiteral("MATRICULA"), FMatricula);
     query.paramDouble(QStringLiteral("CODROTINA"), CodigoRotina);
@@ -86,30 +61,19 @@ bool TUsuario::TemAcessoRotina(double CodigoRotina) const {
     return !query.fim();
 }
 
-bool TUsuario::TemAcesso(double CodigoRotina, double CodigoSubRotina) const {
-    if (!TemAcessoRotina(CodigoRotina))
-        return false;
-    TQuery query(nullptr, BDWinthor);
-    query.definirSQL(sqlAcessoControle);
-    query.paramDouble(QStringLiteral("MATRICULA"), FMatricula);
-    query.paramDouble(QStringLiteral("CODROTINA"), CodigoRotina);
-    query.paramDouble(QStringLiteral("CODCONTROLE"), CodigoSubRotina);
-    query.abrir();
-    return !query.fim();
+QString ConferirAcessoInicial(TConexao& conexao, const QString& login, double codigoRotina) {
+    return ConferirAcessoInicial(conexao, login, TUsuario::PorLogin(conexao, login), codigoRotina);
 }
 
-QString ConferirAcessoInicial(const QString& login, double codigoRotina) {
-    return ConferirAcessoInicial(login, TUsuario::PorLogin(login), codigoRotina);
-}
-
-QString ConferirAcessoInicial(const QString& login, const TUsuario& usuario, double codigoRotina) {
+QString ConferirAcessoInicial(TConexao& conexao, const QString& login, const TUsuario& usuario,
+                              double codigoRotina) {
     if (login.isEmpty())
         return QStringLiteral("Nenhum usuário foi informado para acessar a rotina %1.")
             .arg(numeroInteiro(codigoRotina));
     if (usuario.vazio())
         return QStringLiteral("O usuário \"%1\" não está cadastrado como funcionário.")
             .arg(TextoParaMostrar(login));
-    if (!usuario.TemAcessoRotina(codigoRotina))
+    if (!usuario.TemAcessoRotina(conexao, codigoRotina))
         return QStringLiteral("O usuário \"%1\" não tem permissão de acesso à rotina %2.")
             .arg(TextoParaMostrar(login), numeroInteiro(codigoRotina));
     return {};

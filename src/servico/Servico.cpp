@@ -116,16 +116,14 @@ bool esperar(std::chrono::minutes intervalo) {
 
 TServico::TServico(const TOpcoesServico& opcoes)
     : opcoes_(opcoes), conexao_(std::make_unique<TConexao>(QStringLiteral("BDWinthor"))),
-      conexaoAnterior_(BDWinthor), dmdAnterior_(DmdBD) {
+      dmd_(std::make_unique<TDmdBD>(conexao_.get())) {
     conexao_->definirParametros(opcoes.banco, opcoes.usuarioBanco, opcoes.senha);
-    BDWinthor = conexao_.get();
-    DefinirModoAutomatico(TModoExecucao::Servico);
+    dmd_->definirModoAutomatico(TModoExecucao::Servico);
+    LigarSaidasDoServico(*dmd_);
 }
 
 TServico::~TServico() {
-    DmdBD = dmdAnterior_;
     dmd_.reset();
-    BDWinthor = conexaoAnterior_;
 }
 
 // A fresh connection for each run: the file or server of the last run may be gone. A database
@@ -142,17 +140,12 @@ TServico::TDesfecho TServico::abrirConexao() {
             EscreverErro(texto);
             return TDesfecho::Recusada;
         }
-        RegistrarLogExecucao(prefixoErro + texto);
+        dmd_->RegistrarLogExecucao(prefixoErro + texto);
         return TDesfecho::Inacessivel;
     }
-    if (!dmd_) {
-        dmd_ = std::make_unique<TDmdBD>();
-        DmdBD = dmd_.get();
-        VincularConexao(DmdBD);
-    } else {
-        // The history's tables may have been created since the last run.
-        VincularHistorico(DmdBD);
-    }
+    // The statements follow the new session's dialect, and the history's tables may have been
+    // created since the last run.
+    dmd_->VincularConexao();
     return TDesfecho::Executada;
 }
 
@@ -160,15 +153,15 @@ TServico::TDesfecho TServico::abrirConexao() {
 // then the operator recorded on the releases. A database error here is an outage, not a
 // refusal: it throws.
 bool TServico::conferirOperador(QString& recusa) {
-    const TUsuario logado = TUsuario::PorLogin(opcoes_.login);
-    recusa = ConferirAcessoInicial(opcoes_.login, logado, opcoes_.codigoRotina);
+    const TUsuario logado = TUsuario::PorLogin(*conexao_, opcoes_.login);
+    recusa = ConferirAcessoInicial(*conexao_, opcoes_.login, logado, opcoes_.codigoRotina);
     if (!recusa.isEmpty())
         return false;
     if (opcoes_.matricula <= 0) {
         operador_ = std::make_unique<TUsuario>(logado);
         return true;
     }
-    TUsuario operador = TUsuario::PorMatricula(opcoes_.matricula);
+    TUsuario operador = TUsuario::PorMatricula(*conexao_, opcoes_.matricula);
     if (operador.vazio()) {
         recusa = QStringLiteral("Usuário não encontrado: matrícula %1 (--matricula).")
                      .arg(NumeroInteiro(opcoes_.matricula));
@@ -188,15 +181,15 @@ TServico::TDesfecho TServico::rodada() {
             EscreverErro(recusa);
             return TDesfecho::Recusada;
         }
-        rodada_ = ExecutarRodadaAutomatica(*operador_, opcoes_.dias, opcoes_.codigoRotina,
+        rodada_ = ExecutarRodadaAutomatica(*dmd_, *operador_, opcoes_.dias, opcoes_.codigoRotina,
                                            QDate::currentDate());
     } catch (const ErroBD& erro) {
-        RegistrarLogExecucao(prefixoErro + erro.mensagem());
+        dmd_->RegistrarLogExecucao(prefixoErro + erro.mensagem());
         return operador_ ? TDesfecho::Executada : TDesfecho::Inacessivel;
     } catch (const std::exception& erro) {
         // The run logs its own failures; this only keeps anything unforeseen from ending the
         // service.
-        RegistrarLogExecucao(prefixoErro + QString::fromUtf8(erro.what()));
+        dmd_->RegistrarLogExecucao(prefixoErro + QString::fromUtf8(erro.what()));
     }
     return TDesfecho::Executada;
 }
@@ -306,7 +299,6 @@ int executar(const QStringList& argumentos) {
     // After the password prompt, whose own handling of Ctrl+C puts the echo back.
     Plataforma::InstalarPedidoParada();
 
-    TTelaServico tela;
     TServico servico(opcoes);
     TMonitor monitor(opcoes.arquivoMetricas);
     return opcoes.umaVez ? executarUmaVez(servico, monitor)

@@ -42,6 +42,8 @@ public:
     TDesfecho rodada();
     TResultadoExecucao resultado() const { return rodada_.resultado; }
     const TRodadaAutomatica& ultimaRodada() const { return rodada_; }
+    // The service's engine (its execution-log lines, for a test that listens).
+    TDmdBD& motor() { return *dmd_; }
 
 private:
     TDesfecho abrirConexao();
@@ -52,8 +54,6 @@ private:
     std::unique_ptr<TDmdBD> dmd_;
     std::unique_ptr<TUsuario> operador_; // set once the start-up checks passed
     TRodadaAutomatica rodada_{TResultadoExecucao::NadaEncontrado, 0, {}};
-    TConexao* conexaoAnterior_ = nullptr;
-    TDmdBD* dmdAnterior_ = nullptr;
 };
 
 // The whole service: reads the command line (program name excluded), then runs until a stop

@@ -1,5 +1,7 @@
 #include "servico/TelaServico.h"
 
+#include "engine/uDmdBD.h"
+
 #include "servico/ArquivoLog.h"
 #include "servico/EscritorLog.h"
 #include "servico/Plataforma.h"
@@ -71,28 +73,13 @@ std::uint64_t EncerrarSaidas() {
     return perdidas;
 }
 
-TTelaServico::TTelaServico() : anterior_(TelaExecucao) {
-    TelaExecucao = this;
-}
-
-TTelaServico::~TTelaServico() {
-    TelaExecucao = anterior_;
-}
-
-void TTelaServico::adicionarLinhaLog(const QString& linha) {
-    EscreverSaida(linha);
-}
-
-void TTelaServico::processarEventos() {
-    QCoreApplication::processEvents();
-}
-
-void TTelaServico::mostrarErro(const QString& texto, const QString& titulo) {
-    // Dialog texts separate their parts with carriage returns, which a terminal would
-    // overwrite.
-    EscreverErro(titulo + QStringLiteral(": ") + QString(texto).replace(QLatin1Char('\r'), ' '));
-}
-
-bool TTelaServico::pararSolicitado() const {
-    return Plataforma::ParadaSolicitada();
+void LigarSaidasDoServico(TDmdBD& dmd) {
+    QObject::connect(&dmd, &TDmdBD::linhaExecucao, &dmd, [](const QString& linha) {
+        EscreverSaida(linha);
+    });
+    // The system's stop request is seen where the run asks for one: at each order boundary.
+    QObject::connect(&dmd, &TDmdBD::progressoAvancado, &dmd, [&dmd] {
+        if (Plataforma::ParadaSolicitada())
+            dmd.solicitarParada();
+    });
 }

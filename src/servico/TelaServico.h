@@ -1,31 +1,15 @@
 #pragma once
 
-#include "engine/InterfaceTela.h"
+class TDmdBD;
 
+#include <QString>
 #include <cstdint>
 
 // The service's "screen": the execution log goes to standard output (or its log file), a line at a
 // time and at once (a journal or a pipe sees each step as it happens), through a writer that never
 // makes the run wait; there is no progress bar and no window to show. A stop request of the system
 // ends a run at its next order boundary.
-class TTelaServico : public ITelaExecucao {
-public:
-    TTelaServico();
-    ~TTelaServico() override;
-    TTelaServico(const TTelaServico&) = delete;
-    TTelaServico& operator=(const TTelaServico&) = delete;
-
-    void adicionarLinhaLog(const QString& linha) override;
-    void iniciarProgresso(int) override {}
-    void avancarProgresso() override {}
-    void processarEventos() override;
-    void mostrarErro(const QString& texto, const QString& titulo) override;
-    void mostrarLogItens() override {}
-    bool pararSolicitado() const override;
-
-private:
-    ITelaExecucao* anterior_ = nullptr;
-};
+void LigarSaidasDoServico(TDmdBD& dmd);
 
 // From now on the log goes to the file at `caminho` instead of standard output, and what goes
 // to standard error goes to the file as well. The reason the file cannot be used, or empty.

@@ -405,7 +405,7 @@ public:
 
 QString ExportarModelo(const QAbstractItemModel& modelo, const QString& caminho,
                        const QList<int>& colunas, const QString& nomePlanilha) {
-    if (BDWinthor && BDWinthor->arquivoDoBanco(caminho))
+    if (TConexao::arquivoDeBancoAberto(caminho))
         return QStringLiteral("o arquivo pertence ao banco de dados aberto pelo programa; escolha "
                               "outro nome");
     QList<int> escolhidas = colunas;

@@ -1,4 +1,5 @@
 #include "support/BancoDemo.h"
+#include "support/BancoTeste.h"
 
 #include "db/ErroBD.h"
 

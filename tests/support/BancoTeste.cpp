@@ -45,6 +45,8 @@ QString semGatilhoFalha(const QString& tabela) {
 
 } // namespace BackendTeste
 
+TConexao* BDWinthor = nullptr;
+
 namespace {
 
 // A database name no other test of any process running at once takes.

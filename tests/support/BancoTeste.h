@@ -9,6 +9,10 @@
 
 class TConexao;
 
+// The connection of the test's database while a BancoTeste (or a BancoDemo, a MotorNoBanco) lives:
+// what the program's start-up would hand the screens and the engine.
+extern TConexao* BDWinthor;
+
 // The backend the database tests run on, from the environment: LP_TESTE_BANCO=pgsql with
 // LP_TESTE_PG holding libpq's "key=value" text of a cluster whose template database
 // "lp_modelo" holds the schema (scripts/pg-teste makes one); SQLite otherwise.

@@ -3,6 +3,8 @@
 #include "db/Conexao.h"
 
 #include <cmath>
+#include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -14,26 +16,37 @@ QString emUmaTransacao(const QString& script) {
 
 } // namespace
 
-MotorTeste::MotorTeste(const QString& fixtura) : banco(emUmaTransacao(fixtura)) {
-    VincularConexao(&dmd);
-    DmdBD = &dmd;
+namespace {
+
+TDmdBD* motorAtual = nullptr;
+
+} // namespace
+
+TDmdBD& MotorAtual() {
+    if (!motorAtual)
+        throw std::runtime_error("nenhum motor de teste vivo");
+    return *motorAtual;
 }
 
+MotorTeste::MotorTeste(const QString& fixtura)
+    : banco(emUmaTransacao(fixtura)), dmd(BDWinthor), tela(dmd),
+      anterior_(std::exchange(motorAtual, &dmd)) {}
+
 MotorTeste::~MotorTeste() {
-    DmdBD = nullptr;
+    motorAtual = anterior_;
 }
 
 MotorNoBanco::MotorNoBanco(const QString& banco, const QString& nomeConexao)
-    : conexao(nomeConexao), conexaoAnterior_(BDWinthor) {
+    : conexao(nomeConexao), dmd(&conexao), tela(dmd), conexaoAnterior_(BDWinthor) {
     conexao.definirParametros(banco, {}, {});
     conexao.conectar();
+    dmd.VincularConexao();
     BDWinthor = &conexao;
-    VincularConexao(&dmd);
-    DmdBD = &dmd;
+    anterior_ = std::exchange(motorAtual, &dmd);
 }
 
 MotorNoBanco::~MotorNoBanco() {
-    DmdBD = nullptr;
+    motorAtual = anterior_;
     BDWinthor = conexaoAnterior_;
 }
 

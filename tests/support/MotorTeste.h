@@ -1,7 +1,9 @@
 #pragma once
 
 #include "db/Conexao.h"
+#include "engine/ResumoLiberacao.h"
 #include "engine/uDmdBD.h"
+#include "operator/uUsuario.h"
 #include "support/BancoTeste.h"
 #include "support/ImpressaoQt.h"
 #include "support/TelaGravadora.h"
@@ -10,7 +12,7 @@
 #include <QString>
 #include <limits>
 
-// A test database with the engine's data module bound to it and a recording screen.
+// A test database with the engine bound to it and a recording screen.
 class MotorTeste {
 public:
     explicit MotorTeste(const QString& fixtura = {});
@@ -21,10 +23,13 @@ public:
     BancoTeste banco;
     TDmdBD dmd;
     TelaGravadora tela;
+
+private:
+    TDmdBD* anterior_;
 };
 
 // The engine on a database the test did not build (a demo, a child process's), on a connection
-// of its own: BDWinthor, DmdBD and TelaExecucao point at it while it lives.
+// of its own: BDWinthor and MotorAtual() are it while it lives.
 class MotorNoBanco {
 public:
     explicit MotorNoBanco(const QString& banco,
@@ -39,7 +44,26 @@ public:
 
 private:
     TConexao* conexaoAnterior_;
+    TDmdBD* anterior_;
 };
+
+// The engine of the innermost MotorTeste or MotorNoBanco alive, for the tests' own shorthands.
+TDmdBD& MotorAtual();
+
+// The engine's routines on MotorAtual(), as the tests call them.
+inline int PesquisarPedidos(QDate inicial, QDate final, double pedido, double cliente, double rca) {
+    return MotorAtual().PesquisarPedidos(inicial, final, pedido, cliente, rca);
+}
+inline bool LiberarPedidos(const TUsuario& operador, bool automatico, double rotina) {
+    return MotorAtual().LiberarPedidos(operador, automatico, rotina);
+}
+inline bool LiberarPedidos(const TUsuario& operador, bool automatico, double rotina,
+                           TResumoLiberacao& resumo) {
+    return MotorAtual().LiberarPedidos(operador, automatico, rotina, resumo);
+}
+inline TResumoLiberacao SimularLiberacao(const TUsuario& operador, double rotina) {
+    return MotorAtual().SimularLiberacao(operador, rotina);
+}
 
 // Fixture script pieces for orders, items and stock. Every order is of branch '1', customer 1,
 // sales representative 1, load 55, issuer 66, dated 2026-03-09, and approved on `dataAprovacao`

@@ -3,6 +3,7 @@
 #include "app/Argumentos.h"
 #include "app/Inicio.h"
 #include "ui/Grade.h"
+#include "ui/lookup/UConsultasWinthor.h"
 #include "ui/main/ColunasGrade.h"
 #include "ui/main/uFrmLogItens.h"
 #include "ui/main/TelaExecucaoAutomatica.h"
@@ -10,6 +11,9 @@
 #include <QAbstractButton>
 #include <QAbstractProxyModel>
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QSemaphore>
+#include <atomic>
 #include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -22,8 +26,12 @@
 PrincipalTeste::PrincipalTeste(const QString& fixtura, const QStringList& argumentos)
     : motor(fixtura) {
     DefinirArgumentos(argumentos);
-    janela = std::make_unique<TFrmPrincipal>(nullptr, [this] { return agora; });
-    janela->definirInicio(ResolverInicio().dados);
+    TConsulta::DefinirConexao(BDWinthor);
+    const TDadosInicio inicio = ResolverInicio(*BDWinthor).dados;
+    executor = std::make_unique<TExecutorMotor>(*BDWinthor);
+    sessao = std::make_unique<TSessao>(
+        TSessao{*BDWinthor, *executor, inicio.usuario, inicio.codigoRotina, inicio.rotina});
+    janela = std::make_unique<TFrmPrincipal>(*sessao, nullptr, [this] { return agora; });
     janela->show();
     QApplication::setActiveWindow(janela.get());
     if (!QTest::qWaitForWindowActive(janela.get()))
@@ -31,8 +39,38 @@ PrincipalTeste::PrincipalTeste(const QString& fixtura, const QStringList& argume
 }
 
 PrincipalTeste::~PrincipalTeste() {
+    aguardar();
     janela.reset();
+    executor.reset();
+    TConsulta::DefinirConexao(nullptr);
     DefinirArgumentos({});
+}
+
+QMetaObject::Connection PrincipalTeste::aposOPrimeiroPedido(std::function<void()> acao) const {
+    auto primeiro = std::make_shared<std::atomic<bool>>(true);
+    auto feito = std::make_shared<QSemaphore>();
+    TDmdBD& dmd = executor->motor();
+    QWidget* janelaPrincipal = janela.get();
+    return QObject::connect(
+        &dmd, &TDmdBD::progressoAvancado, &dmd,
+        [=] {
+            if (!primeiro->exchange(false))
+                return;
+            QMetaObject::invokeMethod(janelaPrincipal, [=] {
+                acao();
+                feito->release();
+            });
+            feito->acquire();
+        },
+        Qt::DirectConnection);
+}
+
+void PrincipalTeste::aguardar() const {
+    QElapsedTimer limite;
+    limite.start();
+    while (executor && executor->ocupado() && limite.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QCoreApplication::processEvents();
 }
 
 void PrincipalTeste::falharSemWidget(const QString& nome) {
@@ -44,6 +82,7 @@ void PrincipalTeste::clicar(const QString& botao) const {
     if (!alvo->isEnabled())
         throw std::runtime_error("botão desabilitado: " + botao.toStdString());
     QTest::mouseClick(alvo, Qt::LeftButton);
+    aguardar();
 }
 
 QString PrincipalTeste::paginaAtual() const {
@@ -89,16 +128,28 @@ QStringList PrincipalTeste::linhasLog() const {
 
 void PrincipalTeste::tique() const {
     janela->telaExecucaoAutomatica()->timerTimer();
+    aguardar();
 }
 
+// The window opens once the engine has read the items, and its explanation comes after: the
+// action waits for both.
 void PrincipalTeste::aoAbrirLogItens(std::function<void(TFrmLogItens*)> acao) const {
-    QTimer::singleShot(0, janela.get(), [this, acao = std::move(acao)] {
+    auto* espera = new QTimer(janela.get());
+    auto* limite = new QElapsedTimer;
+    limite->start();
+    QObject::connect(espera, &QTimer::timeout, janela.get(), [this, espera, limite, acao] {
         TFrmLogItens* itens = janela->frmLogItens();
-        if (!itens || !itens->isVisible()) {
+        const bool pronta = itens && itens->isVisible() && !executor->ocupado();
+        if (!pronta && limite->elapsed() < 10000)
+            return;
+        espera->deleteLater();
+        delete limite;
+        if (!pronta) {
             ADD_FAILURE() << "a janela de itens não está aberta";
             return;
         }
         acao(itens);
         itens->close();
     });
+    espera->start(10);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "support/MotorTeste.h"
+#include "engine/ExecutorMotor.h"
+#include "ui/main/Sessao.h"
 #include "ui/main/uFrmPrincipal.h"
 
 #include <QDateTime>
@@ -29,7 +31,17 @@ public:
 
     MotorTeste motor;
     QDateTime agora{QDate(2026, 3, 10), QTime(12, 0)};
+    // The window's engine, on its own thread and connection, as start-up makes it.
+    std::unique_ptr<TExecutorMotor> executor;
+    std::unique_ptr<TSessao> sessao;
     std::unique_ptr<TFrmPrincipal> janela;
+
+    // Lets the window handle its events until the engine has answered everything asked of it.
+    void aguardar() const;
+    // Once the engine has finished the first order of a run, it waits there while the window's
+    // thread runs `acao` (a close, a stop), then goes on: what the window does lands between the
+    // first order and the second, every time.
+    QMetaObject::Connection aposOPrimeiroPedido(std::function<void()> acao) const;
 
     // A widget of the window by object name; fails the test when there is none.
     template <class T = QWidget> T* achar(const QString& nome) const {

@@ -1,38 +1,28 @@
 #include "support/TelaGravadora.h"
 
-TelaGravadora::TelaGravadora() : anterior_(TelaExecucao) {
-    TelaExecucao = this;
+#include "engine/uDmdBD.h"
+
+TelaGravadora::TelaGravadora(TDmdBD& dmd) : dmd_(dmd) {
+    QObject::connect(&dmd, &TDmdBD::linhaExecucao, &dmd, [this](const QString& linha) {
+        linhas << linha;
+        aconteceu();
+    });
+    QObject::connect(&dmd, &TDmdBD::progressoIniciado, &dmd, [this](int maximo) {
+        maximoProgresso = maximo;
+        posicaoProgresso = 0;
+        aconteceu();
+    });
+    QObject::connect(&dmd, &TDmdBD::progressoAvancado, &dmd, [this] {
+        ++posicaoProgresso;
+        aconteceu();
+    });
 }
 
-TelaGravadora::~TelaGravadora() {
-    TelaExecucao = anterior_;
-}
-
-void TelaGravadora::adicionarLinhaLog(const QString& linha) {
-    linhas << linha;
-}
-
-void TelaGravadora::iniciarProgresso(int maximo) {
-    maximoProgresso = maximo;
-    posicaoProgresso = 0;
-}
-
-void TelaGravadora::avancarProgresso() {
-    ++posicaoProgresso;
-}
-
-void TelaGravadora::processarEventos() {
-    ++eventosProcessados;
+void TelaGravadora::aconteceu() {
     if (aoProcessarEventos)
         aoProcessarEventos();
-}
-
-void TelaGravadora::mostrarErro(const QString& texto, const QString& titulo) {
-    erros << titulo + QLatin1Char('|') + texto;
-}
-
-void TelaGravadora::mostrarLogItens() {
-    ++logItensMostrados;
+    if (parar)
+        dmd_.solicitarParada();
 }
 
 QStringList TelaGravadora::textos() const {

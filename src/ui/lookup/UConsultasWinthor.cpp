@@ -2,7 +2,7 @@
 
 #include "app/Argumentos.h"
 #include "db/Conexao.h"
-#include "db/DataSource.h"
+#include "ui/DataSource.h"
 #include "db/Query.h"
 #include "ui/lookup/UFrmConsultaWinthor.h"
 #include "ui/lookup/UFrmConsultaWinthorFornecedor.h"
@@ -263,7 +263,7 @@ std::unique_ptr<TQuery> TConsulta::CriarConsulta(TTipoConsulta tipoConsulta,
     const QString sql = MontarSQL(tipoConsulta, tipoPesquisa);
     if (sql.isEmpty())
         return nullptr;
-    auto query = std::make_unique<TQuery>(nullptr, BDWinthor);
+    auto query = std::make_unique<TQuery>(nullptr, conexao_);
     query->definirSQL(sql);
     return query;
 }
@@ -295,11 +295,8 @@ int TConsulta::PesquisarParaDataSource(TTipoConsulta tipoConsulta, TTipoPesquisa
     query->paramTexto(QStringLiteral("BUSCA"), texto);
     query->abrir();
     query->primeiro();
-    const int linhas = query->quantidadeLinhas();
-    // The data source keeps the result set while its grid shows it and releases it when the
-    // next search replaces it.
-    dataSource->definirQuery(query.release(), true);
-    return linhas;
+    dataSource->definirTabela(query->tabela());
+    return dataSource->quantidadeLinhas();
 }
 
 int TConsulta::PesquisarPorDescricao(TTipoConsulta tipoConsulta, const QString& descricaoPesquisa,

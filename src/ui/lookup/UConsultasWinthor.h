@@ -6,6 +6,7 @@
 
 class QLineEdit;
 class QWidget;
+class TConexao;
 class TDataSource;
 class TQuery;
 
@@ -69,10 +70,14 @@ enum class TOpcaoPesquisa {
 };
 
 // The catalogue of ERP lookups. It holds no state per object: every operation is class-level,
-// and the one value it keeps, the current option, lasts for the whole process. Each lookup
-// builds a fresh statement on BDWinthor with the searched value bound as :BUSCA.
+// and the values it keeps, the current option and the screens' connection, last for the whole
+// process. Each lookup builds a fresh statement on that connection with the searched value
+// bound as :BUSCA.
 class TConsulta {
 public:
+    // The connection of the screens' thread, on which every lookup runs (set at start-up).
+    static void DefinirConexao(TConexao* conexao) { conexao_ = conexao; }
+
     // Sets the current option for every later lookup and returns the catalogue, so that a
     // lookup can follow in the same expression: TConsulta::Opcao(o).PesquisarPorCodigo(...).
     static TConsulta Opcao(TOpcaoPesquisa opcaoPesquisa);
@@ -111,6 +116,7 @@ private:
                                        const QString& texto, TDataSource* dataSource);
 
     inline static TOpcaoPesquisa opcaoAtual_ = TOpcaoPesquisa::nenhuma;
+    inline static TConexao* conexao_ = nullptr;
 };
 
 // Checks the code typed in a code field: fills the description field with the register's

@@ -1,6 +1,6 @@
 #include "ui/lookup/UFrmConsultaBase.h"
 
-#include "db/DataSource.h"
+#include "ui/DataSource.h"
 #include "db/Query.h"
 #include "ui/Campos.h"
 #include "ui/Desenho.h"
@@ -152,8 +152,7 @@ void TFrmConsultaBase::centralizarNaTela() {
 void TFrmConsultaBase::_pesquisar() {
     const QString texto = c_.edtBusca->text();
     if (texto.trimmed().isEmpty()) {
-        if (TQuery* anterior = dsResultado_->query())
-            anterior->fechar();
+        dsResultado_->fechar();
         c_.edtBusca->setFocus(Qt::OtherFocusReason);
         return;
     }
@@ -168,14 +167,12 @@ void TFrmConsultaBase::_pesquisar() {
 }
 
 void TFrmConsultaBase::_selecionar() {
-    const TQuery* resultado = dsResultado_->query();
-    if (!resultado || !resultado->aberta() || resultado->quantidadeLinhas() == 0) {
+    if (dsResultado_->quantidadeLinhas() == 0) {
         c_.edtBusca->setFocus(Qt::OtherFocusReason);
         return;
     }
     const int linha = std::max(0, c_.grdResultado->linhaAtual());
-    CodigoSelecionado =
-        TQuery::comoTexto(resultado->valor(linha, resultado->indiceColuna(campoCodigo)));
+    CodigoSelecionado = TQuery::comoTexto(dsResultado_->valor(linha, campoCodigo));
     accept();
 }
 

@@ -1,7 +1,7 @@
 #include "ui/main/ColunasGrade.h"
 
 #include "app/Regional.h"
-#include "db/DataSource.h"
+#include "ui/DataSource.h"
 #include "ui/Grade.h"
 
 #include <QDateTime>

@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QStyledItemDelegate>
 
-#include "db/DataSource.h"
+#include "ui/DataSource.h"
 #include "db/Query.h"
 #include "ui/ExportacaoGrade.h"
 

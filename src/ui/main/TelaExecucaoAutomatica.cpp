@@ -1,7 +1,7 @@
 #include "ui/main/TelaExecucaoAutomatica.h"
 
 #include "app/Regional.h"
-#include "engine/uDmdBD.h"
+#include "engine/ExecutorMotor.h"
 #include "engine/ExecucaoAutomatica.h"
 #include "operator/uUsuario.h"
 #include "ui/Campos.h"
@@ -9,7 +9,7 @@
 #include "ui/lookup/ButtonEdit.h"
 #include "ui/lookup/UConsultasWinthor.h"
 #include "ui/main/DesenhosPrincipal.h"
-#include "ui/main/uFrmPrincipal.h"
+#include "ui/main/Sessao.h"
 #include "ui/messages/UMensagem.h"
 #include "ui_TelaExecucaoAutomatica.h"
 
@@ -74,21 +74,22 @@ void TTelaExecucaoAutomatica::btnPlayAutoClick() {
     }
     // Releases recorded under nobody would be untraceable: an unknown registration is refused
     // before anything changes.
-    TUsuario usuario = TUsuario::PorMatricula(Campos::valor(ui->btnEdtUsuarioAuto));
+    TUsuario usuario =
+        TUsuario::PorMatricula(sessao().conexao, Campos::valor(ui->btnEdtUsuarioAuto));
     if (usuario.vazio()) {
         TMsg::Alerta(QStringLiteral("Usuário não encontrado"), QStringLiteral("Atenção"));
         ui->btnEdtUsuarioAuto->setFocus(Qt::OtherFocusReason);
         return;
     }
-    UsuarioAutomatico = std::move(usuario);
+    sessao().UsuarioAutomatico = std::move(usuario);
     agendarProximaExecucao();
-    ExecucaoAutomaticaAtiva = true;
+    sessao().ExecucaoAutomaticaAtiva = true;
     mostrarArmado(true);
 }
 
 void TTelaExecucaoAutomatica::btnPararAutoClick() {
     ui->edtProximaExecucao->clear();
-    ExecucaoAutomaticaAtiva = false;
+    sessao().ExecucaoAutomaticaAtiva = false;
     if (emExecucao_) {
         // The run in progress finishes; the settings come back when it has, so no second run
         // (automatic or manual) can start inside this one.
@@ -100,48 +101,65 @@ void TTelaExecucaoAutomatica::btnPararAutoClick() {
 }
 
 void TTelaExecucaoAutomatica::btnExecutarAgoraClick() {
-    if (!ExecucaoAutomaticaAtiva || emExecucao_)
+    if (!sessao().ExecucaoAutomaticaAtiva || emExecucao_)
         return;
-    DataProximaExecucao = agora();
+    sessao().DataProximaExecucao = agora();
     timerTimer();
 }
 
 void TTelaExecucaoAutomatica::timerTimer() {
-    if (!ExecucaoAutomaticaAtiva || emExecucao_)
+    if (!sessao().ExecucaoAutomaticaAtiva || emExecucao_ || sessao().fechando)
         return;
-    if (agora() < DataProximaExecucao)
+    if (agora() < sessao().DataProximaExecucao)
         return;
-    ExecucaoAutomaticaAtiva = false;
+    sessao().ExecucaoAutomaticaAtiva = false;
     emExecucao_ = true;
     paradaDuranteExecucao_ = false;
     if (linhasLog() >= ui->spnQtdLinhas->value())
         ui->memoLog->clear();
     ui->btnExecutarAgora->setEnabled(false);
     executarProcessamento();
-    emExecucao_ = false;
-    emit execucaoTerminada();
-    if (paradaDuranteExecucao_) {
-        mostrarArmado(false);
-        return;
-    }
-    agendarProximaExecucao();
-    ExecucaoAutomaticaAtiva = true;
-    ui->btnExecutarAgora->setEnabled(true);
 }
 
 // Whatever goes wrong inside a run is written to the log; the schedule goes on.
 void TTelaExecucaoAutomatica::executarProcessamento() {
-    try {
-        ExecutarProcessamentoAutomatico(UsuarioAutomatico, Campos::valorOuUm(ui->spnQtdDias),
-                                        CodigoRotina, agora().date());
-    } catch (const std::exception& erro) {
-        RegistrarLogExecucao(QStringLiteral("ERRO: ") + mensagemDoErro(erro));
+    const TUsuario operador = sessao().UsuarioAutomatico;
+    const int dias = Campos::valorOuUm(ui->spnQtdDias);
+    const double rotina = sessao().CodigoRotina;
+    const QDate hoje = agora().date();
+    motor().pedir<bool>(
+        [=](TDmdBD& dmd) {
+            try {
+                ExecutarProcessamentoAutomatico(dmd, operador, dias, rotina, hoje);
+            } catch (const std::exception& erro) {
+                dmd.RegistrarLogExecucao(QStringLiteral("ERRO: ") + mensagemDoErro(erro));
+            }
+            return true;
+        },
+        this, [this](bool) { rodadaTerminada(); },
+        [this](const QString& mensagem) {
+            // The engine could not even reach the database: the log says so, as for any run.
+            ui->memoLog->appendPlainText(FormatarMomentoLog(QDateTime::currentDateTime()) +
+                                         QStringLiteral(": ERRO: ") + mensagem);
+            rodadaTerminada();
+        });
+}
+
+void TTelaExecucaoAutomatica::rodadaTerminada() {
+    emExecucao_ = false;
+    emit execucaoTerminada();
+    if (paradaDuranteExecucao_ || sessao().fechando) {
+        mostrarArmado(false);
+        return;
     }
+    agendarProximaExecucao();
+    sessao().ExecucaoAutomaticaAtiva = true;
+    ui->btnExecutarAgora->setEnabled(true);
 }
 
 void TTelaExecucaoAutomatica::agendarProximaExecucao() {
-    DataProximaExecucao = agora().addSecs(qint64(Campos::valorOuUm(ui->spnIntervaloMinutos)) * 60);
-    ui->edtProximaExecucao->setText(FormatarMomentoLog(DataProximaExecucao));
+    sessao().DataProximaExecucao = agora().addSecs(qint64(Campos::valorOuUm(ui->spnIntervaloMinutos)) * 60);
+    ui->edtProximaExecucao->setText(FormatarMomentoLog(sessao().DataProximaExecucao));
 }
 
 void TTelaExecucaoAutomatica::btnEdtUsuarioAutoPropertiesButtonClick() {

@@ -54,6 +54,7 @@ private:
     int linhasLog() const;
     void agendarProximaExecucao();
     void executarProcessamento();
+    void rodadaTerminada();
     // Armed, the settings are locked and "Parar" and "Executar agora" are offered; stopped,
     // the other way round.
     void mostrarArmado(bool armado);

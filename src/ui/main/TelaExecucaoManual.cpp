@@ -1,8 +1,8 @@
 #include "ui/main/TelaExecucaoManual.h"
 
-#include "db/DataSource.h"
+#include "ui/DataSource.h"
 #include "db/Query.h"
-#include "engine/uDmdBD.h"
+#include "engine/ExecutorMotor.h"
 #include "ui/Campos.h"
 #include "ui/Grade.h"
 #include "ui/TratadorEventos.h"
@@ -10,17 +10,16 @@
 #include "ui/lookup/UConsultasWinthor.h"
 #include "ui/main/ColunasGrade.h"
 #include "ui/main/DesenhosPrincipal.h"
+#include "ui/main/Ocupado.h"
 #include "ui/main/EstilosPrincipal.h"
-#include "ui/main/uFrmPrincipal.h"
+#include "ui/main/Sessao.h"
 #include "ui/messages/UMensagem.h"
 #include "ui_TelaExecucaoManual.h"
 
-#include "engine/InterfaceTela.h"
 #include "engine/ResumoLiberacao.h"
 #include "ui/main/Ocupado.h"
 #include "ui/main/uFrmSimulacao.h"
 
-#include <QApplication>
 #include <QProgressBar>
 #include <QTableView>
 
@@ -54,6 +53,22 @@ QList<TColunaGrade> colunasPedidos() {
         coluna("NOME", F::texto, "", 160),
         coluna("SEM_ESTOQUE", F::quantidade, "", 0, true),
     };
+}
+
+// The search's columns, with the titles the grid shows where the page gives none of its own.
+TDataSource* novaFontePedidos(QObject* dono) {
+    auto* fonte = new TDataSource(dono);
+    fonte->setObjectName(QStringLiteral("dsrPesquisaPedidos"));
+    fonte->definirCampos({"CODFILIAL", "NUMPED", "VLTOTAL", "CODCLI", "CLIENTE", "CODUSUR", "NOME",
+                          "SEM_ESTOQUE", "DATA", "DTLIBERAORVA", "NUMCAR", "CODEMITENTE"});
+    fonte->definirTitulos({{"CODFILIAL", "CÓD. FILIAL"},
+                           {"NUMPED", "NÚM. PEDIDO"},
+                           {"VLTOTAL", "VALOR TOTAL"},
+                           {"CODCLI", "CÓD. CLIENTE"},
+                           {"CODUSUR", "CÓD. RCA"},
+                           {"NOME", "RCA"},
+                           {"SEM_ESTOQUE", "QTD. PRODUTOS SEM ESTOQUE"}});
+    return fonte;
 }
 
 } // namespace
@@ -96,26 +111,22 @@ TTelaExecucaoManual::TTelaExecucaoManual(QWidget* pai)
         connect(filtro, &QLineEdit::textChanged, this, &TTelaExecucaoManual::marcarDesatualizada);
     }
 
-    if (DmdBD) {
-        DmdBD->dsrPesquisaPedidos->definirEstilo([this](int linha, int papel) {
-            return grdPedidosDBTableView1StylesGetContentStyle(linha, papel);
-        });
-        colunas_ = new TColunasGrade(DmdBD->dsrPesquisaPedidos, colunasPedidos(), this);
-        colunas_->aplicarEm(ui->grdPedidos);
-        ui->grdPedidos->visao()->setObjectName(prefixo);
-        ui->grdPedidos->definirNomeExportacao(QStringLiteral("Pedidos pendentes"));
-        ui->grdPedidos->controlarBotaoExportar(ui->btnExportar);
-        ui->grdPedidos->definirResumo(colunas_->coluna(QStringLiteral("NUMPED")),
-                                      TGrade::Resumo::contagem);
-        ui->grdPedidos->definirResumo(colunas_->coluna(QStringLiteral("VLTOTAL")),
-                                      TGrade::Resumo::soma, QStringLiteral("R$ %1;-R$ %1"), 2);
-    }
+    dsrPesquisaPedidos_ = novaFontePedidos(this);
+    dsrPesquisaPedidos_->definirEstilo([this](int linha, int papel) {
+        return grdPedidosDBTableView1StylesGetContentStyle(linha, papel);
+    });
+    colunas_ = new TColunasGrade(dsrPesquisaPedidos_, colunasPedidos(), this);
+    colunas_->aplicarEm(ui->grdPedidos);
+    ui->grdPedidos->visao()->setObjectName(prefixo);
+    ui->grdPedidos->definirNomeExportacao(QStringLiteral("Pedidos pendentes"));
+    ui->grdPedidos->controlarBotaoExportar(ui->btnExportar);
+    ui->grdPedidos->definirResumo(colunas_->coluna(QStringLiteral("NUMPED")),
+                                  TGrade::Resumo::contagem);
+    ui->grdPedidos->definirResumo(colunas_->coluna(QStringLiteral("VLTOTAL")),
+                                  TGrade::Resumo::soma, QStringLiteral("R$ %1;-R$ %1"), 2);
 }
 
-TTelaExecucaoManual::~TTelaExecucaoManual() {
-    if (DmdBD)
-        DmdBD->dsrPesquisaPedidos->definirEstilo({});
-}
+TTelaExecucaoManual::~TTelaExecucaoManual() = default;
 
 void TTelaExecucaoManual::definirDatas(const QDate& hoje) {
     ui->dtLiberaPedidoInicial->definirData(hoje);
@@ -134,36 +145,50 @@ void TTelaExecucaoManual::_PesquisarManual() {
     pesquisar();
 }
 
-// False when the dates were refused (the operator has been told why).
-bool TTelaExecucaoManual::pesquisar() {
+bool TTelaExecucaoManual::pesquisar(std::function<void()> depois) {
     if (!Campos::conferirPeriodo(ui->dtLiberaPedidoInicial, ui->dtLiberaPedidoFinal))
         return false;
-    const TOcupado ocupado(ui->lblStatus);
-    PesquisarPedidos(ui->dtLiberaPedidoInicial->data(), ui->dtLiberaPedidoFinal->data(),
-                     Campos::valor(ui->mskNumeroPedido), Campos::valor(ui->btnEdtCodCliente),
-                     Campos::valor(ui->btnEdtCodRCA));
-    listaDesatualizada_ = false;
+    const TFiltroPedidos filtro{ui->dtLiberaPedidoInicial->data(), ui->dtLiberaPedidoFinal->data(),
+                               Campos::valor(ui->mskNumeroPedido),
+                               Campos::valor(ui->btnEdtCodCliente), Campos::valor(ui->btnEdtCodRCA)};
+    habilitarControles(false);
+    ocupado_ = std::make_unique<TOcupado>(ui->lblStatus);
+    const auto fim = [this] {
+        ocupado_.reset();
+        habilitarControles(true);
+    };
+    pedirAoMotor<TTabela>(
+        [filtro](TDmdBD& dmd) {
+            dmd.PesquisarPedidos(filtro);
+            return dmd.pedidosPesquisados();
+        },
+        [this, fim, depois = std::move(depois)](TTabela pedidos) {
+            dsrPesquisaPedidos_->definirTabela(std::move(pedidos));
+            listaDesatualizada_ = false;
+            fim();
+            if (depois && !sessao().fechando)
+                depois();
+        },
+        fim);
     return true;
 }
 
-// A run takes the list the filters select now: with no list, or one the filters no longer
-// match, it searches again first. False when the dates were refused.
-bool TTelaExecucaoManual::listaAtualizada() {
-    if (!listaDesatualizada_ && DmdBD->qryPesquisaPedidos->aberta())
-        return true;
-    return pesquisar();
+void TTelaExecucaoManual::comListaAtualizada(std::function<void()> trabalho) {
+    if (!listaDesatualizada_ && dsrPesquisaPedidos_->aberta())
+        trabalho();
+    else
+        pesquisar(std::move(trabalho));
 }
 
 void TTelaExecucaoManual::marcarDesatualizada() {
-    if (DmdBD && DmdBD->qryPesquisaPedidos->aberta())
+    if (dsrPesquisaPedidos_->aberta())
         listaDesatualizada_ = true;
 }
 
 QVariant TTelaExecucaoManual::grdPedidosDBTableView1StylesGetContentStyle(int linha,
                                                                           int papel) const {
-    const TQuery* pedidos = DmdBD->qryPesquisaPedidos;
     const double semEstoque = TQuery::comoDouble(
-        pedidos->valor(linha, pedidos->indiceColuna(QStringLiteral("SEM_ESTOQUE"))));
+        dsrPesquisaPedidos_->valor(linha, QStringLiteral("SEM_ESTOQUE")));
     return (semEstoque > 0 ? styRepo.stySemEstoque : styRepo.styComEstoque).papel(papel);
 }
 
@@ -186,51 +211,76 @@ void TTelaExecucaoManual::btnEdtCodRCAExit() {
 }
 
 void TTelaExecucaoManual::btnLiberarPedidosManualClick() {
-    if (!listaAtualizada())
-        return;
-    const int pedidos = DmdBD->qryPesquisaPedidos->quantidadeLinhas();
+    comListaAtualizada([this] { liberar(); });
+}
+
+void TTelaExecucaoManual::liberar() {
+    const int pedidos = dsrPesquisaPedidos_->quantidadeLinhas();
     if (pedidos == 0)
         return;
     if (TMsg::Pergunta(perguntaLiberacao(pedidos), QStringLiteral("Confirmação"), true) !=
         RespostaSim)
         return;
-
     ui->prgBar->setValue(0);
     ui->prgBar->setVisible(true);
-    comControlesBloqueados([this] {
-        QApplication::processEvents();
-        TResumoLiberacao resumo;
-        const bool confirmado = LiberarPedidos(UsuarioLogado, false, CodigoRotina, resumo);
-        // The window is closing: it goes as soon as this run has stopped, without more
-        // dialogs.
-        const bool fechando = TelaExecucao && TelaExecucao->pararSolicitado();
-        emExecucao_ = false;
-        emit execucaoTerminada();
-        if (fechando)
-            return;
-        if (confirmado)
-            TMsg::Sucesso(QStringLiteral("Pedidos liberados com sucesso\r\r") +
-                              FormatarResumoLiberacao(resumo),
-                          QStringLiteral("Sucesso"));
-        ui->prgBar->setVisible(false);
-        QApplication::processEvents();
-        pesquisar();
-    });
+    habilitarControles(false);
+    liberando_ = true;
+    const TUsuario operador = sessao().UsuarioLogado;
+    const double rotina = sessao().CodigoRotina;
+    pedirAoMotor<TResumoLiberacao>(
+        [operador, rotina](TDmdBD& dmd) {
+            TResumoLiberacao resumo;
+            dmd.LiberarPedidos(operador, false, rotina, resumo);
+            return resumo;
+        },
+        [this](TResumoLiberacao resumo) { liberacaoTerminada(resumo); },
+        [this] { execucaoEncerrada(); });
+}
+
+// The run's report; a window that is closing goes as soon as the run has stopped, without more
+// dialogs.
+void TTelaExecucaoManual::liberacaoTerminada(const TResumoLiberacao& resumo) {
+    if (sessao().fechando) {
+        execucaoEncerrada();
+        return;
+    }
+    const QString erro = QStringLiteral("Erro ao liberar pedidos\r\r");
+    if (!resumo.confirmado)
+        TMsg::Erro(erro + resumo.erro, QStringLiteral("Erro"));
+    else if (resumo.falharam > 0)
+        TMsg::Erro(erro + TextoPedidosComErro(resumo), QStringLiteral("Erro"));
+    else
+        TMsg::Sucesso(QStringLiteral("Pedidos liberados com sucesso\r\r") +
+                          FormatarResumoLiberacao(resumo),
+                      QStringLiteral("Sucesso"));
+    execucaoEncerrada();
+    pesquisar();
 }
 
 // The whole release run as "Liberar pedidos" would do it, rolled back at the end; its outcome
 // per order in the preview window.
 void TTelaExecucaoManual::btnSimularClick() {
-    if (!listaAtualizada() || DmdBD->qryPesquisaPedidos->quantidadeLinhas() == 0)
+    comListaAtualizada([this] { simular(); });
+}
+
+void TTelaExecucaoManual::simular() {
+    if (dsrPesquisaPedidos_->quantidadeLinhas() == 0)
         return;
-    TResumoLiberacao resumo;
-    comControlesBloqueados([&] {
-        const TOcupado ocupado;
-        resumo = SimularLiberacao(UsuarioLogado, CodigoRotina);
-    });
-    ui->prgBar->setVisible(false);
-    TFrmSimulacao simulacao(resumo, window());
-    simulacao.exec();
+    habilitarControles(false);
+    liberando_ = true;
+    ui->lblStatus->show();
+    const TUsuario operador = sessao().UsuarioLogado;
+    const double rotina = sessao().CodigoRotina;
+    pedirAoMotor<TResumoLiberacao>(
+        [operador, rotina](TDmdBD& dmd) { return dmd.SimularLiberacao(operador, rotina); },
+        [this](TResumoLiberacao resumo) {
+            execucaoEncerrada();
+            if (sessao().fechando)
+                return;
+            TFrmSimulacao simulacao(resumo, window());
+            simulacao.exec();
+        },
+        [this] { execucaoEncerrada(); });
 }
 
 void TTelaExecucaoManual::btnExportarClick() {
@@ -238,32 +288,23 @@ void TTelaExecucaoManual::btnExportarClick() {
 }
 
 void TTelaExecucaoManual::tabExecucaoManualShow() {
-    if (DmdBD && DmdBD->qryPesquisaPedidos->aberta())
-        DmdBD->qryPesquisaPedidos->fechar();
+    dsrPesquisaPedidos_->fechar();
     listaDesatualizada_ = false;
     ui->prgBar->setVisible(false);
 }
 
-// The controls come back whatever happens in `trabalho`, or the page would have no way out;
-// the window hears that the run is over.
-void TTelaExecucaoManual::comControlesBloqueados(const std::function<void()>& trabalho) {
-    habilitarControles(false);
-    struct Reabilitar {
-        TTelaExecucaoManual* tela;
-        ~Reabilitar() {
-            tela->habilitarControles(true);
-            emit tela->execucaoTerminada();
-        }
-    } reabilitar{this};
-    trabalho();
+void TTelaExecucaoManual::execucaoEncerrada() {
+    liberando_ = false;
+    ui->lblStatus->hide();
+    ui->prgBar->setVisible(false);
+    habilitarControles(true);
+    emit execucaoTerminada();
 }
 
-// During a run nothing may change the filters or open a window: a dialog would hold the run,
-// and with it the database's write lock, until someone closes it.
+// While the engine works for the page nothing may change the filters or start other work; the
+// window itself stays free (repaints, the close question, the other pages).
 void TTelaExecucaoManual::habilitarControles(bool habilitar) {
     emExecucao_ = !habilitar;
-    if (!habilitar)
-        ui->grdPedidos->setFocus(Qt::OtherFocusReason);
     for (QWidget* controle : std::initializer_list<QWidget*>{
              ui->dtLiberaPedidoInicial, ui->dtLiberaPedidoFinal, ui->mskNumeroPedido,
              ui->btnEdtCodCliente, ui->btnEdtCodRCA, ui->btnPesquisar, ui->btnSimular,

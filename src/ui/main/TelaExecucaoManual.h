@@ -9,6 +9,9 @@
 
 class QProgressBar;
 class TColunasGrade;
+class TDataSource;
+class TOcupado;
+struct TResumoLiberacao;
 class TGrade;
 namespace Ui {
 class TTelaExecucaoManual;
@@ -24,14 +27,19 @@ public:
     explicit TTelaExecucaoManual(QWidget* pai = nullptr);
     ~TTelaExecucaoManual() override;
 
+    // The pending orders as the last search found them.
+    TDataSource* dsrPesquisaPedidos() const { return dsrPesquisaPedidos_; }
+
     void definirDatas(const QDate& hoje);
     QProgressBar* prgBar() const;
     TGrade* grdPedidos() const;
     TColunasGrade* colunas() const { return colunas_; }
 
-    // A release or a preview is running: nothing on the page may start another or change the
-    // filters meanwhile.
+    // A search, a release or a preview is running: nothing on the page may start another or
+    // change the filters meanwhile.
     bool emExecucao() const { return emExecucao_; }
+    // A release or a preview is running (not just a search).
+    bool liberando() const { return liberando_; }
     // The filters changed since the last search: the list no longer shows what they select.
     bool listaDesatualizada() const { return listaDesatualizada_; }
 
@@ -52,14 +60,26 @@ signals:
     void execucaoTerminada();
 
 private:
-    bool pesquisar();
-    bool listaAtualizada();
+    // Searches with the filters, then runs `depois` (if the search went through). False when the
+    // dates were refused (the operator has been told why).
+    bool pesquisar(std::function<void()> depois = {});
+    // Runs `trabalho` on a list the filters select now: with no list, or one the filters no
+    // longer match, it searches again first.
+    void comListaAtualizada(std::function<void()> trabalho);
     void marcarDesatualizada();
     void habilitarControles(bool habilitar);
-    void comControlesBloqueados(const std::function<void()>& trabalho);
+    void liberar();
+    void simular();
+    void liberacaoTerminada(const TResumoLiberacao& resumo);
+    // The page's controls come back and the window hears that the run is over.
+    void execucaoEncerrada();
 
     std::unique_ptr<Ui::TTelaExecucaoManual> ui;
+    TDataSource* dsrPesquisaPedidos_ = nullptr;
+    // The wait cursor and "Pesquisando..." while the engine searches for the page.
+    std::unique_ptr<TOcupado> ocupado_;
     TColunasGrade* colunas_ = nullptr;
     bool emExecucao_ = false;
+    bool liberando_ = false;
     bool listaDesatualizada_ = false;
 };

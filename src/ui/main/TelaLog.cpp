@@ -1,9 +1,9 @@
 #include "ui/main/TelaLog.h"
 
-#include "db/DataSource.h"
+#include "ui/DataSource.h"
 #include "db/Query.h"
-#include "engine/HistoricoExecucoes.h"
-#include "engine/uDmdBD.h"
+#include "engine/ExecutorMotor.h"
+#include "ui/main/Sessao.h"
 #include "ui/Campos.h"
 #include "ui/Grade.h"
 #include "ui/TratadorEventos.h"
@@ -12,7 +12,6 @@
 #include "ui/main/ColunasGrade.h"
 #include "ui/main/DesenhosPrincipal.h"
 #include "ui/main/EstilosPrincipal.h"
-#include "ui/main/Ocupado.h"
 #include "ui/main/uFrmHistoricoExecucoes.h"
 #include "ui/messages/UMensagem.h"
 #include "ui_TelaLog.h"
@@ -62,6 +61,44 @@ QList<TColunaGrade> colunasLog() {
     return colunas;
 }
 
+TDataSource* novaFonteLog(QObject* dono) {
+    auto* fonte = new TDataSource(dono);
+    fonte->setObjectName(QStringLiteral("dsrConsultaLogCabecalho"));
+    fonte->definirTitulos({
+        {"NUMPED", "NÚM. PEDIDO"},
+        {"DATA", "DATA LIBERAÇÃO"},
+        {"CODUSUARIO", "CÓD. USUÁRIO"},
+        {"USUARIO", "USUÁRIO"},
+        {"CODCLI", "CÓD. CLIENTE"},
+        {"CORTE", "TEVE CORTE"},
+        {"VLTOTALANTES", "VL. TOTAL ANTES"},
+        {"VLTOTALDEPOIS", "VL. TOTAL DEPOIS"},
+        {"VLTABELAANTES", "VL. TABELA ANTES"},
+        {"VLTABELADEPOIS", "VL. TABELA DEPOIS"},
+        {"VLATENDANTES", "VL. ATEND. ANTES"},
+        {"VLATENDDEPOIS", "VL. ATEND, DEPOIS"},
+        {"VLCUSTOREPANTES", "VL. CUSTO REP, ANTES"},
+        {"VLCUSTOREPDEPOIS", "VL. CUSTO REP, DEPOIS"},
+        {"VLCUSTOCONTANTES", "VL. CUSTO CONT. ANTES"},
+        {"VLCUSTOCONTDEPOIS", "VL. CUSTO CONT. DEPOIS"},
+        {"VLCUSTOREALANTES", "VL. CUSTO REAL ANTES"},
+        {"VLCUSTOREALDEPOIS", "VL. CUSTO REAL DEPOIS"},
+        {"VLCUSTOFINANTES", "VL. CUSTO FIN. ANTES"},
+        {"VLCUSTOFINDEPOIS", "VL. CUSTO FIN. DEPOIS"},
+        {"NUMITENSANTES", "NÚM. ITENS ANTES"},
+        {"NUMITENSDEPOIS", "NÚM. ITENS DEPOIS"},
+        {"TOTPESOANTES", "TOT. PESO ANTES"},
+        {"TOTPESODEPOIS", "TOT. PESO DEPOIS"},
+    });
+    QStringList campos{"NUMPED", "DATA", "CODUSUARIO", "USUARIO", "CODCLI", "CLIENTE", "CORTE"};
+    for (const char* total : {"VLTOTAL", "VLTABELA", "VLATEND", "VLCUSTOREP", "VLCUSTOCONT",
+                              "VLCUSTOREAL", "VLCUSTOFIN", "NUMITENS", "TOTPESO"})
+        campos << QString::fromLatin1(total) + QStringLiteral("ANTES")
+               << QString::fromLatin1(total) + QStringLiteral("DEPOIS");
+    fonte->definirCampos(campos);
+    return fonte;
+}
+
 } // namespace
 
 TTelaLog::TTelaLog(QWidget* pai) : TPaginaTrabalho(pai), ui(std::make_unique<Ui::TTelaLog>()) {
@@ -96,22 +133,18 @@ TTelaLog::TTelaLog(QWidget* pai) : TPaginaTrabalho(pai), ui(std::make_unique<Ui:
           static_cast<QLineEdit*>(ui->btnEdtCodRCALog)})
         Campos::pesquisarAoTeclarEnter(filtro, [this] { btnPesquisarLogClick(); });
 
-    if (DmdBD) {
-        DmdBD->dsrConsultaLogCabecalho->definirEstilo([this](int linha, int papel) {
-            return grdLogPedidosStylesGetContentStyle(linha, papel);
-        });
-        colunas_ = new TColunasGrade(DmdBD->dsrConsultaLogCabecalho, colunasLog(), this);
-        colunas_->aplicarEm(ui->cxGrid1);
-        ui->cxGrid1->visao()->setObjectName(prefixo);
-        ui->cxGrid1->definirResumo(colunas_->coluna(QStringLiteral("NUMPED")),
-                                   TGrade::Resumo::contagem);
-    }
+    dsrConsultaLogCabecalho_ = novaFonteLog(this);
+    dsrConsultaLogCabecalho_->definirEstilo([this](int linha, int papel) {
+        return grdLogPedidosStylesGetContentStyle(linha, papel);
+    });
+    colunas_ = new TColunasGrade(dsrConsultaLogCabecalho_, colunasLog(), this);
+    colunas_->aplicarEm(ui->cxGrid1);
+    ui->cxGrid1->visao()->setObjectName(prefixo);
+    ui->cxGrid1->definirResumo(colunas_->coluna(QStringLiteral("NUMPED")),
+                               TGrade::Resumo::contagem);
 }
 
-TTelaLog::~TTelaLog() {
-    if (DmdBD)
-        DmdBD->dsrConsultaLogCabecalho->definirEstilo({});
-}
+TTelaLog::~TTelaLog() = default;
 
 void TTelaLog::definirDatas(const QDate& hoje) {
     ui->dtLogInicial->definirData(hoje);
@@ -137,46 +170,64 @@ void TTelaLog::btnEdtCodRCALogExit() {
 }
 
 QVariant TTelaLog::grdLogPedidosStylesGetContentStyle(int linha, int papel) const {
-    const TQuery* log = DmdBD->qryConsultaLogCabecalho;
     const QString corte =
-        TQuery::comoTexto(log->valor(linha, log->indiceColuna(QStringLiteral("CORTE"))));
+        TQuery::comoTexto(dsrConsultaLogCabecalho_->valor(linha, QStringLiteral("CORTE")));
     return (corte == QLatin1String("S") ? styRepo.styComCorte : styRepo.stySemCorte).papel(papel);
 }
 
 void TTelaLog::btnPesquisarLogClick() {
     if (!Campos::conferirPeriodo(ui->dtLogInicial, ui->dtLogFinal))
         return;
-    int quantidade = 0;
-    {
-        const TOcupado ocupado;
-        quantidade = ConsultarLogPedidos(
-            ui->dtLogInicial->data(), ui->dtLogFinal->data(), Campos::valor(ui->mskNumeroLog),
-            Campos::valor(ui->btnEdtCodClienteLog), Campos::valor(ui->btnEdtCodRCALog));
-    }
-    if (quantidade == 0)
-        TMsg::Alerta(QStringLiteral("Nenhum registro encontrado"), QStringLiteral("Atenção"));
+    const TFiltroLog filtro{ui->dtLogInicial->data(), ui->dtLogFinal->data(),
+                            Campos::valor(ui->mskNumeroLog), Campos::valor(ui->btnEdtCodClienteLog),
+                            Campos::valor(ui->btnEdtCodRCALog)};
+    habilitarControles(false);
+    pedirAoMotor<TTabela>([filtro](TDmdBD& dmd) { return dmd.ConsultarLogPedidos(filtro); },
+                          [this](TTabela log) {
+                              habilitarControles(true);
+                              dsrConsultaLogCabecalho_->definirTabela(std::move(log));
+                              if (dsrConsultaLogCabecalho_->quantidadeLinhas() == 0)
+                                  TMsg::Alerta(QStringLiteral("Nenhum registro encontrado"),
+                                               QStringLiteral("Atenção"));
+                          },
+                          [this] { habilitarControles(true); });
 }
 
 // The order of the grid's current row: the one the operator picked, the first one otherwise.
 void TTelaLog::_VerLogItens() {
-    TQuery* log = DmdBD->qryConsultaLogCabecalho;
-    if (!log->aberta() || log->quantidadeLinhas() == 0)
+    if (dsrConsultaLogCabecalho_->quantidadeLinhas() == 0)
         return;
-    log->irParaLinha(std::max(ui->cxGrid1->linhaAtual(), 0));
-    ConsultarLogItens(log->campoDouble(QStringLiteral("NUMPED")));
+    const int linha = std::max(ui->cxGrid1->linhaAtual(), 0);
+    const double pedido =
+        TQuery::comoDouble(dsrConsultaLogCabecalho_->valor(linha, QStringLiteral("NUMPED")));
+    pedirAoMotor<TTabela>([pedido](TDmdBD& dmd) { return dmd.ConsultarLogItens(pedido); },
+                          [this](TTabela itens) { emit logItensConsultado(itens); });
 }
 
 // The runs of the page's period; the dates are the log search's own.
 void TTelaLog::btnHistoricoExecucoesClick() {
     if (!Campos::conferirPeriodo(ui->dtLogInicial, ui->dtLogFinal))
         return;
-    if (!HistoricoDisponivel()) {
-        TMsg::Alerta(QStringLiteral("Histórico de execuções não disponível: este banco de dados "
-                                    "ainda não tem a tabela KZINTEGRACAOORVAEXECUCAO."),
-                     QStringLiteral("Atenção"));
-        return;
-    }
-    TFrmHistoricoExecucoes janela(window());
-    janela.pesquisar(ui->dtLogInicial->data(), ui->dtLogFinal->data());
-    janela.exec();
+    const QDate inicial = ui->dtLogInicial->data(), final = ui->dtLogFinal->data();
+    pedirAoMotor<bool>([](TDmdBD& dmd) { return dmd.historico().historicoDisponivel(); },
+                       [this, inicial, final](bool disponivel) {
+                           if (!disponivel) {
+                               TMsg::Alerta(QStringLiteral(
+                                                "Histórico de execuções não disponível: este "
+                                                "banco de dados ainda não tem a tabela "
+                                                "KZINTEGRACAOORVAEXECUCAO."),
+                                            QStringLiteral("Atenção"));
+                               return;
+                           }
+                           TFrmHistoricoExecucoes janela(motor(), window());
+                           janela.pesquisar(inicial, final);
+                           janela.exec();
+                       });
+}
+
+// While the log is searched the filters and the buttons wait; the window does not.
+void TTelaLog::habilitarControles(bool habilitar) {
+    for (QWidget* controle : std::initializer_list<QWidget*>{
+             ui->btnPesquisarLog, ui->btnVerItensLog, ui->btnHistoricoExecucoes})
+        controle->setEnabled(habilitar);
 }

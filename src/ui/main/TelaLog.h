@@ -7,6 +7,8 @@
 #include <memory>
 
 class TColunasGrade;
+class TDataSource;
+struct TTabela;
 namespace Ui {
 class TTelaLog;
 }
@@ -22,6 +24,7 @@ public:
 
     void definirDatas(const QDate& hoje);
     TColunasGrade* colunas() const { return colunas_; }
+    TDataSource* dsrConsultaLogCabecalho() const { return dsrConsultaLogCabecalho_; }
 
     // Handlers.
     void btnEdtCodClienteLogExit();
@@ -33,7 +36,14 @@ public:
     void _VerLogItens();
     void btnHistoricoExecucoesClick();
 
+signals:
+    // The item log of one order, for its window.
+    void logItensConsultado(const TTabela& itens);
+
 private:
+    void habilitarControles(bool habilitar);
+
     std::unique_ptr<Ui::TTelaLog> ui;
+    TDataSource* dsrConsultaLogCabecalho_ = nullptr;
     TColunasGrade* colunas_ = nullptr;
 };

@@ -1,8 +1,9 @@
 #include "ui/main/uFrmHistoricoExecucoes.h"
 
-#include "db/DataSource.h"
+#include "ui/DataSource.h"
 #include "db/Query.h"
-#include "engine/HistoricoExecucoes.h"
+#include "engine/ExecutorMotor.h"
+#include "ui/Aplicacao.h"
 #include "ui/Campos.h"
 #include "ui/Grade.h"
 #include "ui/TratadorEventos.h"
@@ -59,6 +60,57 @@ QList<TColunaGrade> colunasPedidos() {
             coluna(p, "VLCORTADO", F::moeda, 110), coluna(p, "ERRO", F::texto, 400)};
 }
 
+struct Campo {
+    const char* nome;
+    const char* titulo;
+};
+
+template <size_t N>
+TDataSource* novaFonte(QObject* dono, const char* nome, const Campo (&campos)[N]) {
+    auto* fonte = new TDataSource(dono);
+    fonte->setObjectName(QString::fromLatin1(nome));
+    QStringList nomes;
+    for (const Campo& campo : campos) {
+        nomes << QString::fromLatin1(campo.nome);
+        fonte->definirTitulo(nomes.last(), QString::fromUtf8(campo.titulo));
+    }
+    fonte->definirCampos(nomes);
+    return fonte;
+}
+
+const Campo camposExecucoes[] = {
+    {"IDEXECUCAO", "EXECUÇÃO"},
+    {"DTINICIO", "INÍCIO"},
+    {"DTFIM", "FIM"},
+    {"MODO", "MODO"},
+    {"CODUSUARIO", "CÓD. USUÁRIO"},
+    {"USUARIO", "USUÁRIO"},
+    {"CONFIRMADA", "CONFIRMADA"},
+    {"ENCONTRADOS", "ENCONTRADOS"},
+    {"LIBERADOS", "LIBERADOS"},
+    {"COMCORTE", "COM CORTE"},
+    {"CANCELADOS", "CANCELADOS"},
+    {"IGNORADOS", "IGNORADOS"},
+    {"EMUSO", "EM USO"},
+    {"FALHARAM", "COM ERRO"},
+    {"ITENSCORTADOS", "ITENS CORTADOS"},
+    {"VLCORTADO", "VL. CORTADO"},
+    {"DURACAOMS", "DURAÇÃO (MS)"},
+    {"PRIMEIROERRO", "PRIMEIRO ERRO"},
+};
+
+const Campo camposLinhas[] = {
+    {"SEQUENCIA", "Nº"},
+    {"MOMENTO", "MOMENTO"},
+    {"TEXTO", "LINHA DO LOG DE EXECUÇÃO"},
+};
+
+const Campo camposPedidos[] = {
+    {"SEQUENCIA", "Nº"},          {"NUMPED", "NÚM. PEDIDO"},  {"CODCLI", "CÓD. CLIENTE"},
+    {"CLIENTE", "CLIENTE"},       {"RESULTADO", "RESULTADO"}, {"ITENSCORTADOS", "ITENS CORTADOS"},
+    {"VLCORTADO", "VL. CORTADO"}, {"ERRO", "ERRO"},
+};
+
 void aplicar(TDataSource* fonte, QList<TColunaGrade> colunas, TGrade* grade, QObject* dono,
              const char* nomeVisao) {
     auto* colunasGrade = new TColunasGrade(fonte, std::move(colunas), dono);
@@ -69,25 +121,25 @@ void aplicar(TDataSource* fonte, QList<TColunaGrade> colunas, TGrade* grade, QOb
 
 } // namespace
 
-TFrmHistoricoExecucoes::TFrmHistoricoExecucoes(QWidget* pai)
-    : QDialog(pai), ui(std::make_unique<Ui::TFrmHistoricoExecucoes>()) {
+TFrmHistoricoExecucoes::TFrmHistoricoExecucoes(TExecutorMotor& motor, QWidget* pai)
+    : QDialog(pai), ui(std::make_unique<Ui::TFrmHistoricoExecucoes>()), motor_(motor),
+      dsrConsultaExecucoes_(novaFonte(this, "dsrConsultaExecucoes", camposExecucoes)),
+      dsrConsultaLinhasExecucao_(novaFonte(this, "dsrConsultaLinhasExecucao", camposLinhas)),
+      dsrConsultaPedidosExecucao_(novaFonte(this, "dsrConsultaPedidosExecucao", camposPedidos)) {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
                    Qt::WindowCloseButtonHint);
     Campos::aplicarAparenciaJanela(this);
-    TDmdHistorico* historico = Historico();
-    if (historico) {
-        historico->dsrConsultaExecucoes->definirEstilo([this](int linha, int papel) {
-            return grdExecucoesStylesGetContentStyle(linha, papel);
-        });
-        aplicar(historico->dsrConsultaExecucoes, colunasExecucoes(), ui->grdExecucoes, this,
-                "grdExecucoesDBTableView1");
-        aplicar(historico->dsrConsultaLinhasExecucao, colunasLinhas(), ui->grdLinhasExecucao, this,
-                "grdLinhasExecucaoDBTableView1");
-        aplicar(historico->dsrConsultaPedidosExecucao, colunasPedidos(), ui->grdPedidosExecucao,
-                this, "grdPedidosExecucaoDBTableView1");
-    }
+    dsrConsultaExecucoes_->definirEstilo([this](int linha, int papel) {
+        return grdExecucoesStylesGetContentStyle(linha, papel);
+    });
+    aplicar(dsrConsultaExecucoes_, colunasExecucoes(), ui->grdExecucoes, this,
+            "grdExecucoesDBTableView1");
+    aplicar(dsrConsultaLinhasExecucao_, colunasLinhas(), ui->grdLinhasExecucao, this,
+            "grdLinhasExecucaoDBTableView1");
+    aplicar(dsrConsultaPedidosExecucao_, colunasPedidos(), ui->grdPedidosExecucao, this,
+            "grdPedidosExecucaoDBTableView1");
     conectarTratando(ui->grdExecucoes, &TGrade::linhaAtualAlterada, this,
                      &TFrmHistoricoExecucoes::grdExecucoesLinhaAtualAlterada);
     connect(ui->btnExportarExecucoes, &QPushButton::clicked, ui->grdExecucoes, &TGrade::exportar);
@@ -99,16 +151,20 @@ TFrmHistoricoExecucoes::TFrmHistoricoExecucoes(QWidget* pai)
         move(pai->geometry().center() - rect().center());
 }
 
-TFrmHistoricoExecucoes::~TFrmHistoricoExecucoes() {
-    if (TDmdHistorico* historico = Historico())
-        historico->dsrConsultaExecucoes->definirEstilo({});
-}
+TFrmHistoricoExecucoes::~TFrmHistoricoExecucoes() = default;
 
-int TFrmHistoricoExecucoes::pesquisar(QDate inicial, QDate final) {
-    const int quantidade = ConsultarExecucoes(inicial, final);
-    ui->grdExecucoes->irParaLinha(0);
-    grdExecucoesLinhaAtualAlterada();
-    return quantidade;
+void TFrmHistoricoExecucoes::pesquisar(QDate inicial, QDate final) {
+    motor_.pedir<TTabela>(
+        [inicial, final](TDmdBD& dmd) {
+            return dmd.historico().ConsultarExecucoes(inicial, final);
+        },
+        this,
+        [this](TTabela execucoes) {
+            dsrConsultaExecucoes_->definirTabela(std::move(execucoes));
+            ui->grdExecucoes->irParaLinha(0);
+            grdExecucoesLinhaAtualAlterada();
+        },
+        &TAplicacao::mostrarErroPadrao);
 }
 
 TGrade* TFrmHistoricoExecucoes::grdExecucoes() const {
@@ -124,19 +180,24 @@ TGrade* TFrmHistoricoExecucoes::grdPedidosExecucao() const {
 }
 
 void TFrmHistoricoExecucoes::grdExecucoesLinhaAtualAlterada() {
-    TQuery* execucoes = Historico()->qryConsultaExecucoes;
     const int linha = ui->grdExecucoes->linhaAtual();
-    if (!execucoes->aberta() || linha < 0 || linha >= execucoes->quantidadeLinhas())
+    if (linha < 0 || linha >= dsrConsultaExecucoes_->quantidadeLinhas())
         return;
-    ConsultarDetalhesExecucao(TQuery::comoTexto(
-        execucoes->valor(linha, execucoes->indiceColuna(QStringLiteral("IDEXECUCAO")))));
+    const QString id =
+        TQuery::comoTexto(dsrConsultaExecucoes_->valor(linha, QStringLiteral("IDEXECUCAO")));
+    motor_.pedir<TDetalhesExecucao>(
+        [id](TDmdBD& dmd) { return dmd.historico().ConsultarDetalhesExecucao(id); }, this,
+        [this](TDetalhesExecucao detalhes) {
+            dsrConsultaLinhasExecucao_->definirTabela(std::move(detalhes.linhas));
+            dsrConsultaPedidosExecucao_->definirTabela(std::move(detalhes.pedidos));
+        },
+        &TAplicacao::mostrarErroPadrao);
 }
 
 // A run rolled back, or one with an order that failed, in red; the others in blue.
 QVariant TFrmHistoricoExecucoes::grdExecucoesStylesGetContentStyle(int linha, int papel) const {
-    const TQuery* execucoes = Historico()->qryConsultaExecucoes;
     const auto valor = [&](const char* campo) {
-        return execucoes->valor(linha, execucoes->indiceColuna(QString::fromLatin1(campo)));
+        return dsrConsultaExecucoes_->valor(linha, QString::fromLatin1(campo));
     };
     const bool falha = TQuery::comoTexto(valor("CONFIRMADA")) != QLatin1String("S") ||
                        TQuery::comoDouble(valor("FALHARAM")) > 0;

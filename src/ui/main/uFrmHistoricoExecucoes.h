@@ -6,6 +6,8 @@
 #include <memory>
 
 class TColunasGrade;
+class TDataSource;
+class TExecutorMotor;
 class TGrade;
 namespace Ui {
 class TFrmHistoricoExecucoes;
@@ -17,11 +19,12 @@ class TFrmHistoricoExecucoes : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TFrmHistoricoExecucoes(QWidget* pai = nullptr);
+    explicit TFrmHistoricoExecucoes(TExecutorMotor& motor, QWidget* pai = nullptr);
     ~TFrmHistoricoExecucoes() override;
 
-    // Lists the runs started between the two dates and shows the first one's details.
-    int pesquisar(QDate inicial, QDate final);
+    // Lists the runs started between the two dates and shows the first one's details, as the
+    // engine answers.
+    void pesquisar(QDate inicial, QDate final);
 
     TGrade* grdExecucoes() const;
     TGrade* grdLinhasExecucao() const;
@@ -33,4 +36,8 @@ public:
 
 private:
     std::unique_ptr<Ui::TFrmHistoricoExecucoes> ui;
+    TExecutorMotor& motor_;
+    TDataSource* dsrConsultaExecucoes_;
+    TDataSource* dsrConsultaLinhasExecucao_;
+    TDataSource* dsrConsultaPedidosExecucao_;
 };

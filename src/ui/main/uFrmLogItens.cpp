@@ -1,9 +1,9 @@
 #include "ui/main/uFrmLogItens.h"
 
-#include "db/DataSource.h"
+#include "ui/DataSource.h"
 #include "db/Query.h"
-#include "engine/HistoricoExecucoes.h"
-#include "engine/uDmdBD.h"
+#include "engine/ExecutorMotor.h"
+#include "ui/Aplicacao.h"
 #include "ui/Campos.h"
 #include "ui/Grade.h"
 #include "ui/TratadorEventos.h"
@@ -47,9 +47,37 @@ QList<TColunaGrade> colunasItens() {
     };
 }
 
+TDataSource* novaFonteItens(QObject* dono) {
+    auto* fonte = new TDataSource(dono);
+    fonte->setObjectName(QStringLiteral("dsrConsultaLogItem"));
+    fonte->definirCampos({"NUMPED", "CODPROD", "PRODUT", "QTPEDANTES", "QTPEDDEPOIS", "PVENDAPED",
+                          "PTABELAPED", "VLCUSTOREPPED", "VLCUSTOREALPED", "VLCUSTOFINPED",
+                          "QTESTGER", "QTRESERV", "QTBLOQUEADA", "QTPENDENTE", "QTINDENIZ",
+                          "QTDISPONIVEL"});
+    fonte->definirTitulos({{"NUMPED", "NÚM. PEDIDO"},
+                           {"CODPROD", "CÓD. PRODUTO"},
+                           {"PRODUT", "PRODUTO"},
+                           {"QTPEDANTES", "QTD. ANTES"},
+                           {"QTPEDDEPOIS", "QTD. DEPOIS"},
+                           {"PVENDAPED", "P. VENDA"},
+                           {"PTABELAPED", "P. TABELA"},
+                           {"VLCUSTOREPPED", "VL. CUSTO REP."},
+                           {"VLCUSTOREALPED", "VL. CUSTO REAL"},
+                           {"VLCUSTOFINPED", "VL CUSTO FIN."},
+                           {"QTESTGER", "QTD. ESTOQUE GERENCIAL"},
+                           {"QTRESERV", "QTD. ESTOQUE RESERVADO"},
+                           {"QTBLOQUEADA", "QTD. ESTOQUE BLOQUEADO"},
+                           {"QTPENDENTE", "QTD. ESTOQUE PENDENTE"},
+                           {"QTINDENIZ", "QTD. ESTOQUE AVARIA"},
+                           {"QTDISPONIVEL", "QTD. ESTOQUE DISPONÍVEL"}});
+    return fonte;
+}
+
 } // namespace
 
-TFrmLogItens::TFrmLogItens(QWidget* pai) : QDialog(pai), ui(std::make_unique<Ui::TFrmLogItens>()) {
+TFrmLogItens::TFrmLogItens(TExecutorMotor& motor, QWidget* pai)
+    : QDialog(pai), ui(std::make_unique<Ui::TFrmLogItens>()), motor_(motor),
+      dsrConsultaLogItem_(novaFonteItens(this)) {
     ui->setupUi(this);
     // Close and maximise, no minimise: the window is modal and opens maximised.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -59,15 +87,13 @@ TFrmLogItens::TFrmLogItens(QWidget* pai) : QDialog(pai), ui(std::make_unique<Ui:
 
     ui->grdLog->visao()->setObjectName(prefixo);
     ui->grdLog->definirNomeExportacao(QStringLiteral("Itens do pedido"));
-    if (DmdBD) {
-        DmdBD->dsrConsultaLogItem->definirEstilo([this](int linha, int papel) {
-            return grdLogDBBandedTableView1StylesGetContentStyle(linha, papel);
-        });
-        colunas_ = new TColunasGrade(DmdBD->dsrConsultaLogItem, colunasItens(), this);
-        colunas_->aplicarEm(ui->grdLog);
-        ui->grdLog->definirResumo(colunas_->coluna(QStringLiteral("CODPROD")),
-                                  TGrade::Resumo::contagem);
-    }
+    dsrConsultaLogItem_->definirEstilo([this](int linha, int papel) {
+        return grdLogDBBandedTableView1StylesGetContentStyle(linha, papel);
+    });
+    colunas_ = new TColunasGrade(dsrConsultaLogItem_, colunasItens(), this);
+    colunas_->aplicarEm(ui->grdLog);
+    ui->grdLog->definirResumo(colunas_->coluna(QStringLiteral("CODPROD")),
+                              TGrade::Resumo::contagem);
     ui->faixasLog->definir(ui->grdLog,
                            {{QStringLiteral("Dados básicos"), 0, 4},
                             {QStringLiteral("Informações do item no pedido"), 5, 9},
@@ -82,16 +108,14 @@ TFrmLogItens::TFrmLogItens(QWidget* pai) : QDialog(pai), ui(std::make_unique<Ui:
                      &TFrmLogItens::btnExplicacaoCorteClick);
 }
 
-TFrmLogItens::~TFrmLogItens() {
-    if (DmdBD)
-        DmdBD->dsrConsultaLogItem->definirEstilo({});
-}
+TFrmLogItens::~TFrmLogItens() = default;
 
 TGrade* TFrmLogItens::grdLog() const {
     return ui->grdLog;
 }
 
-void TFrmLogItens::mostrar() {
+void TFrmLogItens::mostrar(TTabela itens) {
+    dsrConsultaLogItem_->definirTabela(std::move(itens));
     // Restored, the window has its own size, centred on the main window.
     if (!isVisible() && !windowState().testFlag(Qt::WindowMaximized)) {
         resize(942, 539);
@@ -105,10 +129,8 @@ void TFrmLogItens::mostrar() {
 }
 
 QVariant TFrmLogItens::grdLogDBBandedTableView1StylesGetContentStyle(int linha, int papel) const {
-    const TQuery* itens = DmdBD->qryConsultaLogItem;
     const auto texto = [&](const char* campo) {
-        return TQuery::comoTexto(
-            itens->valor(linha, itens->indiceColuna(QString::fromLatin1(campo))));
+        return TQuery::comoTexto(dsrConsultaLogItem_->valor(linha, QString::fromLatin1(campo)));
     };
     if (texto("QTPEDANTES") == texto("QTPEDDEPOIS"))
         return {};
@@ -127,24 +149,45 @@ const QString semRegistro = QStringLiteral(
 } // namespace
 
 bool TFrmLogItens::itemCortado(int linha, double& pedido, double& produto) const {
-    const TQuery* itens = DmdBD ? DmdBD->qryConsultaLogItem : nullptr;
-    if (!itens || !itens->aberta() || linha < 0 || linha >= itens->quantidadeLinhas() ||
+    if (linha < 0 || linha >= dsrConsultaLogItem_->quantidadeLinhas() ||
         !grdLogDBBandedTableView1StylesGetContentStyle(linha, Qt::ForegroundRole).isValid())
         return false;
     const auto numero = [&](const char* campo) {
-        return TQuery::comoDouble(
-            itens->valor(linha, itens->indiceColuna(QString::fromLatin1(campo))));
+        return TQuery::comoDouble(dsrConsultaLogItem_->valor(linha, QString::fromLatin1(campo)));
     };
     pedido = numero("NUMPED");
     produto = numero("CODPROD");
     return true;
 }
 
-void TFrmLogItens::mostrarExplicacaoDaLinha() {
+void TFrmLogItens::comExplicacoes(
+    std::function<void(double, const std::optional<std::vector<TExplicacaoCorte>>&)> mostrar) {
     double pedido = 0, produto = 0;
-    QString texto;
-    if (itemCortado(ui->grdLog->linhaAtual(), pedido, produto)) {
-        const auto explicacoes = ConsultarExplicacaoCorte(pedido, produto);
+    if (!itemCortado(ui->grdLog->linhaAtual(), pedido, produto))
+        return;
+    using TExplicacoes = std::optional<std::vector<TExplicacaoCorte>>;
+    motor_.pedir<TExplicacoes>(
+        [pedido, produto](TDmdBD& dmd) {
+            return dmd.historico().ConsultarExplicacaoCorte(pedido, produto);
+        },
+        this,
+        [mostrar = std::move(mostrar), pedido](TExplicacoes explicacoes) {
+            mostrar(pedido, explicacoes);
+        },
+        &TAplicacao::mostrarErroPadrao);
+}
+
+void TFrmLogItens::mostrarExplicacaoDaLinha() {
+    ui->lblExplicacaoCorte->clear();
+    ui->btnExplicacaoCorte->setEnabled(false);
+    const int linha = ui->grdLog->linhaAtual();
+    comExplicacoes([this, linha](double, const auto& explicacoes) {
+        // The operator moved on meanwhile: a later answer is for the row he is on.
+        if (ui->grdLog->linhaAtual() != linha)
+            return;
+        double pedido = 0, produto = 0;
+        itemCortado(linha, pedido, produto);
+        QString texto;
         if (!explicacoes)
             texto = semTabela;
         else if (explicacoes->empty())
@@ -154,22 +197,20 @@ void TFrmLogItens::mostrarExplicacaoDaLinha() {
                 texto += (texto.isEmpty() ? QString() : QStringLiteral("\n")) +
                          QStringLiteral("Corte do produto %1: ").arg(FormatarQuantidade(produto)) +
                          FormatarExplicacaoCorte(explicacao);
-    }
-    ui->lblExplicacaoCorte->setText(texto);
-    ui->btnExplicacaoCorte->setEnabled(!texto.isEmpty());
+        ui->lblExplicacaoCorte->setText(texto);
+        ui->btnExplicacaoCorte->setEnabled(!texto.isEmpty());
+    });
 }
 
 void TFrmLogItens::btnExplicacaoCorteClick() {
-    double pedido = 0, produto = 0;
-    if (!itemCortado(ui->grdLog->linhaAtual(), pedido, produto))
-        return;
-    const auto explicacoes = ConsultarExplicacaoCorte(pedido, produto);
-    if (!explicacoes || explicacoes->empty()) {
-        TMsg::Alerta(explicacoes ? semRegistro : semTabela, QStringLiteral("Atenção"));
-        return;
-    }
-    TFrmExplicacaoCorte janela(pedido, *explicacoes, this);
-    janela.exec();
+    comExplicacoes([this](double pedido, const auto& explicacoes) {
+        if (!explicacoes || explicacoes->empty()) {
+            TMsg::Alerta(explicacoes ? semRegistro : semTabela, QStringLiteral("Atenção"));
+            return;
+        }
+        TFrmExplicacaoCorte janela(pedido, *explicacoes, this);
+        janela.exec();
+    });
 }
 
 QString TFrmLogItens::textoExplicacao() const {

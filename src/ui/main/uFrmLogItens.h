@@ -1,28 +1,35 @@
 #pragma once
 
+#include "db/Tabela.h"
+#include "engine/ExplicacaoCorte.h"
 #include "ui/main/EstilosPrincipal.h"
 
 #include <QDialog>
 #include <QVariant>
+#include <functional>
+#include <optional>
+#include <vector>
 #include <memory>
 
 class TColunasGrade;
+class TDataSource;
+class TExecutorMotor;
 class TGrade;
 namespace Ui {
 class TFrmLogItens;
 }
 
-// The item log of one released order, cut items in red. It shows whatever the engine's
-// item-log consultation holds, so it is created once and reused for every order.
+// The item log of one released order, cut items in red. It is created once and reused for every
+// order.
 class TFrmLogItens : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TFrmLogItens(QWidget* pai = nullptr);
+    explicit TFrmLogItens(TExecutorMotor& motor, QWidget* pai = nullptr);
     ~TFrmLogItens() override;
 
-    // Shows the window modally, maximised; returns when the operator closes it.
-    void mostrar();
+    // Shows the item log of one order modally, maximised; returns when the operator closes it.
+    void mostrar(TTabela itens);
 
     TGrade* grdLog() const;
     TColunasGrade* colunas() const { return colunas_; }
@@ -42,7 +49,13 @@ public:
 private:
     // The current row's order and product when its item was cut.
     bool itemCortado(int linha, double& pedido, double& produto) const;
+    // Asks the engine for the explanations of the current row's cut, then `mostrar` with them
+    // (nullopt: no explanation table); nothing when the row was not cut.
+    void comExplicacoes(
+        std::function<void(double, const std::optional<std::vector<TExplicacaoCorte>>&)> mostrar);
 
     std::unique_ptr<Ui::TFrmLogItens> ui;
+    TExecutorMotor& motor_;
+    TDataSource* dsrConsultaLogItem_;
     TColunasGrade* colunas_ = nullptr;
 };

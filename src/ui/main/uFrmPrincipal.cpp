@@ -7,6 +7,8 @@
 #include "ui/main/TelaExecucaoAutomatica.h"
 #include "ui/main/TelaExecucaoManual.h"
 #include "ui/main/TelaLog.h"
+#include "ui/main/Sessao.h"
+#include "engine/ExecutorMotor.h"
 #include "ui/messages/UMensagem.h"
 #include "ui_uFrmPrincipal.h"
 
@@ -21,25 +23,22 @@
 #include <QTabBar>
 #include <QTimer>
 
-TFrmPrincipal* FrmPrincipal = nullptr;
-TUsuario UsuarioLogado;
-double CodigoRotina = 0;
-bool ExecucaoAutomaticaAtiva = false;
-QDateTime DataProximaExecucao;
-TUsuario UsuarioAutomatico;
-
 namespace {
 
 const QString tituloPrograma = QStringLiteral(" - Integração WinThor x ORVA - versão: 2.0.0.0");
 
 } // namespace
 
-TFrmPrincipal::TFrmPrincipal(QWidget* pai, Relogio relogio)
-    : QWidget(pai), ui(std::make_unique<Ui::TFrmPrincipal>()), relogio_(std::move(relogio)) {
+TFrmPrincipal::TFrmPrincipal(TSessao& sessao, QWidget* pai, Relogio relogio)
+    : QWidget(pai), ui(std::make_unique<Ui::TFrmPrincipal>()), sessao_(sessao),
+      relogio_(std::move(relogio)) {
     if (!relogio_)
         relogio_ = [] { return QDateTime::currentDateTime(); };
     setObjectName(QStringLiteral("FrmPrincipal"));
     ui->setupUi(this);
+    for (TPaginaTrabalho* pagina : std::initializer_list<TPaginaTrabalho*>{
+             ui->tabExecucaoManual, ui->tabExecucaoAutomatica, ui->tabLog})
+        pagina->definirSessao(sessao_);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
@@ -72,17 +71,17 @@ TFrmPrincipal::TFrmPrincipal(QWidget* pai, Relogio relogio)
     connect(ui->tabExecucaoAutomatica, &TTelaExecucaoAutomatica::execucaoTerminada, this,
             &TFrmPrincipal::execucaoTerminada);
     ui->tabExecucaoAutomatica->definirRelogio(relogio_);
+    connect(ui->tabLog, &TTelaLog::logItensConsultado, this, &TFrmPrincipal::mostrarLogItens);
 
-    FrmPrincipal = this;
-    TelaExecucao = this;
+    TExecutorMotor& motor = sessao_.motor;
+    connect(&motor, &TExecutorMotor::linhaExecucao, this, &TFrmPrincipal::adicionarLinhaLog);
+    connect(&motor, &TExecutorMotor::progressoIniciado, this, &TFrmPrincipal::iniciarProgresso);
+    connect(&motor, &TExecutorMotor::progressoAvancado, this, &TFrmPrincipal::avancarProgresso);
+    descarga_.setInterval(100);
+    connect(&descarga_, &QTimer::timeout, this, &TFrmPrincipal::descarregarLog);
 }
 
-TFrmPrincipal::~TFrmPrincipal() {
-    if (TelaExecucao == this)
-        TelaExecucao = nullptr;
-    if (FrmPrincipal == this)
-        FrmPrincipal = nullptr;
-}
+TFrmPrincipal::~TFrmPrincipal() = default;
 
 TTelaExecucaoManual* TFrmPrincipal::telaExecucaoManual() const {
     return ui->tabExecucaoManual;
@@ -112,15 +111,13 @@ void TFrmPrincipal::FormShow() {
     const QDate hoje = relogio_().date();
     ui->tabExecucaoManual->definirDatas(hoje);
     ui->tabLog->definirDatas(hoje);
-    UsuarioLogado = inicio_.usuario;
-    CodigoRotina = inicio_.codigoRotina;
-    const QString titulo = inicio_.rotina + tituloPrograma;
+    const QString titulo = sessao_.rotina + tituloPrograma;
     setWindowTitle(titulo);
     // The application's name, not its display name: Qt appends a display name to the title
     // of every other window.
     QApplication::setApplicationName(titulo);
-    ui->tabExecucaoAutomatica->definirUsuarioPadrao(UsuarioLogado);
-    ExecucaoAutomaticaAtiva = false;
+    ui->tabExecucaoAutomatica->definirUsuarioPadrao(sessao_.UsuarioLogado);
+    sessao_.ExecucaoAutomaticaAtiva = false;
 }
 
 bool TFrmPrincipal::eventFilter(QObject* objeto, QEvent* evento) {
@@ -165,39 +162,47 @@ bool TFrmPrincipal::execucaoEmAndamento() const {
     return ui->tabExecucaoManual->emExecucao() || ui->tabExecucaoAutomatica->emExecucao();
 }
 
+// Closing while the engine works asks first; confirmed, the run stops at its next order boundary
+// (keeping the orders it finished) and the window closes once the engine is idle. The question
+// never holds the run: it goes on while the question is open.
 void TFrmPrincipal::closeEvent(QCloseEvent* evento) {
-    if (!execucaoEmAndamento()) {
+    if (!execucaoEmAndamento() && !sessao_.motor.ocupado()) {
         QWidget::closeEvent(evento);
         return;
     }
     evento->ignore();
-    if (pararSolicitado_)
+    if (sessao_.fechando)
         return;
-    pararSolicitado_ =
-        TMsg::Pergunta(QStringLiteral("Há uma liberação de pedidos em andamento.\r\r"
+    if (TMsg::Pergunta(QStringLiteral("Há uma liberação de pedidos em andamento.\r\r"
                                       "Interromper a liberação após o pedido atual e fechar?"),
-                       QStringLiteral("Atenção"), true) == RespostaSim;
+                       QStringLiteral("Atenção"), true) != RespostaSim)
+        return;
+    sessao_.fechando = true;
+    sessao_.motor.solicitarParada();
+    if (!sessao_.motor.ocupado()) {
+        QTimer::singleShot(0, this, &QWidget::close);
+        return;
+    }
+    connect(&sessao_.motor, &TExecutorMotor::ocioso, this, &QWidget::close,
+            Qt::SingleShotConnection);
 }
 
 void TFrmPrincipal::execucaoTerminada() {
     descarregarLog();
-    ui->tabExecucaoManual->prgBar()->setUpdatesEnabled(true);
-    desdeEventos_.invalidate();
-    if (!pararSolicitado_)
-        return;
-    pararSolicitado_ = false;
-    QTimer::singleShot(0, this, &QWidget::close);
+    descarga_.stop();
 }
 
 void TFrmPrincipal::adicionarLinhaLog(const QString& linha) {
     linhasPendentes_ << linha;
-    if (!execucaoEmAndamento())
-        descarregarLog();
+    if (!descarga_.isActive())
+        descarga_.start();
 }
 
 void TFrmPrincipal::descarregarLog() {
-    if (linhasPendentes_.isEmpty())
+    if (linhasPendentes_.isEmpty()) {
+        descarga_.stop();
         return;
+    }
     QPlainTextEdit* memo = ui->tabExecucaoAutomatica->memoLog();
     memo->appendPlainText(linhasPendentes_.join(u'\n'));
     linhasPendentes_.clear();
@@ -206,14 +211,10 @@ void TFrmPrincipal::descarregarLog() {
     memo->horizontalScrollBar()->setValue(0);
 }
 
-// The bar's text ("N de M") changes at every order, and a progress bar repaints itself at once
-// for every new text: during a run it is drawn only when the window handles its events.
 void TFrmPrincipal::iniciarProgresso(int maximo) {
     QProgressBar* barra = ui->tabExecucaoManual->prgBar();
     barra->setMaximum(maximo);
     barra->setValue(0);
-    barra->setVisible(true);
-    barra->setUpdatesEnabled(false);
 }
 
 void TFrmPrincipal::avancarProgresso() {
@@ -221,24 +222,8 @@ void TFrmPrincipal::avancarProgresso() {
     barra->setValue(barra->value() + 1);
 }
 
-void TFrmPrincipal::processarEventos() {
-    constexpr qint64 intervaloMs = 100;
-    if (desdeEventos_.isValid() && desdeEventos_.elapsed() < intervaloMs)
-        return;
-    descarregarLog();
-    QProgressBar* barra = ui->tabExecucaoManual->prgBar();
-    barra->setUpdatesEnabled(true);
-    QApplication::processEvents();
-    barra->setUpdatesEnabled(!execucaoEmAndamento());
-    desdeEventos_.start();
-}
-
-void TFrmPrincipal::mostrarErro(const QString& texto, const QString& titulo) {
-    TMsg::Erro(texto, titulo);
-}
-
-void TFrmPrincipal::mostrarLogItens() {
+void TFrmPrincipal::mostrarLogItens(const TTabela& itens) {
     if (!frmLogItens_)
-        frmLogItens_ = new TFrmLogItens(this);
-    frmLogItens_->mostrar();
+        frmLogItens_ = new TFrmLogItens(sessao_.motor, this);
+    frmLogItens_->mostrar(itens);
 }

@@ -1,22 +1,15 @@
 #pragma once
 
-#include "engine/InterfaceTela.h"
-#include "operator/uUsuario.h"
+#include "db/Tabela.h"
 
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <memory>
 
-// What start-up has read of the command line for the window.
-struct TDadosInicio {
-    TUsuario usuario;        // the operator of argument 1
-    double codigoRotina = 0; // argument 5 as a number
-    QString rotina;          // argument 5 as typed: it heads the caption
-};
-
+struct TSessao;
 class TFrmLogItens;
 class TTelaExecucaoAutomatica;
 class TTelaExecucaoManual;
@@ -26,13 +19,12 @@ class TFrmPrincipal;
 }
 
 // The main window: a menu and three working pages (manual release, automatic mode, release
-// log) on a page control without tabs. It is the engine's screen: execution-log lines,
-// progress, error dialog and item-log window all come through it.
+// log) on a page control without tabs. The engine's execution-log lines and progress come to it
+// from the engine's thread; it shows them without ever waiting for the engine.
 //
-// Start-up creates the data module DmdBD (bound to BDWinthor) first, then this window, and
-// shows it with the operator and routine code it has read; the first show makes them the
-// start-up values and fills the pages.
-class TFrmPrincipal : public QWidget, public ITelaExecucao {
+// Start-up creates the session (connection, engine, operator, routine) first, then this window;
+// the first show fills the pages from it.
+class TFrmPrincipal : public QWidget {
     Q_OBJECT
 
 public:
@@ -40,11 +32,10 @@ public:
 
     // `relogio` gives "now" to the automatic mode and "today" to the date fields; the system
     // clock when empty.
-    explicit TFrmPrincipal(QWidget* pai = nullptr, Relogio relogio = {});
+    explicit TFrmPrincipal(TSessao& sessao, QWidget* pai = nullptr, Relogio relogio = {});
     ~TFrmPrincipal() override;
 
-    // Start-up's operator and routine, before the first show.
-    void definirInicio(const TDadosInicio& dados) { inicio_ = dados; }
+    TSessao& sessao() const { return sessao_; }
 
     TTelaExecucaoManual* telaExecucaoManual() const;
     TTelaExecucaoAutomatica* telaExecucaoAutomatica() const;
@@ -59,14 +50,12 @@ public:
     void _irParaMenu();
     void _irParaLog();
 
-    // The engine's screen.
-    void adicionarLinhaLog(const QString& linha) override;
-    void iniciarProgresso(int maximo) override;
-    void avancarProgresso() override;
-    void processarEventos() override;
-    void mostrarErro(const QString& texto, const QString& titulo) override;
-    void mostrarLogItens() override;
-    bool pararSolicitado() const override { return pararSolicitado_; }
+    // What the engine tells: an execution-log line, a run's size and each order done.
+    void adicionarLinhaLog(const QString& linha);
+    void iniciarProgresso(int maximo);
+    void avancarProgresso();
+    // The item log of one order, in its window (created on first use).
+    void mostrarLogItens(const TTabela& itens);
 
     // A release (manual or automatic) is running.
     bool execucaoEmAndamento() const;
@@ -85,27 +74,12 @@ private:
     void execucaoTerminada();
 
     std::unique_ptr<Ui::TFrmPrincipal> ui;
+    TSessao& sessao_;
     Relogio relogio_;
-    TDadosInicio inicio_;
     bool mostrada_ = false;
     TFrmLogItens* frmLogItens_ = nullptr;
-    bool pararSolicitado_ = false;
-    // During a run the execution log takes its lines in batches and the window handles its
-    // events a few times a second: redrawing the log at every line made a run several times
-    // slower than the work itself.
+    // A run writes thousands of lines a second: the log takes them in batches, a few times a
+    // second, or redrawing it would cost more than the run.
     QStringList linhasPendentes_;
-    QElapsedTimer desdeEventos_;
+    QTimer descarga_;
 };
-
-extern TFrmPrincipal* FrmPrincipal;
-
-// Start-up values, set when the main window is first shown: the operator of the command line
-// (blank when his login matches nobody) and the routine code.
-extern TUsuario UsuarioLogado;
-extern double CodigoRotina;
-
-// The automatic mode: armed (the timer may start a run), when the next run is due, and the
-// operator its releases are recorded under.
-extern bool ExecucaoAutomaticaAtiva;
-extern QDateTime DataProximaExecucao;
-extern TUsuario UsuarioAutomatico;

@@ -1,27 +1,18 @@
-#include "db/DataSource.h"
+#include "ui/DataSource.h"
 
-#include "db/Query.h"
+TDataSource::TDataSource(QObject* dono) : QAbstractTableModel(dono) {}
 
-TDataSource::TDataSource(QObject* dono, TQuery* query) : QAbstractTableModel(dono) {
-    definirQuery(query);
+void TDataSource::definirTabela(TTabela tabela) {
+    beginResetModel();
+    tabela_ = std::move(tabela);
+    aberta_ = true;
+    endResetModel();
 }
 
-void TDataSource::definirQuery(TQuery* query, bool assumirPosse) {
-    if (query == query_)
-        return;
+void TDataSource::fechar() {
     beginResetModel();
-    if (query_) {
-        disconnect(query_, nullptr, this, nullptr);
-        if (query_->parent() == this)
-            delete query_.data();
-    }
-    query_ = query;
-    if (query_) {
-        if (assumirPosse)
-            query_->setParent(this);
-        connect(query_, &TQuery::resultadoAlterando, this, &TDataSource::beginResetModel);
-        connect(query_, &TQuery::resultadoAlterado, this, &TDataSource::endResetModel);
-    }
+    tabela_ = {};
+    aberta_ = false;
     endResetModel();
 }
 
@@ -40,39 +31,41 @@ void TDataSource::definirTitulo(const QString& campo, const QString& titulo) {
         emit headerDataChanged(Qt::Horizontal, coluna, coluna);
 }
 
+void TDataSource::definirTitulos(
+    std::initializer_list<std::pair<const char*, const char*>> titulos) {
+    for (const auto& [campo, titulo] : titulos)
+        definirTitulo(QString::fromLatin1(campo), QString::fromUtf8(titulo));
+}
+
 QString TDataSource::campoDaColuna(int coluna) const {
     if (!campos_.isEmpty())
         return campos_.value(coluna);
-    return query_ ? query_->colunas().value(coluna) : QString();
+    return tabela_.colunas.value(coluna).toUpper();
 }
 
 int TDataSource::colunaDoCampo(const QString& campo) const {
     if (!campos_.isEmpty())
         return int(campos_.indexOf(campo.toUpper()));
-    return query_ ? query_->indiceColuna(campo) : -1;
+    return tabela_.coluna(campo);
 }
 
 int TDataSource::rowCount(const QModelIndex& pai) const {
-    if (pai.isValid() || !query_ || !query_->aberta())
-        return 0;
-    return query_->quantidadeLinhas();
+    return pai.isValid() ? 0 : tabela_.quantidadeLinhas();
 }
 
 int TDataSource::columnCount(const QModelIndex& pai) const {
     if (pai.isValid())
         return 0;
-    if (!campos_.isEmpty())
-        return int(campos_.size());
-    return query_ ? int(query_->colunas().size()) : 0;
+    return int(campos_.isEmpty() ? tabela_.colunas.size() : campos_.size());
 }
 
 QVariant TDataSource::data(const QModelIndex& indice, int papel) const {
-    if (!indice.isValid() || !query_ || indice.row() >= rowCount())
+    if (!indice.isValid() || indice.row() >= rowCount())
         return {};
     switch (papel) {
     case Qt::DisplayRole:
     case Qt::EditRole:
-        return query_->valor(indice.row(), query_->indiceColuna(campoDaColuna(indice.column())));
+        return tabela_.valor(indice.row(), campoDaColuna(indice.column()));
     case Qt::ForegroundRole:
     case Qt::BackgroundRole:
         return estilo_ ? estilo_(indice.row(), papel) : QVariant();
@@ -85,7 +78,5 @@ QVariant TDataSource::headerData(int secao, Qt::Orientation orientacao, int pape
     if (orientacao != Qt::Horizontal || papel != Qt::DisplayRole)
         return QAbstractTableModel::headerData(secao, orientacao, papel);
     const QString campo = campoDaColuna(secao);
-    if (titulos_.contains(campo))
-        return titulos_.value(campo);
-    return query_ ? query_->rotulo(campo) : campo;
+    return titulos_.value(campo, campo);
 }

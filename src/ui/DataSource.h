@@ -1,15 +1,15 @@
 #pragma once
 
-#include "db/Query.h"
+#include "db/Tabela.h"
 
 #include <QAbstractTableModel>
-#include <QPointer>
+#include <QHash>
 #include <QStringList>
 #include <functional>
 
-// A data source: a table model over a query's result set. A view bound to it follows every
-// reopening of the query. Columns are the fields named with definirCampos (so a grid keeps
-// its columns while the query is closed), or all the result's columns when none are named.
+// A data source: a table model over a result set the screens hold. A view bound to it follows
+// every new result. Columns are the fields named with definirCampos (so a grid keeps its
+// columns while there is no result), or all the result's columns when none are named.
 class TDataSource : public QAbstractTableModel {
     Q_OBJECT
 
@@ -18,16 +18,22 @@ public:
     // (foreground, background); an empty variant leaves the view's default.
     using Estilo = std::function<QVariant(int linha, int papel)>;
 
-    explicit TDataSource(QObject* dono = nullptr, TQuery* query = nullptr);
+    explicit TDataSource(QObject* dono = nullptr);
 
-    // Points the data source at another query. With assumirPosse the data source takes the
-    // query over and releases it when it is replaced, so lookups can hand over new result
-    // sets freely.
-    void definirQuery(TQuery* query, bool assumirPosse = false);
-    TQuery* query() const { return query_; }
+    // Shows `tabela` in place of what was shown; aberta() is true from then on.
+    void definirTabela(TTabela tabela);
+    // Shows nothing (the grid keeps its columns).
+    void fechar();
+    const TTabela& tabela() const { return tabela_; }
+    bool aberta() const { return aberta_; }
+    int quantidadeLinhas() const { return tabela_.quantidadeLinhas(); }
+    // The value of a field in a row of the result, or an invalid value.
+    QVariant valor(int linha, const QString& campo) const { return tabela_.valor(linha, campo); }
 
     void definirCampos(const QStringList& campos);
     void definirTitulo(const QString& campo, const QString& titulo);
+    // Titles for several fields at once: pairs of field and title.
+    void definirTitulos(std::initializer_list<std::pair<const char*, const char*>> titulos);
     void definirEstilo(Estilo estilo) { estilo_ = std::move(estilo); }
     QString campoDaColuna(int coluna) const;
     int colunaDoCampo(const QString& campo) const;
@@ -39,7 +45,8 @@ public:
                         int papel = Qt::DisplayRole) const override;
 
 private:
-    QPointer<TQuery> query_;
+    TTabela tabela_;
+    bool aberta_ = false;
     QStringList campos_;
     QHash<QString, QString> titulos_;
     Estilo estilo_;

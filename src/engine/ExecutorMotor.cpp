@@ -1,0 +1,89 @@
+#include "engine/ExecutorMotor.h"
+
+#include "db/Conexao.h"
+#include "db/ErroBD.h"
+
+#include <QMetaObject>
+
+TExecutorMotor::TExecutorMotor(const TConexao& modelo, QObject* dono)
+    : QObject(dono), noThread_(new QObject),
+      conexao_(std::make_unique<TConexao>(QStringLiteral("MotorLiberacao"))),
+      dmd_(std::make_unique<TDmdBD>(conexao_.get())) {
+    conexao_->copiarParametros(modelo);
+    thread_.setObjectName(QStringLiteral("MotorLiberacao"));
+    noThread_->moveToThread(&thread_);
+    dmd_->moveToThread(&thread_);
+    connect(&thread_, &QThread::finished, noThread_, &QObject::deleteLater);
+    connect(dmd_.get(), &TDmdBD::linhaExecucao, this, &TExecutorMotor::linhaExecucao);
+    connect(dmd_.get(), &TDmdBD::progressoIniciado, this, &TExecutorMotor::progressoIniciado);
+    connect(dmd_.get(), &TDmdBD::progressoAvancado, this, &TExecutorMotor::progressoAvancado);
+    thread_.start();
+}
+
+TExecutorMotor::~TExecutorMotor() {
+    // The engine and its connection go on the thread that used them: a server's session
+    // belongs to the thread that opened it.
+    QMetaObject::invokeMethod(
+        noThread_,
+        [this] {
+            dmd_.reset();
+            conexao_->desconectar();
+            conexao_.reset();
+        },
+        Qt::BlockingQueuedConnection);
+    thread_.quit();
+    thread_.wait();
+}
+
+void TExecutorMotor::solicitarParada() {
+    dmd_->solicitarParada();
+}
+
+void TExecutorMotor::enfileirar(std::function<void(TDmdBD&)> trabalho, QObject* contexto,
+                                std::function<void()> aoConcluir,
+                                std::function<void(const QString&)> aoFalhar) {
+    dmd_->iniciarExecucao();
+    ++pendentes_;
+    QPointer<QObject> destino(contexto);
+    QMetaObject::invokeMethod(noThread_, [this, trabalho = std::move(trabalho), destino,
+                                          aoConcluir = std::move(aoConcluir),
+                                          aoFalhar = std::move(aoFalhar)] {
+        std::function<void()> resposta;
+        try {
+            trabalho(motorPronto());
+            resposta = aoConcluir;
+        } catch (const ErroBD& erro) {
+            reconectar_ = erro.alcance() == TAlcanceErro::Sessao ||
+                          erro.alcance() == TAlcanceErro::Transacao;
+            resposta = [aoFalhar, mensagem = erro.mensagem()] { aoFalhar(mensagem); };
+        } catch (const std::exception& erro) {
+            resposta = [aoFalhar, mensagem = QString::fromUtf8(erro.what())] {
+                aoFalhar(mensagem);
+            };
+        }
+        QMetaObject::invokeMethod(this, [this, destino, resposta = std::move(resposta)] {
+            // Counted as answered before the answer is handled: handling it may open a dialog
+            // that asks the engine for more.
+            --pendentes_;
+            if (destino)
+                resposta();
+            if (pendentes_ == 0)
+                emit ocioso();
+        });
+    });
+}
+
+TDmdBD& TExecutorMotor::motorPronto() {
+    if (reconectar_ || !conexao_->conectado()) {
+        reconectar_ = false;
+        try {
+            conexao_->conectar();
+        } catch (const ErroBD& erro) {
+            throw ErroBD(QStringLiteral("Falha ao conectar ao banco de dados: ") +
+                             erro.mensagem(),
+                         erro.alcance(), erro.codigo());
+        }
+        dmd_->VincularConexao();
+    }
+    return *dmd_;
+}

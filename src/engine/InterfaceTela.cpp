@@ -1,3 +1,0 @@
-#include "engine/InterfaceTela.h"
-
-ITelaExecucao* TelaExecucao = nullptr;
