@@ -309,6 +309,7 @@ TEST(PrincipalLog, HistoricoDeExecucoesListaExecucoesComLinhasEPedidos) {
     ModaisTeste modais([&](QWidget* aberta) {
         auto* historico = qobject_cast<TFrmHistoricoExecucoes*>(aberta);
         ASSERT_NE(historico, nullptr);
+        t.aguardar(); // the runs, then the first one's lines and orders
         execucoes = PrincipalTeste::linhas(historico->grdExecucoes());
         linhas = PrincipalTeste::linhas(historico->grdLinhasExecucao());
         pedidos = PrincipalTeste::linhas(historico->grdPedidosExecucao());

@@ -1,4 +1,5 @@
 // The main window's start, menu, navigation and manual screen.
+#include "db/Conexao.h"
 #include "support/MensagensTeste.h"
 #include "support/ModaisTeste.h"
 #include "support/PrincipalTeste.h"
@@ -14,6 +15,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -22,7 +24,9 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QSemaphore>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -417,6 +421,101 @@ TEST(PrincipalManual, FecharDuranteALiberacaoPerguntaEFechaAoFimDaExecucao) {
                   resposta == RespostaSim ? 1 : 0)
             << "stopped after the first order, which stays released";
     }
+}
+
+// Counts what the window paints, on it or on any of its widgets.
+class ContadorPinturas : public QObject {
+public:
+    explicit ContadorPinturas(QWidget* janela) {
+        for (QWidget* widget : janela->findChildren<QWidget*>())
+            widget->installEventFilter(this);
+        janela->installEventFilter(this);
+    }
+    int pinturas = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* evento) override {
+        pinturas += evento->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// Another program holds the database: the release waits for it on the engine's thread while the
+// window goes on answering (its timers fire, it repaints); once the other program lets go, the
+// run goes through.
+TEST(PrincipalManual, JanelaRespondeEnquantoALiberacaoEsperaOBancoTravado) {
+    PrincipalTeste t(doisPedidos());
+    pesquisarManual(t);
+    TConexao outroPrograma(QStringLiteral("OutroPrograma"));
+    outroPrograma.copiarParametros(*BDWinthor);
+    outroPrograma.conectar();
+    outroPrograma.iniciarTransacao();
+    outroPrograma.travarTabela(QStringLiteral("KZINTEGRACAOORVALOGC"));
+
+    int tiques = 0;
+    QTimer relogio;
+    QObject::connect(&relogio, &QTimer::timeout, [&] {
+        ++tiques;
+        t.janela->update();
+    });
+    relogio.start(20);
+    const ContadorPinturas contador(t.janela.get());
+    MensagensTeste mensagens(RespostaSim);
+    QTest::mouseClick(t.achar<QPushButton>(QStringLiteral("btnLiberarPedidosManual")),
+                      Qt::LeftButton);
+    QElapsedTimer espera;
+    espera.start();
+    while (espera.elapsed() < 1500)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+
+    EXPECT_TRUE(t.executor->ocupado()) << "the run is still waiting for the database";
+    EXPECT_GE(tiques, 10);
+    EXPECT_GT(contador.pinturas, 0);
+    EXPECT_EQ(t.motor.banco.valor("SELECT COUNT(*) FROM PCPEDC WHERE POSICAO = 'B'").toInt(), 2);
+
+    outroPrograma.desfazer();
+    t.aguardar();
+    EXPECT_EQ(t.motor.banco.valor("SELECT COUNT(*) FROM PCPEDC WHERE POSICAO = 'B'").toInt(), 0);
+    EXPECT_EQ(mensagens.mostradas.size(), 2) << "the question, then the summary";
+}
+
+// The close question holds nothing: while it is open the run goes on to its end, and the
+// window, told to stay, stays.
+TEST(PrincipalManual, PerguntaDeFecharNaoSeguraALiberacao) {
+    PrincipalTeste t(doisPedidos());
+    pesquisarManual(t);
+    QSemaphore perguntaAberta;
+    bool primeiro = true;
+    TDmdBD& dmd = t.executor->motor();
+    QObject::connect(
+        &dmd, &TDmdBD::progressoAvancado, &dmd,
+        [&] {
+            if (!std::exchange(primeiro, false))
+                return;
+            QMetaObject::invokeMethod(t.janela.get(), [&] { t.janela->close(); });
+            perguntaAberta.acquire();
+        },
+        Qt::DirectConnection);
+    int pendentesComAPerguntaAberta = -1;
+    MensagensTeste mensagens(RespostaSim);
+    mensagens.aoMostrar = [&](const MensagensTeste::Mensagem& mensagem) {
+        if (!mensagem.texto.startsWith(QStringLiteral("Há uma liberação")))
+            return;
+        mensagens.resposta = RespostaNao;
+        perguntaAberta.release();
+        QElapsedTimer espera;
+        espera.start();
+        while (t.motor.banco.valor("SELECT COUNT(*) FROM PCPEDC WHERE POSICAO = 'B'").toInt() > 0 &&
+               espera.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        pendentesComAPerguntaAberta =
+            t.motor.banco.valor("SELECT COUNT(*) FROM PCPEDC WHERE POSICAO = 'B'").toInt();
+    };
+    t.clicar(QStringLiteral("btnLiberarPedidosManual"));
+
+    EXPECT_EQ(pendentesComAPerguntaAberta, 0);
+    EXPECT_TRUE(t.janela->isVisible());
+    EXPECT_FALSE(t.sessao->fechando);
 }
 
 TEST(PrincipalManual, LiberarSemPendentesNaoPerguntaNemAvisa) {

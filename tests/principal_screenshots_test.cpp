@@ -68,7 +68,7 @@ TEST(PrincipalTelas, SalvaUmaImagemDeCadaPaginaEDaJanelaDeItens) {
     {
         TExecutorMotor motor(*BDWinthor);
         const TDadosInicio inicio = ResolverInicio(*BDWinthor).dados;
-        TSessao sessao{*BDWinthor, motor, inicio.usuario, inicio.codigoRotina, inicio.rotina};
+        TSessao sessao(*BDWinthor, motor, inicio.usuario, inicio.codigoRotina, inicio.rotina);
         TFrmPrincipal janela(sessao);
         const auto clicar = [&](QWidget* alvo, const char* botao) {
             ::clicar(alvo, botao);

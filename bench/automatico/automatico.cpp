@@ -53,8 +53,8 @@ template <class Medir> double medir(const QString& demo, Medir medirNaJanela) {
     double ms = 0;
     {
         TExecutorMotor motor(conexao);
-        TSessao sessao{conexao, motor, TUsuario::PorLogin(conexao, QStringLiteral("DEMO")), 1234,
-                       QStringLiteral("1234")};
+        TSessao sessao(conexao, motor, TUsuario::PorLogin(conexao, QStringLiteral("DEMO")), 1234,
+                       QStringLiteral("1234"));
         TFrmPrincipal janela(sessao, nullptr, [&] { return agora; });
         janela.show();
         ms = medirNaJanela(janela, agora, motor);

@@ -73,8 +73,8 @@ int ExecutarPrograma() {
 
     // Declared after the connection: the engine closes its own before the screens' goes.
     TExecutorMotor motor(conexao);
-    TSessao sessao{conexao, motor, inicio.dados.usuario, inicio.dados.codigoRotina,
-                   inicio.dados.rotina};
+    TSessao sessao(conexao, motor, inicio.dados.usuario, inicio.dados.codigoRotina,
+                   inicio.dados.rotina);
     TFrmPrincipal janela(sessao);
     janela.show();
     return QApplication::exec();

@@ -30,7 +30,7 @@ PrincipalTeste::PrincipalTeste(const QString& fixtura, const QStringList& argume
     const TDadosInicio inicio = ResolverInicio(*BDWinthor).dados;
     executor = std::make_unique<TExecutorMotor>(*BDWinthor);
     sessao = std::make_unique<TSessao>(
-        TSessao{*BDWinthor, *executor, inicio.usuario, inicio.codigoRotina, inicio.rotina});
+        *BDWinthor, *executor, inicio.usuario, inicio.codigoRotina, inicio.rotina);
     janela = std::make_unique<TFrmPrincipal>(*sessao, nullptr, [this] { return agora; });
     janela->show();
     QApplication::setActiveWindow(janela.get());

@@ -12,6 +12,11 @@ class TExecutorMotor;
 // (lookups), the engine on its thread, the operator and routine of the command line, and the
 // automatic mode's state. Start-up owns it; the window and its pages hold a reference.
 struct TSessao {
+    TSessao(TConexao& conexaoTelas, TExecutorMotor& motorLiberacao, TUsuario usuario,
+            double codigoRotina, QString textoRotina)
+        : conexao(conexaoTelas), motor(motorLiberacao), UsuarioLogado(std::move(usuario)),
+          CodigoRotina(codigoRotina), rotina(std::move(textoRotina)) {}
+
     TConexao& conexao;
     TExecutorMotor& motor;
 

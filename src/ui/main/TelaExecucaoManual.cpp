@@ -17,7 +17,6 @@
 #include "ui_TelaExecucaoManual.h"
 
 #include "engine/ResumoLiberacao.h"
-#include "ui/main/Ocupado.h"
 #include "ui/main/uFrmSimulacao.h"
 
 #include <QProgressBar>
