@@ -60,8 +60,8 @@ long picoMemoriaKb() {
 class MotorAberto {
 public:
     explicit MotorAberto(const std::string& arquivo) : dmd(&conexao), tela(dmd) {
-        conexao.definirParametros(QStringLiteral("sqlite:") + QString::fromStdString(arquivo),
-                                  {}, {});
+        conexao.definirParametros(QStringLiteral("sqlite:") + QString::fromStdString(arquivo), {},
+                                  {});
         conexao.conectar();
         dmd.VincularConexao();
     }
@@ -138,8 +138,10 @@ void liberarTudo(MotorAberto& motor, FigurasExecucao& figuras, bool detalhar,
                                        ? QStringLiteral("LiberarPedidos devolveu falso")
                                        : motor.tela.ultimaLinha);
     // A run that "succeeds" but leaves orders pending measured less work than it claims.
-    const double pendentes = contar(motor.conexao, QStringLiteral(
-        "SELECT COUNT(*) FROM KZINTEGRACAOORVALIBERAPEDIDO WHERE DTLIBERAWINTHOR IS NULL"));
+    const double pendentes = contar(
+        motor.conexao,
+        QStringLiteral(
+            "SELECT COUNT(*) FROM KZINTEGRACAOORVALIBERAPEDIDO WHERE DTLIBERAWINTHOR IS NULL"));
     if (pendentes != 0)
         return copiarErro(figuras, QStringLiteral("%1 aprovações continuam pendentes após a "
                                                   "liberação")

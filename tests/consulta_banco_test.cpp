@@ -1,7 +1,7 @@
 #include "db/Conexao.h"
-#include "ui/DataSource.h"
 #include "db/Query.h"
 #include "support/BancoTeste.h"
+#include "ui/DataSource.h"
 #include "ui/lookup/UConsultasWinthor.h"
 
 #include <QStringList>

@@ -1,11 +1,11 @@
 #include "db/Conexao.h"
-#include "ui/DataSource.h"
 #include "db/ErroBD.h"
 #include "db/Esquema.h"
 #include "db/Query.h"
 #include "support/BancoTeste.h"
 #include "support/ImpressaoQt.h"
 #include "support/PastaTemporaria.h"
+#include "ui/DataSource.h"
 
 #include <QAbstractItemModelTester>
 #include <QDate>

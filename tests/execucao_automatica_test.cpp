@@ -1,5 +1,5 @@
-#include "engine/uDmdBD.h"
 #include "engine/ExecucaoAutomatica.h"
+#include "engine/uDmdBD.h"
 #include "operator/uUsuario.h"
 #include "support/MotorTeste.h"
 
@@ -13,7 +13,8 @@ constexpr double rotina = 1234;
 const QDate hoje = dataAprovacao;
 
 TResultadoExecucao executar(int dias = 1) {
-    return ExecutarProcessamentoAutomatico(MotorAtual(), TUsuario::PorMatricula(*BDWinthor, 7), dias, rotina, hoje);
+    return ExecutarProcessamentoAutomatico(MotorAtual(), TUsuario::PorMatricula(*BDWinthor, 7),
+                                           dias, rotina, hoje);
 }
 
 } // namespace

@@ -137,7 +137,8 @@ TEST(Historico, PedidoDesfeitoNaoEntraNaExplicacaoEExecucaoRegistrada) {
 // A committed run keeps its counts, its execution-log lines in order and each order's outcome.
 TEST(Historico, ExecucaoConfirmadaRegistradaComLinhasEPedidos) {
     MotorTeste motor(produtoDisputado());
-    EXPECT_EQ(ExecutarProcessamentoAutomatico(MotorAtual(), TUsuario::PorMatricula(*BDWinthor, 7), 0, rotina, dataAprovacao),
+    EXPECT_EQ(ExecutarProcessamentoAutomatico(MotorAtual(), TUsuario::PorMatricula(*BDWinthor, 7),
+                                              0, rotina, dataAprovacao),
               TResultadoExecucao::Liberado);
     EXPECT_EQ(contagens(motor.banco), "AUTOMATICO|S|3|3|1|0|0|0|1|30");
     EXPECT_EQ(motor.banco.valor("SELECT CODUSUARIO FROM KZINTEGRACAOORVAEXECUCAO").toInt(), 7);
@@ -180,7 +181,8 @@ TEST(Historico, ExecucaoDesfeitaRegistradaEmTransacaoPropria) {
     if (!BackendTeste::postgres())
         sqlite3_create_function(BDWinthor->handleSqlite(), "DISCO_CHEIO", 0, SQLITE_UTF8, nullptr,
                                 discoCheioSqlite, nullptr, nullptr);
-    EXPECT_EQ(ExecutarProcessamentoAutomatico(MotorAtual(), TUsuario::PorMatricula(*BDWinthor, 7), 0, rotina, dataAprovacao),
+    EXPECT_EQ(ExecutarProcessamentoAutomatico(MotorAtual(), TUsuario::PorMatricula(*BDWinthor, 7),
+                                              0, rotina, dataAprovacao),
               TResultadoExecucao::Falhou);
 
     EXPECT_EQ(motor.banco.valor("SELECT COUNT(*) FROM PCPEDC WHERE POSICAO = 'L'").toInt(), 0);

@@ -49,7 +49,8 @@ QStringList estado(const QString& banco, const QDate& hoje) {
     MotorNoBanco motor(banco);
     TConexao& conexao = motor.conexao;
     PesquisarPedidos(hoje.addDays(-3), hoje, 0, 0, 0);
-    EXPECT_TRUE(LiberarPedidos(TUsuario::PorLogin(*BDWinthor, "DEMO"), true, rotina)) << banco.toStdString();
+    EXPECT_TRUE(LiberarPedidos(TUsuario::PorLogin(*BDWinthor, "DEMO"), true, rotina))
+        << banco.toStdString();
 
     QStringList resultado;
     for (const char* tabela :

@@ -120,7 +120,8 @@ TEST(LiberacaoSequencia, SessaoSomenteLeituraFalhaAExecucaoUmaVez) {
                                   : "PRAGMA query_only = ON");
     somenteLeitura.abrir();
 
-    EXPECT_EQ(ExecutarProcessamentoAutomatico(MotorAtual(), TUsuario::PorMatricula(*BDWinthor, 7), 0, rotina, dataAprovacao),
+    EXPECT_EQ(ExecutarProcessamentoAutomatico(MotorAtual(), TUsuario::PorMatricula(*BDWinthor, 7),
+                                              0, rotina, dataAprovacao),
               TResultadoExecucao::Falhou);
     const QStringList textos = motor.tela.textos();
     EXPECT_EQ(textos.filter("ERRO").size(), 1) << textos.join('\n').toStdString();
@@ -144,7 +145,8 @@ TEST(LiberacaoSequencia, DiscoCheioDitoComoTalENadaContado) {
     limite.definirSQL(QString("PRAGMA max_page_count = %1").arg(paginas + 2));
     limite.abrir();
 
-    EXPECT_EQ(ExecutarProcessamentoAutomatico(MotorAtual(), TUsuario::PorMatricula(*BDWinthor, 7), 0, rotina, dataAprovacao),
+    EXPECT_EQ(ExecutarProcessamentoAutomatico(MotorAtual(), TUsuario::PorMatricula(*BDWinthor, 7),
+                                              0, rotina, dataAprovacao),
               TResultadoExecucao::Falhou);
     const QStringList textos = motor.tela.textos();
     EXPECT_EQ(textos.filter("ERRO").size(), 1) << textos.join('\n').toStdString();

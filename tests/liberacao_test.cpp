@@ -371,7 +371,8 @@ TEST(Liberacao, PedidoComFalhaNaoImpedeOsOutros) {
         PesquisarPedidos(dataAprovacao, dataAprovacao, 0, 0, 0);
         TResumoLiberacao resumo;
         // Not a success: an order was left behind. The others are committed all the same.
-        EXPECT_FALSE(LiberarPedidos(TUsuario::PorMatricula(*BDWinthor, 7), automatico, rotina, resumo));
+        EXPECT_FALSE(
+            LiberarPedidos(TUsuario::PorMatricula(*BDWinthor, 7), automatico, rotina, resumo));
         EXPECT_TRUE(resumo.confirmado);
 
         const BancoTeste& banco = motor.banco;

@@ -131,7 +131,8 @@ TEST(LogConsulta, FiltrosEOrdem) {
             valores << TQuery::comoTexto(log.valor(linha, "VLTOTALANTES"));
         EXPECT_EQ(valores, caso.valores);
     }
-    const TTabela anterior = motor.dmd.ConsultarLogPedidos(dia.addDays(-1), dia.addDays(-1), 0, 0, 0);
+    const TTabela anterior =
+        motor.dmd.ConsultarLogPedidos(dia.addDays(-1), dia.addDays(-1), 0, 0, 0);
     EXPECT_EQ(TQuery::comoTexto(anterior.valor(0, "USUARIO")), "");
     EXPECT_EQ(TQuery::comoTexto(anterior.valor(0, "CLIENTE")), "CLIENTE UM");
     const TTabela doDia = motor.dmd.ConsultarLogPedidos(dia, dia, 1, 0, 0);

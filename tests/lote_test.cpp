@@ -21,6 +21,27 @@ TEST(Lote, ColunasPorLinhaEParametrosFixos) {
               (QStringList{"1|FIXO", "2|FIXO", "3|FIXO", "4|DIA"}));
 }
 
+// An array's values are bound as single values are: an empty text is NULL (as Oracle reads it)
+// and a day is a date-time at midnight.
+TEST(Lote, TextoVazioEDiaComoNumaLinhaSo) {
+    BancoTeste banco;
+    TQuery insere(nullptr, BDWinthor);
+    insere.definirSQL("INSERT INTO KZINTEGRACAOORVAEXECUCAOLINHA (IDEXECUCAO, SEQUENCIA, MOMENTO, "
+                      "TEXTO) VALUES ('X', :SEQUENCIA, :MOMENTO, :TEXTO)");
+    insere.paramDouble("SEQUENCIA", 1);
+    insere.paramData("MOMENTO", QDate(2026, 3, 10));
+    insere.paramTexto("TEXTO", "");
+    insere.executar();
+    insere.executarLote({{"SEQUENCIA", {2}}, {"MOMENTO", {QDate(2026, 3, 10)}}, {"TEXTO", {""}}},
+                        1);
+    const QStringList linhas = banco.linhas("SELECT CASE WHEN TEXTO IS NULL THEN 'nulo' END, "
+                                            "MOMENTO FROM KZINTEGRACAOORVAEXECUCAOLINHA "
+                                            "ORDER BY SEQUENCIA");
+    ASSERT_EQ(linhas.size(), 2);
+    EXPECT_TRUE(linhas[0].startsWith("nulo|2026-03-10")) << linhas[0].toStdString();
+    EXPECT_EQ(linhas[1], linhas[0]);
+}
+
 TEST(Lote, LinhaComFalhaParaOLoteComAMensagemDoBanco) {
     BancoTeste banco(BackendTeste::gatilhoFalha("BEFORE INSERT ON PCUSUARI", "usuário recusado",
                                                 "NEW.CODUSUR = 2"));

@@ -35,11 +35,11 @@ const struct {
 };
 
 QString textoDe(const char* nomeLabel) {
-    return FormMensagem->findChild<QLabel*>(QString::fromLatin1(nomeLabel))->text();
+    return TMsg::FormMensagem->findChild<QLabel*>(QString::fromLatin1(nomeLabel))->text();
 }
 
 template <class T> T* componente(const char* nome) {
-    return FormMensagem->findChild<T*>(QString::fromLatin1(nome));
+    return TMsg::FormMensagem->findChild<T*>(QString::fromLatin1(nome));
 }
 
 // What a dialog looked like while on screen, taken by the test seam before answering.
@@ -51,9 +51,9 @@ struct Vista {
 };
 
 Vista vistaAtual() {
-    QWidget* foco = FormMensagem->focusWidget();
+    QWidget* foco = TMsg::FormMensagem->focusWidget();
     return {textoDe("lblTitulo"), textoDe("lblMensagem"), foco ? foco->objectName() : QString(),
-            FormMensagem->size()};
+            TMsg::FormMensagem->size()};
 }
 
 // Answers the next dialogs by sending `tecla` to the focused button; records each one.
@@ -74,8 +74,8 @@ struct RespostaPorTecla {
 
 TEST(Mensagem, ShowAntesDeQualquerMensagemMostraACaixaSimplesVazia) {
     // The module's state at program start.
-    const auto formAnterior = std::exchange(FormMensagem, nullptr);
-    const auto textoAnterior = std::exchange(TextoMensagem, QString());
+    const auto formAnterior = std::exchange(TMsg::FormMensagem, nullptr);
+    const auto textoAnterior = std::exchange(TMsg::TextoMensagem, QString());
     QString classe;
     QString texto = QStringLiteral("não mostrada");
     TMsg::respostaAutomatica = [&](QDialog* janela) {
@@ -87,8 +87,8 @@ TEST(Mensagem, ShowAntesDeQualquerMensagemMostraACaixaSimplesVazia) {
     EXPECT_EQ(TMsg::Show(), 1);
 
     TMsg::respostaAutomatica = nullptr;
-    FormMensagem = formAnterior;
-    TextoMensagem = textoAnterior;
+    TMsg::FormMensagem = formAnterior;
+    TMsg::TextoMensagem = textoAnterior;
     EXPECT_EQ(classe, "QMessageBox");
     EXPECT_EQ(texto, "");
 }
@@ -100,18 +100,18 @@ TEST(Mensagem, CadaTipoReusaSeuFormularioComOsNovosTextos) {
         TMsg::respostaAutomatica = [&](QDialog*) { vistas.append(vistaAtual()); };
 
         tipo.mostrar(QStringLiteral("Primeiro texto"), QStringLiteral("Primeiro título"));
-        TFrmMsg* primeiro = FormMensagem;
+        TFrmMsg* primeiro = TMsg::FormMensagem;
         tipo.mostrar(QStringLiteral("Segundo texto"), QStringLiteral("Segundo título"));
         TMsg::respostaAutomatica = nullptr;
 
-        EXPECT_EQ(FormMensagem, primeiro);
-        EXPECT_EQ(QString::fromLatin1(FormMensagem->metaObject()->className()),
+        EXPECT_EQ(TMsg::FormMensagem, primeiro);
+        EXPECT_EQ(QString::fromLatin1(TMsg::FormMensagem->metaObject()->className()),
                   QStringLiteral("TFrmMsg") + tipo.tipo);
-        EXPECT_EQ(TextoMensagem, "Segundo texto");
+        EXPECT_EQ(TMsg::TextoMensagem, "Segundo texto");
         ASSERT_EQ(vistas.size(), 2);
         EXPECT_EQ(vistas[1].titulo, "Segundo título");
         EXPECT_EQ(vistas[1].mensagem, "Segundo texto");
-        EXPECT_FALSE(FormMensagem->isVisible());
+        EXPECT_FALSE(TMsg::FormMensagem->isVisible());
     }
 }
 
@@ -133,11 +133,11 @@ TEST(Mensagem, FecharSemBotaoMantemARespostaAnterior) {
 
 TEST(Mensagem, FormularioNuncaRespondidoFechadoSemBotaoDevolveZero) {
     TFrmMsgSucesso novo;
-    FormMensagem = &novo;
+    TMsg::FormMensagem = &novo;
     TMsg::respostaAutomatica = [](QDialog* janela) { janela->close(); };
     TMsg::Show();
     TMsg::respostaAutomatica = nullptr;
-    FormMensagem = nullptr;
+    TMsg::FormMensagem = nullptr;
     EXPECT_EQ(novo.Resposta, 0);
     EXPECT_FALSE(novo.isVisible());
 }
@@ -181,7 +181,7 @@ TEST(Mensagem, TeclasNosFormulariosDeUmBotao) {
             SCOPED_TRACE(QKeySequence(caso.tecla).toString().toStdString());
             TMsg::respostaAutomatica = [](QDialog* janela) { janela->close(); };
             tipo.mostrar(QStringLiteral("Preparar"), QString());
-            FormMensagem->Resposta = 0; // so an answer by the key shows
+            TMsg::FormMensagem->Resposta = 0; // so an answer by the key shows
             RespostaPorTecla teclado(caso.tecla);
 
             const int resposta = tipo.mostrar(QStringLiteral("Tecla"), QStringLiteral("Título"));
@@ -212,7 +212,7 @@ TEST(Mensagem, RetornoDeCarroComecaNovaLinha) {
         TMsg::Erro(texto, QStringLiteral("Erro"));
         EXPECT_EQ(textoDe("lblMensagem").split(u'\n'), caso.linhas);
         EXPECT_EQ(componente<QLabel>("lblMensagem")->textFormat(), Qt::PlainText);
-        EXPECT_EQ(TextoMensagem, texto); // the caller's text is kept as given
+        EXPECT_EQ(TMsg::TextoMensagem, texto); // the caller's text is kept as given
         EXPECT_EQ(mensagens.mostradas.value(0).texto, texto);
     }
 }
@@ -241,7 +241,7 @@ TEST(Mensagem, TextoETituloLongosQuebramEAJanelaMantemOTamanho) {
             alinhamento = componente<QLabel>("lblMensagem")->alignment();
             titulo = componente<QLabel>("lblTitulo")->geometry();
             auto* ok = componente<QPushButton>("btnFechar");
-            botao = QRect(ok->mapTo(FormMensagem, QPoint(0, 0)), ok->size());
+            botao = QRect(ok->mapTo(TMsg::FormMensagem, QPoint(0, 0)), ok->size());
         };
         TMsg::Erro(caso.texto, caso.titulo);
         TMsg::respostaAutomatica = nullptr;
@@ -294,9 +294,9 @@ TEST(Mensagem, CoresBotoesEPosicaoDeCadaTipo) {
         };
         caso.mostrar(QStringLiteral("Texto"), QStringLiteral("T"));
         TMsg::respostaAutomatica = nullptr;
-        SCOPED_TRACE(FormMensagem->metaObject()->className());
+        SCOPED_TRACE(TMsg::FormMensagem->metaObject()->className());
 
-        const Qt::WindowFlags flags = FormMensagem->windowFlags();
+        const Qt::WindowFlags flags = TMsg::FormMensagem->windowFlags();
         EXPECT_TRUE(flags & Qt::FramelessWindowHint);
         EXPECT_EQ(bool(flags & Qt::WindowStaysOnTopHint), caso.sempreNoTopo);
         EXPECT_EQ(centro,
@@ -310,7 +310,7 @@ TEST(Mensagem, CoresBotoesEPosicaoDeCadaTipo) {
         EXPECT_EQ(componente<QLabel>("lblTitulo")->palette().color(QPalette::WindowText),
                   caso.corTitulo);
 
-        const auto botoes = FormMensagem->findChildren<QPushButton*>();
+        const auto botoes = TMsg::FormMensagem->findChildren<QPushButton*>();
         ASSERT_EQ(botoes.size(), caso.botoes.size());
         for (int i = 0; i < caso.botoes.size(); ++i) {
             auto* botao = componente<QPushButton>(caso.botoes[i].toLatin1());
@@ -346,7 +346,7 @@ TEST(Mensagem, OkDoErroMostradoComoJanelaPrincipalEncerraOLacoDeEventos) {
         TMsg::Erro(QStringLiteral("Falha ao conectar ao banco de dados\rsem conexão"),
                    QStringLiteral("Erro"));
     }
-    TFrmMsg* erro = FormMensagem;
+    TFrmMsg* erro = TMsg::FormMensagem;
     erro->Resposta = 0;
     erro->show();
     ASSERT_FALSE(erro->isModal());

@@ -1,7 +1,7 @@
 #include "db/Conexao.h"
 #include "db/Query.h"
-#include "engine/uDmdBD.h"
 #include "engine/ItemPedido.h"
+#include "engine/uDmdBD.h"
 #include "support/MotorTeste.h"
 
 #include <gtest/gtest.h>
@@ -175,7 +175,6 @@ TEST(Pesquisa, ColunasValoresERotulos) {
     EXPECT_EQ(pesquisa.campo("DTLIBERAORVA").toDateTime(), QDateTime(dia, QTime(9, 0)));
     EXPECT_EQ(pesquisa.campoDouble("NUMCAR"), 0);
     EXPECT_EQ(pesquisa.campoDouble("CODEMITENTE"), 0);
-
 }
 
 TEST(Pesquisa, TodoComandoDoMotorRodaNaSuaConexao) {

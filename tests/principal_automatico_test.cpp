@@ -2,15 +2,15 @@
 #include "engine/uDmdBD.h"
 #include "support/MensagensTeste.h"
 #include "support/PrincipalTeste.h"
-#include "ui/main/uFrmPrincipal.h"
 #include "ui/main/TelaExecucaoAutomatica.h"
+#include "ui/main/uFrmPrincipal.h"
 #include "ui/messages/UFrmMsg.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSpinBox>
-#include <QAbstractButton>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -259,8 +259,7 @@ TEST(PrincipalAutomatico, PararDuranteUmaExecucaoNaoEDesfeitoPeloFimDaExecucao) 
     iniciar(t);
     QString estadoAposParar = QStringLiteral("(não parou)");
     t.aposOPrimeiroPedido([&] {
-        QTest::mouseClick(t.achar<QAbstractButton>(QStringLiteral("btnPararAuto")),
-                          Qt::LeftButton);
+        QTest::mouseClick(t.achar<QAbstractButton>(QStringLiteral("btnPararAuto")), Qt::LeftButton);
         estadoAposParar = estado(t);
     });
     executarQuandoDevido(t);

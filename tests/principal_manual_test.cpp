@@ -4,12 +4,12 @@
 #include "support/ModaisTeste.h"
 #include "support/PrincipalTeste.h"
 #include "ui/DataSource.h"
-#include "ui/main/TelaExecucaoManual.h"
-#include "ui/main/TelaLog.h"
 #include "ui/Grade.h"
 #include "ui/lookup/ButtonEdit.h"
 #include "ui/main/CampoData.h"
 #include "ui/main/ColunasGrade.h"
+#include "ui/main/TelaExecucaoManual.h"
+#include "ui/main/TelaLog.h"
 #include "ui/main/uFrmPrincipal.h"
 #include "ui/messages/UFrmMsg.h"
 
@@ -21,10 +21,10 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
-#include <QSemaphore>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -533,11 +533,12 @@ TEST(PrincipalManual, PesquisaMostraQueEstaTrabalhando) {
     t.janela->_irParaExecuaoManual();
     bool cursorDeEspera = false;
     bool statusVisivel = false;
-    QObject::connect(t.janela->telaExecucaoManual()->dsrPesquisaPedidos(), &QAbstractItemModel::modelReset, [&] {
-        cursorDeEspera = QApplication::overrideCursor() &&
-                         QApplication::overrideCursor()->shape() == Qt::WaitCursor;
-        statusVisivel = t.achar<QLabel>(QStringLiteral("lblStatus"))->isVisible();
-    });
+    QObject::connect(t.janela->telaExecucaoManual()->dsrPesquisaPedidos(),
+                     &QAbstractItemModel::modelReset, [&] {
+                         cursorDeEspera = QApplication::overrideCursor() &&
+                                          QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+                         statusVisivel = t.achar<QLabel>(QStringLiteral("lblStatus"))->isVisible();
+                     });
     t.clicar(QStringLiteral("btnPesquisar"));
     EXPECT_TRUE(cursorDeEspera);
     EXPECT_TRUE(statusVisivel);

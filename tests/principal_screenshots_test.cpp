@@ -5,17 +5,17 @@
 #include "app/Inicio.h"
 #include "db/Query.h"
 #include "engine/ExecutorMotor.h"
-#include "support/BancoTeste.h"
-#include "ui/DataSource.h"
-#include "ui/lookup/UConsultasWinthor.h"
-#include "ui/main/Sessao.h"
-#include "ui/main/TelaLog.h"
 #include "support/BancoDemo.h"
+#include "support/BancoTeste.h"
 #include "support/MensagensTeste.h"
 #include "support/ModaisTeste.h"
+#include "ui/DataSource.h"
 #include "ui/Grade.h"
+#include "ui/lookup/UConsultasWinthor.h"
 #include "ui/main/CampoData.h"
+#include "ui/main/Sessao.h"
 #include "ui/main/TelaExecucaoAutomatica.h"
+#include "ui/main/TelaLog.h"
 #include "ui/main/uFrmLogItens.h"
 #include "ui/main/uFrmPrincipal.h"
 #include "ui/main/uFrmSimulacao.h"
@@ -117,7 +117,7 @@ TEST(PrincipalTelas, SalvaUmaImagemDeCadaPaginaEDaJanelaDeItens) {
         }
         mensagens.resposta = RespostaSim;
         mensagens.aoMostrar = [&](const MensagensTeste::Mensagem& mensagem) {
-            salvar(FormMensagem, pasta,
+            salvar(TMsg::FormMensagem, pasta,
                    mensagem.tipo == QLatin1String("Pergunta") ? "liberacao-confirmacao.png"
                                                               : "liberacao-resumo.png");
         };

@@ -92,8 +92,8 @@ TEST(Servico, UmaPassadaLiberaComoAExecucaoAutomaticaDaTela) {
 
     // The same fixture through the automatic screen's run, in this process.
     MotorTeste tela(fixturaPendentes());
-    EXPECT_EQ(ExecutarProcessamentoAutomatico(MotorAtual(), TUsuario::PorMatricula(*BDWinthor, 9), 2, rotina.toDouble(),
-                                              QDate::currentDate()),
+    EXPECT_EQ(ExecutarProcessamentoAutomatico(MotorAtual(), TUsuario::PorMatricula(*BDWinthor, 9),
+                                              2, rotina.toDouble(), QDate::currentDate()),
               TResultadoExecucao::Liberado);
     // The run's duration is the one figure the two runs need not share.
     const auto semDuracao = [](QStringList textos) {

@@ -66,8 +66,8 @@ TEST(Usuario, AcessoARotinaPelaTabelaDeControle) {
     const TUsuario ana = TUsuario::PorMatricula(*BDWinthor, 10);
     const TUsuario bruno = TUsuario::PorMatricula(*BDWinthor, 20);
     EXPECT_TRUE(ana.TemAcessoRotina(*BDWinthor, 1234));
-    EXPECT_FALSE(ana.TemAcessoRotina(*BDWinthor, 5678)); // routine denied
-    EXPECT_FALSE(ana.TemAcessoRotina(*BDWinthor, 9999)); // no routine row
+    EXPECT_FALSE(ana.TemAcessoRotina(*BDWinthor, 5678));   // routine denied
+    EXPECT_FALSE(ana.TemAcessoRotina(*BDWinthor, 9999));   // no routine row
     EXPECT_FALSE(bruno.TemAcessoRotina(*BDWinthor, 1234)); // routine 'N'
 }
 

@@ -302,8 +302,9 @@ void TConexao::abrirServidor() {
 }
 
 void TConexao::prepararServidor() {
-    if (tipo_ == Tipo::Oracle) {
-        // Dates travel as wall-clock text (valorParaBanco); the session reads them in that form.
+    if (tipo_ == Tipo::Oracle || tipo_ == Tipo::Odbc) {
+        // Dates travel as wall-clock text (valorParaBanco); the session reads them in that form,
+        // whichever driver reaches Oracle.
         executarComando(QStringLiteral("ALTER SESSION SET NLS_DATE_FORMAT = "
                                        "'YYYY-MM-DD HH24:MI:SS'"));
         return;

@@ -2,15 +2,32 @@
 
 #include "db/Comando.h"
 #include "db/ComandoQt.h"
+#include "db/Conexao.h"
 #include "db/ErroBD.h"
 #include "db/Query.h"
 
+#include <QDateTime>
 #include <algorithm>
 
 namespace {
 
 qsizetype quantidadeLinhas(const std::vector<QVariantList>& colunas) {
     return colunas.empty() ? 0 : colunas.front().size();
+}
+
+// The values of an array as single values are bound (paramTexto, paramData): an empty text is
+// NULL, as Oracle reads it, and a day is a date-time at midnight. The list is copied only when a
+// value changes.
+QVariantList comoParametros(const QVariantList& valores) {
+    QVariantList convertidos = valores;
+    for (qsizetype i = 0; i < valores.size(); ++i) {
+        const QVariant& valor = valores[i];
+        if (valor.typeId() == QMetaType::QString && !valor.isNull() && valor.toString().isEmpty())
+            convertidos[i] = QVariant(QMetaType(QMetaType::QString));
+        else if (valor.typeId() == QMetaType::QDate)
+            convertidos[i] = QDateTime(valor.toDate(), QTime(0, 0));
+    }
+    return convertidos;
 }
 
 } // namespace
@@ -30,8 +47,14 @@ void ComandoBD::executarLote(const std::vector<QVariantList>& colunas) {
 }
 
 void ComandoQt::executarLote(const std::vector<QVariantList>& colunas) {
-    for (size_t posicao = 0; posicao < colunas.size(); ++posicao)
-        query_.bindValue(int(posicao), colunas[posicao]);
+    // Qt's driver writes a date-time its own way: each one goes as the text the session reads.
+    for (size_t posicao = 0; posicao < colunas.size(); ++posicao) {
+        QVariantList valores;
+        valores.reserve(colunas[posicao].size());
+        for (const QVariant& valor : colunas[posicao])
+            valores << TConexao::valorParaBanco(valor);
+        query_.bindValue(int(posicao), valores);
+    }
     const bool executou = query_.execBatch();
     query_.finish();
     if (!executou)
@@ -76,7 +99,7 @@ void TQuery::rodarLote(const std::function<const QVariantList*(const QString&)>&
     valores.reserve(size_t(nomesPosicoes_.size()));
     for (const QString& nome : nomesPosicoes_) {
         if (const QVariantList* coluna = colunaDe(nome)) {
-            valores.push_back(*coluna);
+            valores.push_back(comoParametros(*coluna));
             continue;
         }
         const auto valor = std::find_if(parametros_.begin(), parametros_.end(),

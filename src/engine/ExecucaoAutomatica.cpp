@@ -33,8 +33,7 @@ TRodadaAutomatica ExecutarRodadaAutomatica(TDmdBD& dmd, const TUsuario& operador
                                  QStringLiteral(" registros encontrados"));
         rodada.resultado = TResultadoExecucao::NadaEncontrado;
         if (*quantidade > 0) {
-            const bool liberado =
-                dmd.LiberarPedidos(operador, true, codigoRotina, rodada.resumo);
+            const bool liberado = dmd.LiberarPedidos(operador, true, codigoRotina, rodada.resumo);
             rodada.resultado = liberado ? TResultadoExecucao::Liberado : TResultadoExecucao::Falhou;
             // What the committed run went through: nothing when it was rolled back.
             dmd.RegistrarLogExecucao(

@@ -13,7 +13,6 @@ TExecutorMotor::TExecutorMotor(const TConexao& modelo, QObject* dono)
     thread_.setObjectName(QStringLiteral("MotorLiberacao"));
     noThread_->moveToThread(&thread_);
     dmd_->moveToThread(&thread_);
-    connect(&thread_, &QThread::finished, noThread_, &QObject::deleteLater);
     connect(dmd_.get(), &TDmdBD::linhaExecucao, this, &TExecutorMotor::linhaExecucao);
     connect(dmd_.get(), &TDmdBD::progressoIniciado, this, &TExecutorMotor::progressoIniciado);
     connect(dmd_.get(), &TDmdBD::progressoAvancado, this, &TExecutorMotor::progressoAvancado);
@@ -53,8 +52,8 @@ void TExecutorMotor::enfileirar(std::function<void(TDmdBD&)> trabalho, QObject* 
             trabalho(motorPronto());
             resposta = aoConcluir;
         } catch (const ErroBD& erro) {
-            reconectar_ = erro.alcance() == TAlcanceErro::Sessao ||
-                          erro.alcance() == TAlcanceErro::Transacao;
+            reconectar_ =
+                erro.alcance() == TAlcanceErro::Sessao || erro.alcance() == TAlcanceErro::Transacao;
             resposta = [aoFalhar, mensagem = erro.mensagem()] { aoFalhar(mensagem); };
         } catch (const std::exception& erro) {
             resposta = [aoFalhar, mensagem = QString::fromUtf8(erro.what())] {
@@ -79,8 +78,7 @@ TDmdBD& TExecutorMotor::motorPronto() {
         try {
             conexao_->conectar();
         } catch (const ErroBD& erro) {
-            throw ErroBD(QStringLiteral("Falha ao conectar ao banco de dados: ") +
-                             erro.mensagem(),
+            throw ErroBD(QStringLiteral("Falha ao conectar ao banco de dados: ") + erro.mensagem(),
                          erro.alcance(), erro.codigo());
         }
         dmd_->VincularConexao();

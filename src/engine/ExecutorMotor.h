@@ -37,12 +37,13 @@ public:
                std::function<void(Resultado)> aoConcluir,
                std::function<void(const QString&)> aoFalhar) {
         auto resultado = std::make_shared<Resultado>();
-        enfileirar([trabalho = std::move(trabalho), resultado](
-                       TDmdBD& dmd) { *resultado = trabalho(dmd); },
-                   contexto, [aoConcluir = std::move(aoConcluir), resultado] {
-                       aoConcluir(std::move(*resultado));
-                   },
-                   std::move(aoFalhar));
+        enfileirar(
+            [trabalho = std::move(trabalho), resultado](TDmdBD& dmd) {
+                *resultado = trabalho(dmd);
+            },
+            contexto,
+            [aoConcluir = std::move(aoConcluir), resultado] { aoConcluir(std::move(*resultado)); },
+            std::move(aoFalhar));
     }
 
     // The engine itself, for what must run on its thread while it works: a test that holds a run

@@ -50,7 +50,7 @@ struct TResumoLiberacao {
     double valorCortado = 0;
     qint64 duracaoMs = 0;
     std::vector<TPedidoLiberado> pedidos; // in the order the run took them
-    QString erro; // why the run failed as a whole and was rolled back
+    QString erro;                         // why the run failed as a whole and was rolled back
 
     int processados() const {
         return liberados + liberadosComCorte + cancelados + ignorados + emUso + falharam;

@@ -654,8 +654,8 @@ bool TDmdBD::LiberarPedidos(const TUsuario& operador, bool automatico, double co
     TQuery& pesquisa = *qryPesquisaPedidos;
     TRegistroExecucao registro(*this, modoDaExecucao(automatico), operador.Matricula(),
                                pesquisa.quantidadeLinhas());
-    TContextoExecucao contexto{
-        *this, operador.Matricula(), codigoRotina, false, registro.id(), false};
+    TContextoExecucao contexto{*this, operador.Matricula(), codigoRotina,
+                               false, registro.id(),        false};
     try {
         contexto.gravarExplicacao = historico_->explicacaoDisponivel();
         BDWinthor->iniciarTransacao();
@@ -669,8 +669,7 @@ bool TDmdBD::LiberarPedidos(const TUsuario& operador, bool automatico, double co
     } catch (const ErroBD& erro) {
         return falhaDaExecucao(erro.mensagem(), erro.travamento(), automatico, registro, resumo);
     } catch (const std::exception& erro) {
-        return falhaDaExecucao(QString::fromUtf8(erro.what()), false, automatico, registro,
-                               resumo);
+        return falhaDaExecucao(QString::fromUtf8(erro.what()), false, automatico, registro, resumo);
     }
     resumo.confirmado = true;
     resumo.duracaoMs = cronometro.elapsed();

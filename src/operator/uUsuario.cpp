@@ -44,12 +44,13 @@ TUsuario TUsuario::Carregar(TConexao& conexao, const QString& filtro, const QStr
 }
 
 TUsuario TUsuario::PorLogin(TConexao& conexao, const QString& Login) {
-    return Carregar(conexao, QStringLiteral("AND NOME_GUERRA = :LOGIN"), QStringLiteral("LOGIN"), Login);
+    return Carregar(conexao, QStringLiteral("AND NOME_GUERRA = :LOGIN"), QStringLiteral("LOGIN"),
+                    Login);
 }
 
 TUsuario TUsuario::PorMatricula(TConexao& conexao, double Matricula) {
-    return Carregar(conexao, QStringLiteral("AND MATRICULA = :MATRICULA"), QStringLiteral("MATRICULA"),
-                    Matricula);
+    return Carregar(conexao, QStringLiteral("AND MATRICULA = :MATRICULA"),
+                    QStringLiteral("MATRICULA"), Matricula);
 }
 
 bool TUsuario::TemAcessoRotina(TConexao& conexao, double CodigoRotina) const {

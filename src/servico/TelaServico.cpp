@@ -74,9 +74,8 @@ std::uint64_t EncerrarSaidas() {
 }
 
 void LigarSaidasDoServico(TDmdBD& dmd) {
-    QObject::connect(&dmd, &TDmdBD::linhaExecucao, &dmd, [](const QString& linha) {
-        EscreverSaida(linha);
-    });
+    QObject::connect(&dmd, &TDmdBD::linhaExecucao, &dmd,
+                     [](const QString& linha) { EscreverSaida(linha); });
     // The system's stop request is seen where the run asks for one: at each order boundary.
     QObject::connect(&dmd, &TDmdBD::progressoAvancado, &dmd, [&dmd] {
         if (Plataforma::ParadaSolicitada())

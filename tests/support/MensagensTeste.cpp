@@ -29,7 +29,7 @@ MensagensTeste::MensagensTeste(int respostaDada)
     TMsg::respostaAutomatica = [this](QDialog* janela) {
         const auto* titulo = janela->findChild<QLabel*>(QStringLiteral("lblTitulo"));
         mostradas.append(
-            {tipoDe(janela), titulo ? titulo->text() : janela->windowTitle(), TextoMensagem});
+            {tipoDe(janela), titulo ? titulo->text() : janela->windowTitle(), TMsg::TextoMensagem});
         if (aoMostrar)
             aoMostrar(mostradas.back());
         if (QAbstractButton* botao = botaoParaResponder(janela, resposta))

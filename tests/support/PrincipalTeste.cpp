@@ -5,21 +5,21 @@
 #include "ui/Grade.h"
 #include "ui/lookup/UConsultasWinthor.h"
 #include "ui/main/ColunasGrade.h"
-#include "ui/main/uFrmLogItens.h"
 #include "ui/main/TelaExecucaoAutomatica.h"
+#include "ui/main/uFrmLogItens.h"
 
 #include <QAbstractButton>
 #include <QAbstractProxyModel>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QSemaphore>
-#include <atomic>
 #include <QHeaderView>
 #include <QPlainTextEdit>
+#include <QSemaphore>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -29,8 +29,8 @@ PrincipalTeste::PrincipalTeste(const QString& fixtura, const QStringList& argume
     TConsulta::DefinirConexao(BDWinthor);
     const TDadosInicio inicio = ResolverInicio(*BDWinthor).dados;
     executor = std::make_unique<TExecutorMotor>(*BDWinthor);
-    sessao = std::make_unique<TSessao>(
-        *BDWinthor, *executor, inicio.usuario, inicio.codigoRotina, inicio.rotina);
+    sessao = std::make_unique<TSessao>(*BDWinthor, *executor, inicio.usuario, inicio.codigoRotina,
+                                       inicio.rotina);
     janela = std::make_unique<TFrmPrincipal>(*sessao, nullptr, [this] { return agora; });
     janela->show();
     QApplication::setActiveWindow(janela.get());

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "support/MotorTeste.h"
 #include "engine/ExecutorMotor.h"
+#include "support/MotorTeste.h"
 #include "ui/main/Sessao.h"
 #include "ui/main/uFrmPrincipal.h"
 

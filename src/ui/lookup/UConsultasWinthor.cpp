@@ -2,8 +2,8 @@
 
 #include "app/Argumentos.h"
 #include "db/Conexao.h"
-#include "ui/DataSource.h"
 #include "db/Query.h"
+#include "ui/DataSource.h"
 #include "ui/lookup/UFrmConsultaWinthor.h"
 #include "ui/lookup/UFrmConsultaWinthorFornecedor.h"
 #include "ui/messages/UMensagem.h"

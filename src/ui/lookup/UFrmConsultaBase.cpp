@@ -1,8 +1,8 @@
 #include "ui/lookup/UFrmConsultaBase.h"
 
-#include "ui/DataSource.h"
 #include "db/Query.h"
 #include "ui/Campos.h"
+#include "ui/DataSource.h"
 #include "ui/Desenho.h"
 #include "ui/Grade.h"
 #include "ui/TratadorEventos.h"

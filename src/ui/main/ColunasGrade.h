@@ -5,8 +5,8 @@
 #include <QPointer>
 #include <QStyledItemDelegate>
 
-#include "ui/DataSource.h"
 #include "db/Query.h"
+#include "ui/DataSource.h"
 #include "ui/ExportacaoGrade.h"
 
 class TDataSource;

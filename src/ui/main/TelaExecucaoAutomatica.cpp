@@ -1,8 +1,8 @@
 #include "ui/main/TelaExecucaoAutomatica.h"
 
 #include "app/Regional.h"
-#include "engine/ExecutorMotor.h"
 #include "engine/ExecucaoAutomatica.h"
+#include "engine/ExecutorMotor.h"
 #include "operator/uUsuario.h"
 #include "ui/Campos.h"
 #include "ui/TratadorEventos.h"
@@ -158,7 +158,8 @@ void TTelaExecucaoAutomatica::rodadaTerminada() {
 }
 
 void TTelaExecucaoAutomatica::agendarProximaExecucao() {
-    sessao().DataProximaExecucao = agora().addSecs(qint64(Campos::valorOuUm(ui->spnIntervaloMinutos)) * 60);
+    sessao().DataProximaExecucao =
+        agora().addSecs(qint64(Campos::valorOuUm(ui->spnIntervaloMinutos)) * 60);
     ui->edtProximaExecucao->setText(FormatarMomentoLog(sessao().DataProximaExecucao));
 }
 

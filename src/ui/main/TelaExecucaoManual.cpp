@@ -1,17 +1,17 @@
 #include "ui/main/TelaExecucaoManual.h"
 
-#include "ui/DataSource.h"
 #include "db/Query.h"
 #include "engine/ExecutorMotor.h"
 #include "ui/Campos.h"
+#include "ui/DataSource.h"
 #include "ui/Grade.h"
 #include "ui/TratadorEventos.h"
 #include "ui/lookup/ButtonEdit.h"
 #include "ui/lookup/UConsultasWinthor.h"
 #include "ui/main/ColunasGrade.h"
 #include "ui/main/DesenhosPrincipal.h"
-#include "ui/main/Ocupado.h"
 #include "ui/main/EstilosPrincipal.h"
+#include "ui/main/Ocupado.h"
 #include "ui/main/Sessao.h"
 #include "ui/messages/UMensagem.h"
 #include "ui_TelaExecucaoManual.h"
@@ -121,8 +121,8 @@ TTelaExecucaoManual::TTelaExecucaoManual(QWidget* pai)
     ui->grdPedidos->controlarBotaoExportar(ui->btnExportar);
     ui->grdPedidos->definirResumo(colunas_->coluna(QStringLiteral("NUMPED")),
                                   TGrade::Resumo::contagem);
-    ui->grdPedidos->definirResumo(colunas_->coluna(QStringLiteral("VLTOTAL")),
-                                  TGrade::Resumo::soma, QStringLiteral("R$ %1;-R$ %1"), 2);
+    ui->grdPedidos->definirResumo(colunas_->coluna(QStringLiteral("VLTOTAL")), TGrade::Resumo::soma,
+                                  QStringLiteral("R$ %1;-R$ %1"), 2);
 }
 
 TTelaExecucaoManual::~TTelaExecucaoManual() = default;
@@ -148,8 +148,9 @@ bool TTelaExecucaoManual::pesquisar(std::function<void()> depois) {
     if (!Campos::conferirPeriodo(ui->dtLiberaPedidoInicial, ui->dtLiberaPedidoFinal))
         return false;
     const TFiltroPedidos filtro{ui->dtLiberaPedidoInicial->data(), ui->dtLiberaPedidoFinal->data(),
-                               Campos::valor(ui->mskNumeroPedido),
-                               Campos::valor(ui->btnEdtCodCliente), Campos::valor(ui->btnEdtCodRCA)};
+                                Campos::valor(ui->mskNumeroPedido),
+                                Campos::valor(ui->btnEdtCodCliente),
+                                Campos::valor(ui->btnEdtCodRCA)};
     habilitarControles(false);
     ocupado_ = std::make_unique<TOcupado>(ui->lblStatus);
     const auto fim = [this] {
@@ -186,8 +187,8 @@ void TTelaExecucaoManual::marcarDesatualizada() {
 
 QVariant TTelaExecucaoManual::grdPedidosDBTableView1StylesGetContentStyle(int linha,
                                                                           int papel) const {
-    const double semEstoque = TQuery::comoDouble(
-        dsrPesquisaPedidos_->valor(linha, QStringLiteral("SEM_ESTOQUE")));
+    const double semEstoque =
+        TQuery::comoDouble(dsrPesquisaPedidos_->valor(linha, QStringLiteral("SEM_ESTOQUE")));
     return (semEstoque > 0 ? styRepo.stySemEstoque : styRepo.styComEstoque).papel(papel);
 }
 

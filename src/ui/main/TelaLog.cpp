@@ -1,10 +1,9 @@
 #include "ui/main/TelaLog.h"
 
-#include "ui/DataSource.h"
 #include "db/Query.h"
 #include "engine/ExecutorMotor.h"
-#include "ui/main/Sessao.h"
 #include "ui/Campos.h"
+#include "ui/DataSource.h"
 #include "ui/Grade.h"
 #include "ui/TratadorEventos.h"
 #include "ui/lookup/ButtonEdit.h"
@@ -12,6 +11,7 @@
 #include "ui/main/ColunasGrade.h"
 #include "ui/main/DesenhosPrincipal.h"
 #include "ui/main/EstilosPrincipal.h"
+#include "ui/main/Sessao.h"
 #include "ui/main/uFrmHistoricoExecucoes.h"
 #include "ui/messages/UMensagem.h"
 #include "ui_TelaLog.h"
@@ -134,9 +134,8 @@ TTelaLog::TTelaLog(QWidget* pai) : TPaginaTrabalho(pai), ui(std::make_unique<Ui:
         Campos::pesquisarAoTeclarEnter(filtro, [this] { btnPesquisarLogClick(); });
 
     dsrConsultaLogCabecalho_ = novaFonteLog(this);
-    dsrConsultaLogCabecalho_->definirEstilo([this](int linha, int papel) {
-        return grdLogPedidosStylesGetContentStyle(linha, papel);
-    });
+    dsrConsultaLogCabecalho_->definirEstilo(
+        [this](int linha, int papel) { return grdLogPedidosStylesGetContentStyle(linha, papel); });
     colunas_ = new TColunasGrade(dsrConsultaLogCabecalho_, colunasLog(), this);
     colunas_->aplicarEm(ui->cxGrid1);
     ui->cxGrid1->visao()->setObjectName(prefixo);
@@ -212,11 +211,11 @@ void TTelaLog::btnHistoricoExecucoesClick() {
     pedirAoMotor<bool>([](TDmdBD& dmd) { return dmd.historico().historicoDisponivel(); },
                        [this, inicial, final](bool disponivel) {
                            if (!disponivel) {
-                               TMsg::Alerta(QStringLiteral(
-                                                "Histórico de execuções não disponível: este "
-                                                "banco de dados ainda não tem a tabela "
-                                                "KZINTEGRACAOORVAEXECUCAO."),
-                                            QStringLiteral("Atenção"));
+                               TMsg::Alerta(
+                                   QStringLiteral("Histórico de execuções não disponível: este "
+                                                  "banco de dados ainda não tem a tabela "
+                                                  "KZINTEGRACAOORVAEXECUCAO."),
+                                   QStringLiteral("Atenção"));
                                return;
                            }
                            TFrmHistoricoExecucoes janela(motor(), window());

@@ -1,10 +1,10 @@
 #include "ui/main/uFrmHistoricoExecucoes.h"
 
-#include "ui/DataSource.h"
 #include "db/Query.h"
 #include "engine/ExecutorMotor.h"
 #include "ui/Aplicacao.h"
 #include "ui/Campos.h"
+#include "ui/DataSource.h"
 #include "ui/Grade.h"
 #include "ui/TratadorEventos.h"
 #include "ui/main/ColunasGrade.h"
@@ -131,9 +131,8 @@ TFrmHistoricoExecucoes::TFrmHistoricoExecucoes(TExecutorMotor& motor, QWidget* p
                    Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
                    Qt::WindowCloseButtonHint);
     Campos::aplicarAparenciaJanela(this);
-    dsrConsultaExecucoes_->definirEstilo([this](int linha, int papel) {
-        return grdExecucoesStylesGetContentStyle(linha, papel);
-    });
+    dsrConsultaExecucoes_->definirEstilo(
+        [this](int linha, int papel) { return grdExecucoesStylesGetContentStyle(linha, papel); });
     aplicar(dsrConsultaExecucoes_, colunasExecucoes(), ui->grdExecucoes, this,
             "grdExecucoesDBTableView1");
     aplicar(dsrConsultaLinhasExecucao_, colunasLinhas(), ui->grdLinhasExecucao, this,

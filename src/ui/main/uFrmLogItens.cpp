@@ -1,10 +1,10 @@
 #include "ui/main/uFrmLogItens.h"
 
-#include "ui/DataSource.h"
 #include "db/Query.h"
 #include "engine/ExecutorMotor.h"
 #include "ui/Aplicacao.h"
 #include "ui/Campos.h"
+#include "ui/DataSource.h"
 #include "ui/Grade.h"
 #include "ui/TratadorEventos.h"
 #include "ui/main/ColunasGrade.h"

@@ -7,9 +7,9 @@
 #include <QDialog>
 #include <QVariant>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
-#include <memory>
 
 class TColunasGrade;
 class TDataSource;

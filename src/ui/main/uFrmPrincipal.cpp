@@ -3,12 +3,12 @@
 #include "ui/main/DesenhosPrincipal.h"
 #include "ui/main/uFrmLogItens.h"
 
+#include "engine/ExecutorMotor.h"
 #include "ui/Campos.h"
+#include "ui/main/Sessao.h"
 #include "ui/main/TelaExecucaoAutomatica.h"
 #include "ui/main/TelaExecucaoManual.h"
 #include "ui/main/TelaLog.h"
-#include "ui/main/Sessao.h"
-#include "engine/ExecutorMotor.h"
 #include "ui/messages/UMensagem.h"
 #include "ui_uFrmPrincipal.h"
 

@@ -12,8 +12,6 @@
 #include <QMessageBox>
 #include <utility>
 
-TFrmMsg* FormMensagem = nullptr;
-QString TextoMensagem;
 std::function<void(QDialog*)> TMsg::respostaAutomatica;
 
 namespace {
@@ -22,8 +20,8 @@ template <class TForm> TForm* Formulario = nullptr;
 
 // Runs as the application object is destroyed, while widgets can still be deleted safely.
 template <class TForm> void destruirFormulario() {
-    if (FormMensagem == Formulario<TForm>)
-        FormMensagem = nullptr;
+    if (TMsg::FormMensagem == Formulario<TForm>)
+        TMsg::FormMensagem = nullptr;
     delete std::exchange(Formulario<TForm>, nullptr);
 }
 
@@ -37,8 +35,8 @@ template <class TForm> TForm& formulario() {
 
 int mostrar(TFrmMsg& form, const QString& texto, const QString& titulo) {
     form.definirTextos(titulo, texto);
-    FormMensagem = &form;
-    TextoMensagem = texto;
+    TMsg::FormMensagem = &form;
+    TMsg::TextoMensagem = texto;
     TMsg::Show();
     return form.Resposta;
 }
@@ -83,12 +81,12 @@ int TMsg::Sucesso(const QString& texto, const QString& titulo) {
 }
 
 int TMsg::Show() {
-    if (FormMensagem) {
-        executarModal(*FormMensagem);
+    if (TMsg::FormMensagem) {
+        executarModal(*TMsg::FormMensagem);
         return 1;
     }
     QMessageBox caixa(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(),
-                      QString(TextoMensagem)
+                      QString(TMsg::TextoMensagem)
                           .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
                           .replace(u'\r', u'\n'),
                       QMessageBox::Ok);

@@ -34,10 +34,10 @@ public:
     // nothing; a dialog still open when it returns is closed as if by the window's close box,
     // which leaves Resposta unchanged. tests/support/MensagensTeste.h wraps it.
     static std::function<void(QDialog* janela)> respostaAutomatica;
-};
 
-// The message form prepared last (null until the first message) and its text. At a failed
-// start-up the error form stays here, so start-up can show it once more with show() as the
-// application's only window; its "OK" then closes it, and with it the program.
-extern TFrmMsg* FormMensagem;
-extern QString TextoMensagem;
+    // The message form prepared last (null until the first message) and its text. At a failed
+    // start-up the error form stays here, so start-up can show it once more with show() as the
+    // application's only window; its "OK" then closes it, and with it the program.
+    inline static TFrmMsg* FormMensagem = nullptr;
+    inline static QString TextoMensagem;
+};
