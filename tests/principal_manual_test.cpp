@@ -411,7 +411,9 @@ TEST(PrincipalManual, FecharDuranteALiberacaoPerguntaEFechaAoFimDaExecucao) {
         ASSERT_GE(mensagens.mostradas.size(), 2) << resposta;
         EXPECT_EQ(mensagens.mostradas[1].texto,
                   "Há uma liberação de pedidos em andamento.\r\r"
-                  "Interromper a liberação após o pedido atual e fechar?");
+                  "Interromper a liberação após o pedido atual e fechar?\r\r"
+                  "Os pedidos já liberados continuam liberados; os demais continuam pendentes "
+                  "para a próxima liberação.");
         EXPECT_TRUE(visivelDuranteExecucao);
         EXPECT_EQ(paradaPedida, resposta == RespostaSim);
         EXPECT_EQ(t.janela->isVisible(), resposta != RespostaSim);
@@ -518,13 +520,95 @@ TEST(PrincipalManual, PerguntaDeFecharNaoSeguraALiberacao) {
     EXPECT_FALSE(t.sessao->fechando);
 }
 
-TEST(PrincipalManual, LiberarSemPendentesNaoPerguntaNemAvisa) {
+// With nothing listed, "Liberar pedidos" and "Simular" say so instead of doing nothing.
+TEST(PrincipalManual, SemPedidosListadosAvisa) {
     PrincipalTeste t;
     t.janela->_irParaExecuaoManual();
-    MensagensTeste mensagens;
-    t.clicar(QStringLiteral("btnLiberarPedidosManual"));
-    EXPECT_TRUE(mensagens.mostradas.isEmpty());
+    for (const char* botao : {"btnLiberarPedidosManual", "btnSimular"}) {
+        MensagensTeste mensagens;
+        t.clicar(QString::fromLatin1(botao));
+        ASSERT_EQ(mensagens.mostradas.size(), 1) << botao;
+        EXPECT_EQ(mensagens.mostradas[0].tipo, "Alerta");
+        EXPECT_EQ(mensagens.mostradas[0].texto, "Nenhum pedido pendente foi encontrado para o "
+                                                "período e os filtros informados.");
+    }
     EXPECT_TRUE(numerosListados(t).isEmpty());
+}
+
+// An order approved twice is listed twice but counted, and released, once.
+TEST(PrincipalManual, PerguntaContaPedidosENaoLinhas) {
+    PrincipalTeste t(doisPedidos() + "INSERT INTO KZINTEGRACAOORVALIBERAPEDIDO (NUMPED, "
+                                     "DTLIBERAORVA) VALUES (101, '2026-03-10 11:00:00');\n");
+    pesquisarManual(t);
+    ASSERT_EQ(numerosListados(t).size(), 3);
+    MensagensTeste mensagens(RespostaNao);
+    t.clicar(QStringLiteral("btnLiberarPedidosManual"));
+    ASSERT_FALSE(mensagens.mostradas.isEmpty());
+    EXPECT_EQ(mensagens.mostradas[0].texto, "Confirma a liberação dos 2 pedidos listados?");
+}
+
+// "Liberar selecionados" releases the rows chosen in the grid, with the same question and
+// summary; the others stay pending. With nothing chosen it says what to do.
+TEST(PrincipalManual, LiberarSelecionadosSoOsEscolhidos) {
+    PrincipalTeste t(doisPedidos());
+    pesquisarManual(t);
+    TGrade* grade = gradePedidos(t);
+    grade->visao()->clearSelection();
+    {
+        MensagensTeste mensagens;
+        t.clicar(QStringLiteral("btnLiberarSelecionados"));
+        ASSERT_EQ(mensagens.mostradas.size(), 1);
+        EXPECT_EQ(mensagens.mostradas[0].texto, "Selecione na grade os pedidos a liberar.");
+    }
+    grade->visao()->selectRow(numerosListados(t).indexOf("102"));
+    MensagensTeste mensagens(RespostaSim);
+    t.clicar(QStringLiteral("btnLiberarSelecionados"));
+    ASSERT_EQ(mensagens.mostradas.size(), 2);
+    EXPECT_EQ(mensagens.mostradas[0].texto, "Confirma a liberação do pedido selecionado?");
+    EXPECT_EQ(mensagens.mostradas[1].tipo, "Sucesso");
+    EXPECT_EQ(t.motor.banco.linhas("SELECT NUMPED, POSICAO FROM PCPEDC ORDER BY NUMPED"),
+              QStringList({"101|B", "102|L"}));
+    EXPECT_EQ(numerosListados(t), QStringList{"101"}) << "the list is searched again";
+}
+
+// Closing during a preview asks in the preview's words: nothing is written either way.
+TEST(PrincipalManual, FecharDuranteASimulacaoPerguntaComoSimulacao) {
+    PrincipalTeste t(doisPedidos());
+    pesquisarManual(t);
+    const auto conexao = t.aposOPrimeiroPedido([&] { t.janela->close(); });
+    MensagensTeste mensagens(RespostaNao);
+    ModaisTeste modais([](QWidget* janela) { janela->close(); });
+    t.clicar(QStringLiteral("btnSimular"));
+    QObject::disconnect(conexao);
+    ASSERT_EQ(mensagens.mostradas.size(), 1);
+    EXPECT_EQ(mensagens.mostradas[0].texto, "Há uma simulação da liberação em andamento.\r\r"
+                                            "Interromper a simulação e fechar? A simulação não "
+                                            "grava nada.");
+    EXPECT_TRUE(t.janela->isVisible());
+}
+
+// "Interromper" does what the close question does, without closing: the run stops after the
+// order it is on and keeps it; the rest stays pending.
+TEST(PrincipalManual, InterromperParaAposOPedidoAtualSemFechar) {
+    PrincipalTeste t(doisPedidos());
+    pesquisarManual(t);
+    auto* interromper = t.achar<QPushButton>(QStringLiteral("btnInterromper"));
+    EXPECT_FALSE(interromper->isVisible());
+    bool visivelDuranteExecucao = false;
+    const auto conexao = t.aposOPrimeiroPedido([&] {
+        visivelDuranteExecucao = interromper->isVisible() && interromper->isEnabled();
+        QTest::mouseClick(interromper, Qt::LeftButton);
+    });
+    MensagensTeste mensagens(RespostaSim);
+    t.clicar(QStringLiteral("btnLiberarPedidosManual"));
+    QObject::disconnect(conexao);
+    EXPECT_TRUE(visivelDuranteExecucao);
+    EXPECT_TRUE(t.janela->isVisible());
+    EXPECT_FALSE(interromper->isVisible());
+    EXPECT_EQ(t.motor.banco.valor("SELECT COUNT(*) FROM PCPEDC WHERE POSICAO = 'B'").toInt(), 1);
+    ASSERT_EQ(mensagens.mostradas.size(), 2);
+    EXPECT_TRUE(mensagens.mostradas[1].texto.contains("interrompida"))
+        << mensagens.mostradas[1].texto.toStdString();
 }
 
 // A search holds the window: it shows the wait cursor and "Pesquisando..." while it runs.

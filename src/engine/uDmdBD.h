@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <atomic>
 
@@ -128,12 +129,17 @@ public:
     bool LiberarPedidos(const TUsuario& operador, bool automatico, double codigoRotina);
     bool LiberarPedidos(const TUsuario& operador, bool automatico, double codigoRotina,
                         TResumoLiberacao& resumo);
+    // The same run over the orders of the search result numbered in `somente` (all of them when
+    // it is empty): the operator's selection.
+    bool LiberarPedidos(const TUsuario& operador, bool automatico, double codigoRotina,
+                        TResumoLiberacao& resumo, const QSet<double>& somente);
 
     // Runs the release of the open search result exactly as LiberarPedidos would, inside its
     // transaction, and rolls it all back: nothing is written, no execution-log line. An empty
     // summary when nothing was searched. Throws ErroBD when the run cannot start or fails as a
     // whole (everything is rolled back first).
-    TResumoLiberacao SimularLiberacao(const TUsuario& operador, double codigoRotina);
+    TResumoLiberacao SimularLiberacao(const TUsuario& operador, double codigoRotina,
+                                      const QSet<double>& somente = {});
 
     // --- The run's context -------------------------------------------------------------------
 

@@ -86,7 +86,9 @@ bool liberarAntes(const TPedidoPesquisado& a, const TPedidoPesquisado& b) {
            std::tie(b.semEstoque, b.aprovacao, b.data, b.numero);
 }
 
-std::vector<TPedidoPesquisado> pedidosNaOrdemDaLiberacao(const TQuery& pesquisa) {
+// The search's orders in the run's order; only those of `somente` when it names any.
+std::vector<TPedidoPesquisado> pedidosNaOrdemDaLiberacao(const TQuery& pesquisa,
+                                                         const QSet<double>& somente) {
     const auto coluna = [&](const char* nome) {
         return pesquisa.indiceColuna(QString::fromLatin1(nome));
     };
@@ -100,6 +102,8 @@ std::vector<TPedidoPesquisado> pedidosNaOrdemDaLiberacao(const TQuery& pesquisa)
         const auto numeroDe = [&](int indice) {
             return TQuery::comoDouble(pesquisa.valor(linha, indice));
         };
+        if (!somente.isEmpty() && !somente.contains(numeroDe(numero)))
+            continue;
         const auto textoDe = [&](int indice) {
             return TQuery::comoTexto(pesquisa.valor(linha, indice));
         };
@@ -610,7 +614,8 @@ bool TDmdBD::LiberarPedidos(const TUsuario& operador, bool automatico, double co
     return LiberarPedidos(operador, automatico, codigoRotina, resumo);
 }
 
-TResumoLiberacao TDmdBD::SimularLiberacao(const TUsuario& operador, double codigoRotina) {
+TResumoLiberacao TDmdBD::SimularLiberacao(const TUsuario& operador, double codigoRotina,
+                                          const QSet<double>& somente) {
     TResumoLiberacao resumo;
     if (!haPedidosPesquisados(*this))
         return resumo;
@@ -620,7 +625,7 @@ TResumoLiberacao TDmdBD::SimularLiberacao(const TUsuario& operador, double codig
     BDWinthor->iniciarTransacao();
     try {
         excluirOutrasExecucoes(*BDWinthor);
-        liberarTodos(pedidosNaOrdemDaLiberacao(*qryPesquisaPedidos), contexto, resumo);
+        liberarTodos(pedidosNaOrdemDaLiberacao(*qryPesquisaPedidos, somente), contexto, resumo);
     } catch (...) {
         BDWinthor->desfazer();
         throw;
@@ -646,21 +651,28 @@ bool TDmdBD::falhaDaExecucao(const QString& falha, bool travamento, bool automat
 
 bool TDmdBD::LiberarPedidos(const TUsuario& operador, bool automatico, double codigoRotina,
                             TResumoLiberacao& resumo) {
+    return LiberarPedidos(operador, automatico, codigoRotina, resumo, {});
+}
+
+bool TDmdBD::LiberarPedidos(const TUsuario& operador, bool automatico, double codigoRotina,
+                            TResumoLiberacao& resumo, const QSet<double>& somente) {
     resumo = {};
     if (!haPedidosPesquisados(*this))
         return false;
     QElapsedTimer cronometro;
     cronometro.start();
     TQuery& pesquisa = *qryPesquisaPedidos;
+    const std::vector<TPedidoPesquisado> pedidos = pedidosNaOrdemDaLiberacao(pesquisa, somente);
+    if (pedidos.empty())
+        return false;
     TRegistroExecucao registro(*this, modoDaExecucao(automatico), operador.Matricula(),
-                               pesquisa.quantidadeLinhas());
+                               int(pedidos.size()));
     TContextoExecucao contexto{*this, operador.Matricula(), codigoRotina,
                                false, registro.id(),        false};
     try {
         contexto.gravarExplicacao = historico_->explicacaoDisponivel();
         BDWinthor->iniciarTransacao();
         excluirOutrasExecucoes(*BDWinthor);
-        const std::vector<TPedidoPesquisado> pedidos = pedidosNaOrdemDaLiberacao(pesquisa);
         // The result is left in the run's order, its cursor past the last row.
         pesquisa.ordenarPor(QStringLiteral("SEM_ESTOQUE"));
         pesquisa.irParaLinha(pesquisa.quantidadeLinhas());

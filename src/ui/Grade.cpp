@@ -1,5 +1,7 @@
 #include "ui/Grade.h"
 
+#include <algorithm>
+
 #include "ui/ExportacaoGrade.h"
 
 #include <QCollator>
@@ -359,6 +361,18 @@ QString TGrade::textoResumo(int coluna) const {
 void TGrade::definirTextoVazio(const QString& texto) {
     textoVazio_ = texto;
     visao_->viewport()->update();
+}
+
+void TGrade::permitirSelecaoMultipla() {
+    visao_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+}
+
+QList<int> TGrade::linhasSelecionadas() const {
+    QList<int> linhas;
+    for (const QModelIndex& indice : visao_->selectionModel()->selectedRows())
+        linhas << ordenacao_->mapToSource(indice).row();
+    std::sort(linhas.begin(), linhas.end());
+    return linhas;
 }
 
 int TGrade::linhaAtual() const {

@@ -55,6 +55,10 @@ public:
     // The current (focused) row as a row of the model, -1 when there is none. The current row
     // is marked, not selected: a selection would hide the row's own colours.
     int linhaAtual() const;
+    // Several rows chosen at once (Ctrl and Shift with the mouse or the arrows), and the rows of
+    // the model chosen, in the model's order.
+    void permitirSelecaoMultipla();
+    QList<int> linhasSelecionadas() const;
     void irParaLinha(int linha);
     // A grid whose rows have no colours of their own may select its current row as well.
     void definirSelecaoDaLinhaAtual(bool selecionar) { selecionarLinhaAtual_ = selecionar; }

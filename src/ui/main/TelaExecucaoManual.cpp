@@ -26,11 +26,18 @@ namespace {
 
 const QString prefixo = QStringLiteral("grdPedidosDBTableView1");
 
-QString perguntaLiberacao(int pedidos) {
-    return pedidos == 1
-               ? QStringLiteral("Confirma a liberação do pedido listado?")
-               : QStringLiteral("Confirma a liberação dos %1 pedidos listados?").arg(pedidos);
+// The question counts orders, not rows: an order approved twice is listed twice.
+QString perguntaLiberacao(int pedidos, bool selecionados) {
+    if (pedidos == 1)
+        return selecionados ? QStringLiteral("Confirma a liberação do pedido selecionado?")
+                            : QStringLiteral("Confirma a liberação do pedido listado?");
+    return (selecionados ? QStringLiteral("Confirma a liberação dos %1 pedidos selecionados?")
+                         : QStringLiteral("Confirma a liberação dos %1 pedidos listados?"))
+        .arg(pedidos);
 }
+
+const QString semPedidos =
+    QStringLiteral("Nenhum pedido pendente foi encontrado para o período e os filtros informados.");
 
 QList<TColunaGrade> colunasPedidos() {
     using F = TFormatoColuna;
@@ -97,6 +104,10 @@ TTelaExecucaoManual::TTelaExecucaoManual(QWidget* pai)
                      &TTelaExecucaoManual::btnLiberarPedidosManualClick);
     conectarTratando(ui->btnSimular, &QPushButton::clicked, this,
                      &TTelaExecucaoManual::btnSimularClick);
+    conectarTratando(ui->btnLiberarSelecionados, &QPushButton::clicked, this,
+                     &TTelaExecucaoManual::btnLiberarSelecionadosClick);
+    conectarTratando(ui->btnInterromper, &QPushButton::clicked, this,
+                     &TTelaExecucaoManual::btnInterromperClick);
     conectarTratando(ui->btnExportar, &QPushButton::clicked, this,
                      &TTelaExecucaoManual::btnExportarClick);
     connect(ui->btnVoltarMenu1, &QPushButton::clicked, this, &TTelaExecucaoManual::voltarParaMenu);
@@ -116,6 +127,7 @@ TTelaExecucaoManual::TTelaExecucaoManual(QWidget* pai)
     });
     colunas_ = new TColunasGrade(dsrPesquisaPedidos_, colunasPedidos(), this);
     colunas_->aplicarEm(ui->grdPedidos);
+    ui->grdPedidos->permitirSelecaoMultipla();
     ui->grdPedidos->visao()->setObjectName(prefixo);
     ui->grdPedidos->definirNomeExportacao(QStringLiteral("Pedidos pendentes"));
     ui->grdPedidos->controlarBotaoExportar(ui->btnExportar);
@@ -211,26 +223,53 @@ void TTelaExecucaoManual::btnEdtCodRCAExit() {
 }
 
 void TTelaExecucaoManual::btnLiberarPedidosManualClick() {
-    comListaAtualizada([this] { liberar(); });
+    comListaAtualizada([this] { liberar(numerosListados(), false); });
 }
 
-void TTelaExecucaoManual::liberar() {
-    const int pedidos = dsrPesquisaPedidos_->quantidadeLinhas();
-    if (pedidos == 0)
+// The rows the operator chose in the grid, on the list as the grid shows it: the list is not
+// searched again, or the choice would no longer be what he sees.
+void TTelaExecucaoManual::btnLiberarSelecionadosClick() {
+    QSet<double> selecionados;
+    for (int linha : ui->grdPedidos->linhasSelecionadas())
+        selecionados << numeroDaLinha(linha);
+    if (selecionados.isEmpty()) {
+        TMsg::Alerta(QStringLiteral("Selecione na grade os pedidos a liberar."),
+                     QStringLiteral("Atenção"));
         return;
-    if (TMsg::Pergunta(perguntaLiberacao(pedidos), QStringLiteral("Confirmação"), true) !=
-        RespostaSim)
+    }
+    liberar(selecionados, true);
+}
+
+double TTelaExecucaoManual::numeroDaLinha(int linha) const {
+    return TQuery::comoDouble(dsrPesquisaPedidos_->valor(linha, QStringLiteral("NUMPED")));
+}
+
+QSet<double> TTelaExecucaoManual::numerosListados() const {
+    QSet<double> numeros;
+    for (int linha = 0; linha < dsrPesquisaPedidos_->quantidadeLinhas(); ++linha)
+        numeros << numeroDaLinha(linha);
+    return numeros;
+}
+
+void TTelaExecucaoManual::liberar(const QSet<double>& pedidos, bool selecionados) {
+    if (pedidos.isEmpty()) {
+        TMsg::Alerta(semPedidos, QStringLiteral("Atenção"));
+        return;
+    }
+    if (TMsg::Pergunta(perguntaLiberacao(int(pedidos.size()), selecionados),
+                       QStringLiteral("Confirmação"), true) != RespostaSim)
         return;
     ui->prgBar->setValue(0);
     ui->prgBar->setVisible(true);
-    habilitarControles(false);
-    liberando_ = true;
+    iniciarTrabalho(TTrabalho::liberacao);
     const TUsuario operador = sessao().UsuarioLogado;
     const double rotina = sessao().CodigoRotina;
+    // Every listed order is released: no set to look each one up in.
+    const QSet<double> somente = selecionados ? pedidos : QSet<double>();
     pedirAoMotor<TResumoLiberacao>(
-        [operador, rotina](TDmdBD& dmd) {
+        [operador, rotina, somente](TDmdBD& dmd) {
             TResumoLiberacao resumo;
-            dmd.LiberarPedidos(operador, false, rotina, resumo);
+            dmd.LiberarPedidos(operador, false, rotina, resumo, somente);
             return resumo;
         },
         [this](TResumoLiberacao resumo) { liberacaoTerminada(resumo); },
@@ -249,6 +288,11 @@ void TTelaExecucaoManual::liberacaoTerminada(const TResumoLiberacao& resumo) {
         TMsg::Erro(erro + resumo.erro, QStringLiteral("Erro"));
     else if (resumo.falharam > 0)
         TMsg::Erro(erro + TextoPedidosComErro(resumo), QStringLiteral("Erro"));
+    else if (resumo.interrompido)
+        TMsg::Informacao(QStringLiteral("Liberação interrompida: os pedidos já liberados foram "
+                                        "mantidos; os demais continuam pendentes.\r\r") +
+                             FormatarResumoLiberacao(resumo),
+                         QStringLiteral("Informação"));
     else
         TMsg::Sucesso(QStringLiteral("Pedidos liberados com sucesso\r\r") +
                           FormatarResumoLiberacao(resumo),
@@ -264,10 +308,11 @@ void TTelaExecucaoManual::btnSimularClick() {
 }
 
 void TTelaExecucaoManual::simular() {
-    if (dsrPesquisaPedidos_->quantidadeLinhas() == 0)
+    if (dsrPesquisaPedidos_->quantidadeLinhas() == 0) {
+        TMsg::Alerta(semPedidos, QStringLiteral("Atenção"));
         return;
-    habilitarControles(false);
-    liberando_ = true;
+    }
+    iniciarTrabalho(TTrabalho::simulacao);
     ui->lblStatus->show();
     const TUsuario operador = sessao().UsuarioLogado;
     const double rotina = sessao().CodigoRotina;
@@ -283,6 +328,22 @@ void TTelaExecucaoManual::simular() {
         [this] { execucaoEncerrada(); });
 }
 
+// "Interromper": what the close question does, without closing: the run stops at its next order
+// and keeps the orders it finished (a preview stops too, and writes nothing either way).
+void TTelaExecucaoManual::btnInterromperClick() {
+    motor().solicitarParada();
+    ui->btnInterromper->setEnabled(false);
+    ui->btnInterromper->setText(QStringLiteral("Interrompendo..."));
+}
+
+void TTelaExecucaoManual::iniciarTrabalho(TTrabalho trabalho) {
+    habilitarControles(false);
+    trabalho_ = trabalho;
+    ui->btnInterromper->setText(QStringLiteral("Interromper"));
+    ui->btnInterromper->setEnabled(true);
+    ui->btnInterromper->setVisible(true);
+}
+
 void TTelaExecucaoManual::btnExportarClick() {
     ui->grdPedidos->exportar();
 }
@@ -294,7 +355,8 @@ void TTelaExecucaoManual::tabExecucaoManualShow() {
 }
 
 void TTelaExecucaoManual::execucaoEncerrada() {
-    liberando_ = false;
+    trabalho_ = TTrabalho::nenhum;
+    ui->btnInterromper->setVisible(false);
     ui->lblStatus->hide();
     ui->prgBar->setVisible(false);
     habilitarControles(true);
@@ -308,7 +370,7 @@ void TTelaExecucaoManual::habilitarControles(bool habilitar) {
     for (QWidget* controle : std::initializer_list<QWidget*>{
              ui->dtLiberaPedidoInicial, ui->dtLiberaPedidoFinal, ui->mskNumeroPedido,
              ui->btnEdtCodCliente, ui->btnEdtCodRCA, ui->btnPesquisar, ui->btnSimular,
-             ui->btnLiberarPedidosManual, ui->btnVoltarMenu1})
+             ui->btnLiberarSelecionados, ui->btnLiberarPedidosManual, ui->btnVoltarMenu1})
         controle->setEnabled(habilitar);
     ui->grdPedidos->permitirExportacao(habilitar);
 }

@@ -3,6 +3,7 @@
 #include "ui/main/PaginaTrabalho.h"
 
 #include <QDate>
+#include <QSet>
 #include <QVariant>
 #include <functional>
 #include <memory>
@@ -38,8 +39,9 @@ public:
     // A search, a release or a preview is running: nothing on the page may start another or
     // change the filters meanwhile.
     bool emExecucao() const { return emExecucao_; }
-    // A release or a preview is running (not just a search).
-    bool liberando() const { return liberando_; }
+    // What the engine is doing for the page.
+    enum class TTrabalho { nenhum, liberacao, simulacao };
+    TTrabalho trabalho() const { return trabalho_; }
     // The filters changed since the last search: the list no longer shows what they select.
     bool listaDesatualizada() const { return listaDesatualizada_; }
 
@@ -52,6 +54,8 @@ public:
     void btnEdtCodRCAExit();
     void btnLiberarPedidosManualClick();
     void btnSimularClick();
+    void btnLiberarSelecionadosClick();
+    void btnInterromperClick();
     void btnExportarClick();
     void tabExecucaoManualShow();
 
@@ -68,8 +72,12 @@ private:
     void comListaAtualizada(std::function<void()> trabalho);
     void marcarDesatualizada();
     void habilitarControles(bool habilitar);
-    void liberar();
+    void liberar(const QSet<double>& pedidos, bool selecionados);
     void simular();
+    void iniciarTrabalho(TTrabalho trabalho);
+    double numeroDaLinha(int linha) const;
+    // The distinct orders of the list.
+    QSet<double> numerosListados() const;
     void liberacaoTerminada(const TResumoLiberacao& resumo);
     // The page's controls come back and the window hears that the run is over.
     void execucaoEncerrada();
@@ -80,6 +88,6 @@ private:
     std::unique_ptr<TOcupado> ocupado_;
     TColunasGrade* colunas_ = nullptr;
     bool emExecucao_ = false;
-    bool liberando_ = false;
+    TTrabalho trabalho_ = TTrabalho::nenhum;
     bool listaDesatualizada_ = false;
 };

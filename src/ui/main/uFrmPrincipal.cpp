@@ -162,6 +162,22 @@ bool TFrmPrincipal::execucaoEmAndamento() const {
     return ui->tabExecucaoManual->emExecucao() || ui->tabExecucaoAutomatica->emExecucao();
 }
 
+// What closing now would stop, asked in the words of what is running; empty when only a search
+// is running, which the window simply lets end.
+QString TFrmPrincipal::perguntaAoFechar() const {
+    if (ui->tabExecucaoManual->trabalho() == TTelaExecucaoManual::TTrabalho::simulacao)
+        return QStringLiteral("Há uma simulação da liberação em andamento.\r\r"
+                              "Interromper a simulação e fechar? A simulação não grava nada.");
+    if (execucaoEmAndamento() &&
+        (ui->tabExecucaoManual->trabalho() == TTelaExecucaoManual::TTrabalho::liberacao ||
+         ui->tabExecucaoAutomatica->emExecucao()))
+        return QStringLiteral("Há uma liberação de pedidos em andamento.\r\r"
+                              "Interromper a liberação após o pedido atual e fechar?\r\r"
+                              "Os pedidos já liberados continuam liberados; os demais continuam "
+                              "pendentes para a próxima liberação.");
+    return {};
+}
+
 // Closing while the engine works asks first; confirmed, the run stops at its next order boundary
 // (keeping the orders it finished) and the window closes once the engine is idle. The question
 // never holds the run: it goes on while the question is open.
@@ -173,9 +189,9 @@ void TFrmPrincipal::closeEvent(QCloseEvent* evento) {
     evento->ignore();
     if (sessao_.fechando)
         return;
-    if (TMsg::Pergunta(QStringLiteral("Há uma liberação de pedidos em andamento.\r\r"
-                                      "Interromper a liberação após o pedido atual e fechar?"),
-                       QStringLiteral("Atenção"), true) != RespostaSim)
+    const QString pergunta = perguntaAoFechar();
+    if (!pergunta.isEmpty() &&
+        TMsg::Pergunta(pergunta, QStringLiteral("Atenção"), true) != RespostaSim)
         return;
     sessao_.fechando = true;
     sessao_.motor.solicitarParada();

@@ -69,6 +69,7 @@ protected:
 
 private:
     void irPara(QWidget* pagina);
+    QString perguntaAoFechar() const;
     void paginaMostrada(int indice);
     void descarregarLog();
     void execucaoTerminada();
