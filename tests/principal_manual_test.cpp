@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
@@ -82,7 +83,7 @@ TEST(PrincipalInicio, AbreNoMenuComAsDatasDeHojeEORotuloDaRotina) {
     EXPECT_EQ(t.campo(QStringLiteral("edtDescricaoUsuarioAuto"))->text(), "OPERADOR TESTE");
     EXPECT_FALSE(t.sessao->ExecucaoAutomaticaAtiva);
     EXPECT_EQ(t.janela->size(), QSize(973, 483));
-    EXPECT_EQ(t.janela->minimumSize(), t.janela->maximumSize());
+    EXPECT_EQ(t.janela->minimumSize(), QSize(973, 483)) << "larger, never smaller";
     EXPECT_EQ(t.janela->font().pixelSize(), 13);
 }
 
@@ -128,6 +129,59 @@ TEST(PrincipalNavegacao, BotoesETitulosDoMenuAbremAPaginaEVoltarRetornaAoMenu) {
 }
 
 // The same checks guard the manual search and the log search.
+TEST(PrincipalNavegacao, JanelaMaiorEsticaAsGradesEOLogELevaOsBotoesDeBaixo) {
+    PrincipalTeste t(Fixtura::cadastros());
+    EXPECT_TRUE(t.janela->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(t.janela->size(), QSize(973, 483));
+    const QSize mais(200, 150);
+    const struct {
+        const char* widget;
+        QRect original; // at the default size, as the .ui places it
+        QPoint movido;  // of the top left corner, per width and height grown
+        QSize esticado; // of the size, likewise
+    } casos[] = {
+        {"grdPedidos", {15, 96, 943, 300}, {0, 0}, {1, 1}},
+        {"btnVoltarMenu1", {15, 445, 120, 30}, {0, 1}, {0, 0}},
+        {"btnLiberarPedidosManual", {808, 445, 150, 30}, {1, 1}, {0, 0}},
+        {"btnInterromper", {388, 445, 120, 30}, {1, 1}, {0, 0}},
+        {"lblSemEstoqueAzul", {275, 421, 260, 18}, {0, 1}, {0, 0}},
+        {"btnPesquisar", {838, 62, 120, 28}, {0, 0}, {0, 0}},
+        {"cxGrid1", {15, 96, 943, 318}, {0, 0}, {1, 1}},
+        {"btnVerItensLog", {808, 445, 150, 30}, {1, 1}, {0, 0}},
+        {"memoLog", {450, 30, 508, 405}, {0, 0}, {1, 1}},
+        {"btnPararAuto", {813, 445, 145, 30}, {1, 1}, {0, 0}},
+        {"btnVoltarMenu2", {15, 445, 120, 30}, {0, 1}, {0, 0}},
+    };
+    for (const auto& caso : casos)
+        EXPECT_EQ(t.achar(QString::fromLatin1(caso.widget))->geometry(), caso.original)
+            << caso.widget;
+    t.janela->resize(t.janela->size() + mais);
+    t.janela->_irParaExecuaoManual();
+    t.janela->_irParaLog();
+    t.janela->_irParaExecucaoAutomatica();
+    QCoreApplication::processEvents();
+    for (const auto& caso : casos) {
+        const QRect esperado(caso.original.topLeft() + QPoint(caso.movido.x() * mais.width(),
+                                                              caso.movido.y() * mais.height()),
+                             caso.original.size() + QSize(caso.esticado.width() * mais.width(),
+                                                          caso.esticado.height() * mais.height()));
+        EXPECT_EQ(t.achar(QString::fromLatin1(caso.widget))->geometry(), esperado) << caso.widget;
+    }
+}
+
+TEST(PrincipalNavegacao, ExportacaoSalvaNomeiaOArquivoNaPagina) {
+    PrincipalTeste t(Fixtura::cadastros());
+    for (const char* nomePagina : {"tabExecucaoManual", "tabLog"}) {
+        const QWidget* pagina = t.achar(QString::fromLatin1(nomePagina));
+        auto* rotulo = pagina->findChild<QLabel*>(QStringLiteral("lblArquivoSalvo"));
+        ASSERT_NE(rotulo, nullptr) << nomePagina;
+        EXPECT_TRUE(rotulo->text().isEmpty());
+        const QString caminho = QDir::temp().filePath(QStringLiteral("pedidos.xlsx"));
+        emit pagina->findChild<TGrade*>()->exportada(caminho);
+        EXPECT_EQ(rotulo->text(), "Arquivo salvo em " + QDir::toNativeSeparators(caminho));
+    }
+}
+
 TEST(PrincipalPesquisa, DatasVaziasAvisamNaOrdemInicialFinalEFocamOCampo) {
     PrincipalTeste t(doisPedidos());
     const struct {

@@ -83,6 +83,10 @@ TEST(PrincipalTelas, SalvaUmaImagemDeCadaPaginaEDaJanelaDeItens) {
             ->definirData(QDate::currentDate().addDays(-7));
         clicar(&janela, "btnPesquisar");
         salvar(&janela, pasta, "principal-manual.png");
+        // The same page with the window made larger: the grid takes the room.
+        janela.resize(1260, 860);
+        salvar(&janela, pasta, "principal-manual-ampliada.png");
+        janela.resize(973, 483);
 
         // The preview, the question and the summary of a release of one sales
         // representative's orders (the automatic run below takes the rest).

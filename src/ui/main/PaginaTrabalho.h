@@ -2,9 +2,12 @@
 
 #include "engine/ExecutorMotor.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
+class TGrade;
 struct TSessao;
 
 // A working page of the main window (manual release, automatic mode, release log): its
@@ -15,6 +18,11 @@ class TPaginaTrabalho : public QWidget {
 public:
     using QWidget::QWidget;
 
+    // The edges of the page a widget keeps its distance to when the window is resized; a widget
+    // held by both edges of a direction stretches with the page.
+    enum Borda { esquerda = 1, topo = 2, direita = 4, base = 8 };
+    Q_DECLARE_FLAGS(Bordas, Borda)
+
     // The session the page works in, given by the main window before the page is used.
     virtual void definirSessao(TSessao& sessao) { sessao_ = &sessao; }
 
@@ -23,6 +31,13 @@ signals:
     void voltarParaMenu();
 
 protected:
+    // The widgets' geometry from the .ui is their place at the page's size of now (the window's
+    // default size): call after setupUi.
+    void ancorar(std::initializer_list<QWidget*> widgets, Bordas bordas);
+    void resizeEvent(QResizeEvent* evento) override;
+    // A line at `lugar` (held to the bottom, stretching with the page) naming the file each
+    // export of `grade` wrote.
+    void anunciarExportacoes(TGrade* grade, const QRect& lugar);
     bool focusNextPrevChild(bool proximo) override;
     TSessao& sessao() const { return *sessao_; }
 
@@ -43,5 +58,16 @@ protected:
     static void mostrarFalhaDoMotor(const QString& mensagem);
 
 private:
+    struct Ancora {
+        QPointer<QWidget> widget;
+        QRect original;
+        Bordas bordas;
+    };
+    void aplicarAncoras();
+
     TSessao* sessao_ = nullptr;
+    QSize tamanhoOriginal_;
+    std::vector<Ancora> ancoras_;
 };
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(TPaginaTrabalho::Bordas)

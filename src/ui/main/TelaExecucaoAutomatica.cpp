@@ -37,6 +37,9 @@ TTelaExecucaoAutomatica::TTelaExecucaoAutomatica(QWidget* pai)
                      &TTelaExecucaoAutomatica::btnExecutarAgoraClick);
     connect(ui->btnVoltarMenu2, &QPushButton::clicked, this,
             &TTelaExecucaoAutomatica::voltarParaMenu);
+    ancorar({ui->memoLog}, esquerda | topo | direita | base);
+    ancorar({ui->btnVoltarMenu2}, esquerda | base);
+    ancorar({ui->btnExecutarAgora, ui->btnPlayAuto, ui->btnPararAuto}, direita | base);
 
     // The window's timer ticks from its creation to the end of the program; each tick only
     // looks whether a run is due.

@@ -44,8 +44,8 @@ QList<TColunaGrade> colunasPedidos() {
     auto coluna = [](const char* campo, F formato, const char* titulo = "", int largura = 0,
                      bool oculta = false) {
         const QString nome = QString::fromLatin1(campo);
-        return TColunaGrade{prefixo + nome, nome,  formato, QString::fromUtf8(titulo),
-                            largura,        oculta};
+        return TColunaGrade{prefixo + nome, nome,   formato, QString::fromUtf8(titulo),
+                            largura,        oculta, oculta};
     };
     return {
         coluna("CODFILIAL", F::texto, "", 85),
@@ -57,6 +57,7 @@ QList<TColunaGrade> colunasPedidos() {
         coluna("CLIENTE", F::texto, "", 200),
         coluna("CODUSUR", F::codigo, "", 69),
         coluna("NOME", F::texto, "", 160),
+        // Shown by the row's colour; the exports write it as a column of its own.
         coluna("SEM_ESTOQUE", F::quantidade, "", 0, true),
     };
 }
@@ -135,6 +136,16 @@ TTelaExecucaoManual::TTelaExecucaoManual(QWidget* pai)
                                   TGrade::Resumo::contagem);
     ui->grdPedidos->definirResumo(colunas_->coluna(QStringLiteral("VLTOTAL")), TGrade::Resumo::soma,
                                   QStringLiteral("R$ %1;-R$ %1"), 2);
+
+    ancorar({ui->grdPedidos}, esquerda | topo | direita | base);
+    ancorar({ui->prgBar, ui->lblStatus}, esquerda | direita | base);
+    ancorar({ui->quadradoSemEstoqueVermelho, ui->lblSemEstoqueVermelho, ui->quadradoSemEstoqueAzul,
+             ui->lblSemEstoqueAzul, ui->btnVoltarMenu1, ui->btnExportar},
+            esquerda | base);
+    ancorar({ui->btnInterromper, ui->btnLiberarSelecionados, ui->btnSimular,
+             ui->btnLiberarPedidosManual},
+            direita | base);
+    anunciarExportacoes(ui->grdPedidos, QRect(545, 421, 413, 18));
 }
 
 TTelaExecucaoManual::~TTelaExecucaoManual() = default;

@@ -41,8 +41,10 @@ TFrmPrincipal::TFrmPrincipal(TSessao& sessao, QWidget* pai, Relogio relogio)
         pagina->definirSessao(sessao_);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
-    setFixedSize(973, 483);
+                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    // The pages' widgets are placed for this size; smaller, they would overlap.
+    resize(973, 483);
+    setMinimumSize(973, 483);
     Campos::aplicarAparenciaJanela(this);
     setStyleSheet(folhaEstiloPrincipal());
     ui->pgcPrincipal->tabBar()->hide();
