@@ -1,3 +1,4 @@
+#include "engine/ResumoLiberacao.h"
 #include "support/MensagensTeste.h"
 #include "ui/messages/UFrmMsgErro.h"
 #include "ui/messages/UFrmMsgPergunta.h"
@@ -217,7 +218,7 @@ TEST(Mensagem, RetornoDeCarroComecaNovaLinha) {
     }
 }
 
-TEST(Mensagem, TextoETituloLongosQuebramEAJanelaMantemOTamanho) {
+TEST(Mensagem, TextoETituloLongosQuebramEAJanelaCresceSoNaAlturaParaOTextoTodo) {
     const QString longo = QStringLiteral("Falha ao conectar ao banco de dados ").repeated(12);
     const struct {
         const char* caso;
@@ -235,9 +236,15 @@ TEST(Mensagem, TextoETituloLongosQuebramEAJanelaMantemOTamanho) {
         QList<Vista> vistas;
         QRect mensagem, titulo, botao;
         Qt::Alignment alinhamento;
+        int alturaTexto = 0;
         TMsg::respostaAutomatica = [&](QDialog*) {
             vistas.append(vistaAtual());
-            mensagem = componente<QLabel>("lblMensagem")->geometry();
+            const QLabel* rotulo = componente<QLabel>("lblMensagem");
+            mensagem = rotulo->geometry();
+            alturaTexto = rotulo->fontMetrics()
+                              .boundingRect(QRect(0, 0, mensagem.width(), INT_MAX),
+                                            Qt::TextWordWrap, rotulo->text())
+                              .height();
             alinhamento = componente<QLabel>("lblMensagem")->alignment();
             titulo = componente<QLabel>("lblTitulo")->geometry();
             auto* ok = componente<QPushButton>("btnFechar");
@@ -247,20 +254,57 @@ TEST(Mensagem, TextoETituloLongosQuebramEAJanelaMantemOTamanho) {
         TMsg::respostaAutomatica = nullptr;
 
         ASSERT_EQ(vistas.size(), 1);
-        EXPECT_EQ(vistas[0].tamanho, QSize(500, 200));
+        const int altura = vistas[0].tamanho.height();
+        EXPECT_EQ(vistas[0].tamanho.width(), 500);
+        if (caso.texto == longo)
+            EXPECT_GT(altura, 200);
+        else
+            EXPECT_EQ(altura, 200);
         EXPECT_TRUE(componente<QLabel>("lblMensagem")->wordWrap());
         EXPECT_EQ(titulo.width(), 490);
-        if (caso.tituloEmDuasLinhas) {
-            EXPECT_GT(titulo.height(), 27);
-            EXPECT_LT(mensagem.height(), 93);
-        } else {
-            EXPECT_EQ(titulo.height(), 27);
-            EXPECT_EQ(mensagem.size(), QSize(285, 93));
-        }
-        // The buttons never move, and the start of a text too long for its room stays in view.
-        EXPECT_EQ(botao, QRect(5 + 10 + 300, 200 - 5 - 10 - 50 + 7, 150, 40));
-        EXPECT_EQ(bool(alinhamento & Qt::AlignTop), caso.texto == longo);
+        EXPECT_EQ(titulo.height() > 27, caso.tituloEmDuasLinhas);
+        EXPECT_EQ(mensagem.width(), 285);
+        EXPECT_LE(alturaTexto, mensagem.height()) << "the whole text in sight";
+        EXPECT_FALSE(alinhamento & Qt::AlignTop);
+        // The buttons keep to the bottom right.
+        EXPECT_EQ(botao, QRect(5 + 10 + 300, altura - 5 - 10 - 50 + 7, 150, 40));
     }
+}
+
+TEST(Mensagem, ResumoLongoApareceInteiroSemSepararOValorDoSimbolo) {
+    TResumoLiberacao resumo;
+    resumo.liberados = 39000;
+    resumo.liberadosComCorte = 1001;
+    resumo.cancelados = 20;
+    resumo.ignorados = 3;
+    resumo.emUso = 2;
+    resumo.falharam = 1;
+    resumo.itensCortados = 1333;
+    resumo.valorCortado = 1234567.891;
+    resumo.duracaoMs = 83456;
+    const QString resumoTexto = FormatarResumoLiberacao(resumo);
+    EXPECT_EQ(resumoTexto.toStdString(),
+              "Resumo: 40001 pedido(s) liberado(s), 1001 com corte, 20 cancelado(s), 3 "
+              "ignorado(s), 2 em uso por outra sessão, 1 com erro; 1333 item(ns) cortado(s), "
+              "R$ 1.234.567,89 em cortes; 83,46 s");
+
+    QString mostrado;
+    int alturaTexto = 0, alturaRotulo = 0;
+    TMsg::respostaAutomatica = [&](QDialog*) {
+        const QLabel* rotulo = componente<QLabel>("lblMensagem");
+        mostrado = rotulo->text();
+        alturaRotulo = rotulo->height();
+        alturaTexto =
+            rotulo->fontMetrics()
+                .boundingRect(QRect(0, 0, rotulo->width(), INT_MAX), Qt::TextWordWrap, mostrado)
+                .height();
+    };
+    TMsg::Sucesso(QStringLiteral("Pedidos liberados com sucesso\r\r") + resumoTexto,
+                  QStringLiteral("Sucesso"));
+    TMsg::respostaAutomatica = nullptr;
+    EXPECT_TRUE(mostrado.endsWith(QStringLiteral("83,46 s")));
+    EXPECT_TRUE(mostrado.contains(QStringLiteral("R$\u00A01.234.567,89")));
+    EXPECT_LE(alturaTexto, alturaRotulo);
 }
 
 TEST(Mensagem, CoresBotoesEPosicaoDeCadaTipo) {

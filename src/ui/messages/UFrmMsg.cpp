@@ -101,6 +101,11 @@ QString comQuebrasDeLinha(QString texto) {
     return texto.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
 }
 
+// An amount is read as one word: "R$" never ends a line whose next begins with the value.
+QString comValoresInteiros(QString texto) {
+    return texto.replace(QStringLiteral("R$ "), QStringLiteral("R$\u00A0"));
+}
+
 // The main window: the visible top-level window that is no dialog.
 QWidget* janelaPrincipal() {
     const auto janelas = QApplication::topLevelWidgets();
@@ -160,7 +165,9 @@ QPushButton* TFrmMsg::botaoInicial() const {
 
 void TFrmMsg::definirTextos(const QString& titulo, const QString& texto) {
     ui->lblTitulo->setText(comQuebrasDeLinha(titulo));
-    ui->lblMensagem->setText(comQuebrasDeLinha(texto));
+    ui->lblMensagem->setText(comValoresInteiros(comQuebrasDeLinha(texto)));
+    // Each text is fitted from the normal size: a form reused for a short text shrinks back.
+    setFixedSize(TamanhoJanela);
     ajustarMensagem();
 }
 
@@ -186,13 +193,21 @@ void TFrmMsg::ajustarFigura() {
     ui->img->setPixmap(figura);
 }
 
-// Text taller than its room is clipped; clip its end rather than its beginning.
+// A text taller than its room makes the window taller, up to the screen's height; beyond that
+// it is clipped, at its end rather than its beginning. The width stays.
 void TFrmMsg::ajustarMensagem() {
     QLabel* mensagem = ui->lblMensagem;
     const int alturaTexto = mensagem->fontMetrics()
                                 .boundingRect(QRect(0, 0, mensagem->width(), INT_MAX),
                                               Qt::TextWordWrap, mensagem->text())
                                 .height();
+    const int falta = alturaTexto - mensagem->height();
+    const int alturaMaxima = screen() ? screen()->availableGeometry().height() : INT_MAX;
+    if (falta > 0 && height() < alturaMaxima) {
+        // The label's resize brings us back here with the room it has then.
+        setFixedHeight(std::min(height() + falta, alturaMaxima));
+        return;
+    }
     mensagem->setAlignment(alturaTexto > mensagem->height() ? Qt::AlignHCenter | Qt::AlignTop
                                                             : Qt::AlignCenter);
 }
