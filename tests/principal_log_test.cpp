@@ -4,6 +4,7 @@
 #include "support/MensagensTeste.h"
 #include "support/ModaisTeste.h"
 #include "support/PrincipalTeste.h"
+#include "ui/ExportacaoGrade.h"
 #include "ui/Grade.h"
 #include "ui/main/CampoData.h"
 #include "ui/main/ColunasGrade.h"
@@ -174,6 +175,10 @@ TEST(PrincipalLog, JanelaDeItensMostraCortesEmVermelhoEEReusadaParaOutroPedido) 
             EXPECT_EQ(corDoTexto(modelo, 2, coluna), QColor(Qt::red)) << "cut from 10 to 4";
         const auto* colunas = PrincipalTeste::colunasDe(modelo);
         EXPECT_TRUE(gradeItens->visao()->isColumnHidden(colunas->coluna("NUMPED")));
+        EXPECT_TRUE(
+            modelo->headerData(colunas->coluna("NUMPED"), Qt::Horizontal, PapelExportarOculta)
+                .toBool())
+            << "the exports write the order's number on every item";
         EXPECT_EQ(gradeItens->textoResumo(colunas->coluna("CODPROD")), "3");
         EXPECT_EQ(modelo->headerData(colunas->coluna("QTDISPONIVEL"), Qt::Horizontal).toString(),
                   "QTD. ESTOQUE DISPONÍVEL");
@@ -206,6 +211,20 @@ TEST(PrincipalLog, JanelaDeItensMostraCortesEmVermelhoEEReusadaParaOutroPedido) 
     ASSERT_EQ(segunda.size(), 1);
     EXPECT_TRUE(segunda[0].startsWith("4|PRODUTO F|3|3|"));
     EXPECT_EQ(PrincipalTeste::linhas(grade).size(), 2) << "the same list after closing";
+}
+
+TEST(PrincipalLog, EnterNumaLinhaAbreSeusItensComoODuploClique) {
+    PrincipalTeste t(tresLiberacoes());
+    pesquisarLog(t);
+    TGrade* grade = gradeLog(t);
+    grade->irParaLinha(1);
+    QStringList linhas;
+    t.aoAbrirLogItens(
+        [&](TFrmLogItens* itens) { linhas = PrincipalTeste::linhas(itens->grdLog()); });
+    QTest::keyClick(grade->visao(), Qt::Key_Return);
+    t.aguardar();
+    ASSERT_EQ(linhas.size(), 1);
+    EXPECT_TRUE(linhas[0].startsWith("4|PRODUTO F|3|3|"));
 }
 
 TEST(PrincipalLog, PedidoSemItensMostraAGradeVaziaComContagemZero) {

@@ -9,10 +9,12 @@
 
 #include <QApplication>
 #include <QBrush>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -81,10 +83,10 @@ TEST(Simulacao, JanelaMostraCadaPedidoECadaItemCortadoComAsCoresDoCorte) {
     TGrade* grade = janela.grdSimulacao();
     EXPECT_EQ(semEspacoFixo(PrincipalTeste::linhas(grade).join(QLatin1Char('\n'))),
               "101|1|Liberado||||||||\n"
-              "102|2|Liberado com corte|2|10|4|6|R$ 113,40|R$ 680,40||Estoque 7, bloqueado 0, "
+              "102|2|Liberado com corte|2|10|4|6|R$ 680,40|R$ 113,40||Estoque 7, bloqueado 0, "
               "reservado antes desta execução 0; nesta execução: pedido 101 reservou 3; disponível "
               "para este pedido 4\n"
-              "103|1|Cancelado|3|5|0|5|R$ 10,00|R$ 50,00||Estoque 0, bloqueado 0, reservado antes "
+              "103|1|Cancelado|3|5|0|5|R$ 50,00|R$ 10,00||Estoque 0, bloqueado 0, reservado antes "
               "desta execução 0; nesta execução: nenhum pedido anterior reservou este produto; "
               "disponível para este pedido 0\n"
               "104|2|Ignorado (não está mais pendente)||||||||");
@@ -95,8 +97,26 @@ TEST(Simulacao, JanelaMostraCadaPedidoECadaItemCortadoComAsCoresDoCorte) {
                   cores[linha])
             << linha;
     EXPECT_EQ(grade->textoResumo(0), "4");
-    EXPECT_EQ(semEspacoFixo(grade->textoResumo(8)), "R$ 730,40");
+    EXPECT_EQ(semEspacoFixo(grade->textoResumo(7)), "R$ 730,40");
     EXPECT_NE(janela.findChild<QPushButton*>(QStringLiteral("btnExportarSimulacao")), nullptr);
+}
+
+TEST(Simulacao, RodapeContaPedidosEMostraOValorCortadoNoTamanhoNormal) {
+    TResumoLiberacao resumo = resumoDeQuatroPedidos();
+    TItemCortado outro = resumo.pedidos[1].cortes[0];
+    outro.produto = 5;
+    resumo.pedidos[1].cortes.push_back(outro);
+    TFrmSimulacao janela(resumo);
+    janela.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
+    TGrade* grade = janela.grdSimulacao();
+    ASSERT_EQ(grade->visao()->model()->rowCount(), 5) << "two lines for the order of two cuts";
+    EXPECT_EQ(grade->textoResumo(0), "4");
+    const QHeaderView* titulos = grade->visao()->horizontalHeader();
+    const int colunaCorte = 7;
+    EXPECT_EQ(titulos->model()->headerData(colunaCorte, Qt::Horizontal).toString(), "VL. CORTE");
+    EXPECT_LE(titulos->sectionViewportPosition(colunaCorte) + titulos->sectionSize(colunaCorte),
+              grade->visao()->viewport()->width());
 }
 
 // A cut line opens its explanation, with a grid row per earlier order of the run; a line
@@ -185,10 +205,10 @@ TEST(Simulacao, SimularMostraOQueALiberacaoFazENaoGravaNada) {
     EXPECT_TRUE(t.linhasLog().isEmpty()) << "nor wrote to the execution log";
     EXPECT_EQ(semEspacoFixo(previstas.join(QLatin1Char('\n'))),
               "101|1|Liberado||||||||\n"
-              "102|1|Liberado com corte|2|10|4|6|R$ 113,40|R$ 680,40||Estoque 4, bloqueado 0, "
+              "102|1|Liberado com corte|2|10|4|6|R$ 680,40|R$ 113,40||Estoque 4, bloqueado 0, "
               "reservado antes desta execução 0; nesta execução: nenhum pedido anterior reservou "
               "este produto; disponível para este pedido 4\n"
-              "103|1|Cancelado|4|5|0|5|R$ 10,00|R$ 50,00||Estoque 0, bloqueado 0, reservado antes "
+              "103|1|Cancelado|4|5|0|5|R$ 50,00|R$ 10,00||Estoque 0, bloqueado 0, reservado antes "
               "desta execução 0; nesta execução: nenhum pedido anterior reservou este produto; "
               "disponível para este pedido 0");
 

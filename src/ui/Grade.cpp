@@ -7,18 +7,23 @@
 #include <QCollator>
 #include <QContextMenuEvent>
 #include <QDateTime>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSet>
 #include <QSortFilterProxyModel>
 #include <QStyleOptionHeader>
 #include <QTableView>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -52,6 +57,8 @@ bool ehMomento(const QVariant& valor) {
 // The order of a clicked column: by the raw value, numbers as numbers (also in a numeric
 // column whose values come as texts of digits), dates by time, texts by the Portuguese collation,
 // so accented capitals sort with their letter whatever the system's locale. Empty cells first.
+// Each row's key is made once a sort, not at each of its comparisons: 40,000 rows take some
+// 600,000 comparisons, and a collation key is compared far faster than two texts.
 class TGrade::Ordenacao : public QSortFilterProxyModel {
 public:
     explicit Ordenacao(QObject* dono) : QSortFilterProxyModel(dono), colacao_(brasil()) {
@@ -59,38 +66,91 @@ public:
     }
 
     void sort(int coluna, Qt::SortOrder ordem) override {
-        // Read once a sort, not at each of its comparisons.
-        const QVariant formato =
-            sourceModel() ? sourceModel()->headerData(coluna, Qt::Horizontal, PapelFormatoColuna)
-                          : QVariant();
-        colunaNumerica_ = formato.isValid() &&
-                          TFormatoColuna(formato.toInt()) != TFormatoColuna::texto &&
-                          TFormatoColuna(formato.toInt()) != TFormatoColuna::dataHora;
+        // The window gives no other sign while a long list is put in order.
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        chaves_.clear();
         QSortFilterProxyModel::sort(coluna, ordem);
+        QGuiApplication::restoreOverrideCursor();
+    }
+
+    // Keys go stale as soon as the rows change; ours are dropped before the base class re-sorts.
+    void setSourceModel(QAbstractItemModel* modelo) override {
+        if (sourceModel())
+            disconnect(sourceModel(), nullptr, this, nullptr);
+        if (modelo) {
+            const auto esquecer = [this] { chaves_.clear(); };
+            connect(modelo, &QAbstractItemModel::modelAboutToBeReset, this, esquecer);
+            connect(modelo, &QAbstractItemModel::layoutAboutToBeChanged, this, esquecer);
+            connect(modelo, &QAbstractItemModel::rowsAboutToBeInserted, this, esquecer);
+            connect(modelo, &QAbstractItemModel::rowsAboutToBeRemoved, this, esquecer);
+            connect(modelo, &QAbstractItemModel::dataChanged, this, esquecer);
+        }
+        chaves_.clear();
+        QSortFilterProxyModel::setSourceModel(modelo);
     }
 
 protected:
     bool lessThan(const QModelIndex& esquerda, const QModelIndex& direita) const override {
-        const QVariant a = esquerda.data(Qt::EditRole);
-        const QVariant b = direita.data(Qt::EditRole);
-        const bool aVazio = vazio(a);
-        const bool bVazio = vazio(b);
-        if (aVazio || bVazio)
-            return aVazio && !bVazio;
-        if ((ehNumero(a) && ehNumero(b)) || colunaNumerica_)
-            return a.toDouble() < b.toDouble();
-        if (ehMomento(a) && ehMomento(b))
-            return a.toDateTime() < b.toDateTime();
-        return colacao_.compare(a.toString(), b.toString()) < 0;
+        if (chaves_.empty() || colunaDasChaves_ != esquerda.column())
+            fazerChaves(esquerda.column());
+        const Chave& a = chaves_[esquerda.row()];
+        const Chave& b = chaves_[direita.row()];
+        if (a.vazio || b.vazio)
+            return a.vazio && !b.vazio;
+        if ((a.numero && b.numero) || colunaNumerica_)
+            return a.valor < b.valor;
+        if (a.momento && b.momento)
+            return a.valor < b.valor;
+        if (a.texto && b.texto)
+            return a.texto->compare(*b.texto) < 0;
+        return colacao_.compare(a.original.toString(), b.original.toString()) < 0;
     }
 
 private:
+    struct Chave {
+        bool vazio = false;
+        bool numero = false;
+        bool momento = false;
+        double valor = 0; // the number, or a moment's milliseconds
+        std::optional<QCollatorSortKey> texto;
+        QVariant original; // a text beside a number or a date is rare: compared as texts
+    };
+
     static bool vazio(const QVariant& valor) {
         return valor.isNull() ||
                (valor.typeId() == QMetaType::QString && valor.toString().isEmpty());
     }
 
-    bool colunaNumerica_ = false;
+    void fazerChaves(int coluna) const {
+        const QAbstractItemModel* origem = sourceModel();
+        const QVariant formato = origem->headerData(coluna, Qt::Horizontal, PapelFormatoColuna);
+        colunaNumerica_ = formato.isValid() &&
+                          TFormatoColuna(formato.toInt()) != TFormatoColuna::texto &&
+                          TFormatoColuna(formato.toInt()) != TFormatoColuna::dataHora;
+        colunaDasChaves_ = coluna;
+        const int linhas = origem->rowCount();
+        chaves_.clear();
+        chaves_.reserve(linhas);
+        for (int linha = 0; linha < linhas; ++linha) {
+            const QVariant valor = origem->index(linha, coluna).data(Qt::EditRole);
+            Chave chave;
+            chave.vazio = vazio(valor);
+            chave.numero = ehNumero(valor);
+            chave.momento = ehMomento(valor);
+            if (chave.momento)
+                chave.valor = double(valor.toDateTime().toMSecsSinceEpoch());
+            else if (chave.numero || colunaNumerica_)
+                chave.valor = valor.toDouble();
+            else if (!chave.vazio)
+                chave.texto = colacao_.sortKey(valor.toString());
+            chave.original = valor;
+            chaves_.push_back(std::move(chave));
+        }
+    }
+
+    mutable bool colunaNumerica_ = false;
+    mutable int colunaDasChaves_ = -1;
+    mutable std::vector<Chave> chaves_;
     QCollator colacao_;
 };
 
@@ -115,6 +175,14 @@ protected:
         menu.addAction(QStringLiteral("Exportar..."), grade_, &TGrade::exportar)
             ->setEnabled(grade_->podeExportar());
         menu.exec(evento->globalPos());
+    }
+
+    void keyPressEvent(QKeyEvent* evento) override {
+        const bool enter = evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter;
+        if (!enter || !currentIndex().isValid())
+            return QTableView::keyPressEvent(evento);
+        evento->accept();
+        emit grade_->enterNaLinha();
     }
 
     void mouseDoubleClickEvent(QMouseEvent* evento) override {
@@ -345,6 +413,12 @@ QString TGrade::textoResumo(int coluna) const {
     const QLocale& local = brasil();
     if (it->resumo == Resumo::contagem)
         return it->formato.arg(local.toString(linhas));
+    if (it->resumo == Resumo::distintos) {
+        QSet<QString> valores;
+        for (int linha = 0; linha < linhas; ++linha)
+            valores.insert(modelo_->index(linha, coluna).data(Qt::EditRole).toString());
+        return it->formato.arg(local.toString(qsizetype(valores.size())));
+    }
     double soma = 0;
     for (int linha = 0; linha < linhas; ++linha)
         soma += modelo_->index(linha, coluna).data(Qt::EditRole).toDouble();

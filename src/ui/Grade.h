@@ -23,7 +23,7 @@ class TGrade : public QFrame {
     Q_OBJECT
 
 public:
-    enum class Resumo { contagem, soma };
+    enum class Resumo { contagem, soma, distintos };
 
     explicit TGrade(QWidget* dono = nullptr);
     ~TGrade() override;
@@ -37,11 +37,11 @@ public:
 
     void definirLarguraColuna(int coluna, int largura);
 
-    // A summary in the footer under a column: the number of rows, or the sum of the column's
-    // values, written into formato's %1 by the regional settings with the given decimals.
-    // A formato of two forms, "positive;negative", writes a negative sum's absolute value
-    // into the second.
-    // The footer shows as soon as one summary is set.
+    // A summary in the footer under a column: the number of rows, the number of different
+    // values in the column (orders over lines of their items), or the sum of the column's values,
+    // written into formato's %1 by the regional settings with the given decimals. A formato of two
+    // forms, "positive;negative", writes a negative sum's absolute value into the second. The
+    // footer shows as soon as one summary is set.
     void definirResumo(int coluna, Resumo resumo, const QString& formato = QStringLiteral("%1"),
                        int casasDecimais = 0);
     void removerResumos();
@@ -85,6 +85,8 @@ signals:
     void exportada(const QString& caminho);
     // A double click anywhere on the rows area, on a row or not.
     void duploClique();
+    // Enter or Return on the current row.
+    void enterNaLinha();
     void linhaAtualAlterada(int linha);
 
 private:

@@ -124,9 +124,16 @@ TTelaLog::TTelaLog(QWidget* pai) : TPaginaTrabalho(pai), ui(std::make_unique<Ui:
                      &TTelaLog::btnHistoricoExecucoesClick);
     connect(ui->btnVoltarMenu3, &QPushButton::clicked, this, &TTelaLog::voltarParaMenu);
     conectarTratando(ui->cxGrid1, &TGrade::duploClique, this, &TTelaLog::_VerLogItens);
+    conectarTratando(ui->cxGrid1, &TGrade::enterNaLinha, this, &TTelaLog::_VerLogItens);
     connect(ui->btnExportarLog, &QPushButton::clicked, ui->cxGrid1, &TGrade::exportar);
     ui->cxGrid1->definirNomeExportacao(QStringLiteral("Log de liberação"));
     ui->cxGrid1->controlarBotaoExportar(ui->btnExportarLog);
+    ancorar({ui->cxGrid1}, esquerda | topo | direita | base);
+    ancorar({ui->quadradoCorteVermelho, ui->lblCorteVermelho, ui->quadradoCorteAzul,
+             ui->lblCorteAzul, ui->btnExportarLog, ui->btnVoltarMenu3},
+            esquerda | base);
+    ancorar({ui->btnHistoricoExecucoes, ui->btnVerItensLog}, direita | base);
+    anunciarExportacoes(ui->cxGrid1, QRect(545, 421, 413, 18));
     for (QLineEdit* filtro :
          {static_cast<QLineEdit*>(ui->dtLogInicial), static_cast<QLineEdit*>(ui->dtLogFinal),
           ui->mskNumeroLog, static_cast<QLineEdit*>(ui->btnEdtCodClienteLog),

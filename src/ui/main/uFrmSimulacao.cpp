@@ -13,16 +13,23 @@
 namespace {
 
 using F = TFormatoColuna;
+// The cut's value before the unit price, so that it and its sum are in sight at the window's
+// normal size.
 const QList<TColunaTabela> colunasSimulacao = {
-    {"NÚM. PEDIDO", F::codigo, 104},        {"CÓD. CLIENTE", F::codigo, 98},
-    {"RESULTADO", F::texto, 160},           {"CÓD. PRODUTO", F::codigo, 110},
-    {"QTD. PEDIDA", F::quantidade, 95},     {"QTD. ATENDIDA", F::quantidade, 110},
-    {"QTD. CORTADA", F::quantidade, 105},   {"P. VENDA", F::moeda, 100},
-    {"VL. CORTE", F::moeda, 110},           {"MENSAGEM", F::texto, 300},
+    {"NÚM. PEDIDO", F::codigo, 104},
+    {"CÓD. CLIENTE", F::codigo, 98},
+    {"RESULTADO", F::texto, 150},
+    {"CÓD. PRODUTO", F::codigo, 105},
+    {"QTD. PEDIDA", F::quantidade, 95},
+    {"QTD. ATENDIDA", F::quantidade, 110},
+    {"QTD. CORTADA", F::quantidade, 105},
+    {"VL. CORTE", F::moeda, 110},
+    {"P. VENDA", F::moeda, 100},
+    {"MENSAGEM", F::texto, 300},
     {"EXPLICAÇÃO DO CORTE", F::texto, 600},
 };
 constexpr int colunaNumero = 0;
-constexpr int colunaValorCorte = 8;
+constexpr int colunaValorCorte = 7;
 
 } // namespace
 
@@ -43,7 +50,7 @@ TModeloSimulacao::TModeloSimulacao(const TResumoLiberacao& resumo, QObject* dono
         for (const TItemCortado& item : pedido.cortes) {
             acrescentar({pedido.numero, pedido.cliente, desfecho, item.produto,
                          item.quantidadeOriginal, item.quantidadeServida, item.quantidadeCortada,
-                         item.precoVenda, item.valorCortado, erro,
+                         item.valorCortado, item.precoVenda, erro,
                          FormatarExplicacaoCorte(item.explicacao)},
                         corte);
             explicacoes_.append(item.explicacao);
@@ -76,7 +83,8 @@ TFrmSimulacao::TFrmSimulacao(const TResumoLiberacao& resumo, QWidget* pai)
     TGrade* grade = ui->grdSimulacao;
     modelo_->aplicarEm(grade);
     grade->visao()->setObjectName(QStringLiteral("grdSimulacaoDBTableView1"));
-    grade->definirResumo(colunaNumero, TGrade::Resumo::contagem);
+    // An order with cuts takes a line per cut item: the count is of orders.
+    grade->definirResumo(colunaNumero, TGrade::Resumo::distintos);
     grade->definirResumo(colunaValorCorte, TGrade::Resumo::soma, QStringLiteral("R$ %1;-R$ %1"), 2);
 
     connect(ui->btnExportarSimulacao, &QPushButton::clicked, grade, &TGrade::exportar);
