@@ -406,12 +406,13 @@ TEST(Exportacao, PlanilhaEmPastaComAcentosOuOutrasLetras) {
               provisoriosAntes);
 }
 
-// "Exportar" on the manual screen: the save dialog, then what the grid shows, its hidden
-// column left out and its rows in the order the operator sorted them.
+// "Exportar" on the manual screen: the save dialog, then what the grid shows, its rows in the
+// order the operator sorted them, and what the rows' colour tells as a column of its own.
 TEST(Exportacao, BotaoDaTelaManualSalvaOQueAGradeMostra) {
     PrincipalTeste t(Fixtura::cadastros() + Fixtura::pedido(101) +
-                     Fixtura::item(101, 1, 10, 100.5) + Fixtura::pedido(102) +
-                     Fixtura::item(102, 2, 10, 113.4) + Fixtura::totaisCabecalho());
+                     Fixtura::item(101, 1, 10, 100.5) + Fixtura::estoque(1, 50) +
+                     Fixtura::pedido(102) + Fixtura::item(102, 2, 10, 113.4) +
+                     Fixtura::estoque(2, 4) + Fixtura::totaisCabecalho());
     t.janela->_irParaExecuaoManual();
     t.clicar(QStringLiteral("btnPesquisar"));
     TGrade* grade = t.achar<TGrade>(QStringLiteral("grdPedidos"));
@@ -437,9 +438,11 @@ TEST(Exportacao, BotaoDaTelaManualSalvaOQueAGradeMostra) {
         QString::fromUtf8(arquivo.readAll().mid(3)).split(QStringLiteral("\r\n"));
     ASSERT_EQ(linhas.size(), 4);
     EXPECT_EQ(linhas[0], "CÓD. FILIAL;DT. PEDIDO;DT. LIBERA ORVA;NÚM. PEDIDO;VALOR TOTAL;"
-                         "CÓD. CLIENTE;CLIENTE;CÓD. RCA;RCA");
+                         "CÓD. CLIENTE;CLIENTE;CÓD. RCA;RCA;QTD. PRODUTOS SEM ESTOQUE");
     EXPECT_TRUE(linhas[1].contains(QStringLiteral(";102;1134,00;"))) << linhas[1].toStdString();
+    EXPECT_TRUE(linhas[1].endsWith(QStringLiteral(";1"))) << linhas[1].toStdString();
     EXPECT_TRUE(linhas[2].contains(QStringLiteral(";101;1005,00;"))) << linhas[2].toStdString();
+    EXPECT_TRUE(linhas[2].endsWith(QStringLiteral(";0"))) << linhas[2].toStdString();
 }
 
 namespace {

@@ -525,7 +525,8 @@ QString ExportarComDialogo(const QTableView* visao, const QString& nomeGrade) {
     }
     QList<int> colunas;
     for (int i = 0; i < modelo->columnCount(); ++i)
-        if (!visao->isColumnHidden(i))
+        if (!visao->isColumnHidden(i) ||
+            modelo->headerData(i, Qt::Horizontal, PapelExportarOculta).toBool())
             colunas << i;
     const QString erro = ExportarModelo(*modelo, caminho, colunas, nomeGrade);
     if (!erro.isEmpty()) {

@@ -22,6 +22,9 @@ enum class TFormatoColuna {
 // TFormatoColuna); without it, numbers go out as numbers and the rest as text. Cells are read
 // in the edit role (raw values); columns the view hides are left out by the caller's list.
 constexpr int PapelFormatoColuna = Qt::UserRole + 40;
+// A column the view hides that an export writes all the same, when this header role is true:
+// what the grid tells by colour only, or a key the grid's context already shows.
+constexpr int PapelExportarOculta = Qt::UserRole + 41;
 
 // Writes the model's rows, in its order, under its column titles. The extension picks the kind:
 // ".xlsx" an Excel workbook (numbers as numbers, currency and dates with Brazilian formats,
@@ -43,6 +46,7 @@ QString NomeArquivoPadrao(const QString& nomeGrade, const QDate& dia);
 
 // The save dialog, starting in the user's Documents folder with a dated name for the grid
 // `nomeGrade`, then the export of what `visao` shows (its rows in their order, its visible
-// columns) in a sheet of that name. Returns the path written; empty when the operator gave up
-// or the export failed (the failure goes to the error dialog).
+// columns and the hidden ones marked by PapelExportarOculta) in a sheet of that name. Returns the
+// path written; empty when the operator gave up or the export failed (the failure goes to the error
+// dialog).
 QString ExportarComDialogo(const QTableView* visao, const QString& nomeGrade = {});

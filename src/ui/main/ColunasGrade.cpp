@@ -129,9 +129,11 @@ QVariant TColunasGrade::data(const QModelIndex& indice, int papel) const {
 
 QVariant TColunasGrade::headerData(int secao, Qt::Orientation orientacao, int papel) const {
     if (orientacao != Qt::Horizontal || secao < 0 || secao >= colunas_.size() ||
-        (papel != Qt::DisplayRole && papel != PapelFormatoColuna))
+        (papel != Qt::DisplayRole && papel != PapelFormatoColuna && papel != PapelExportarOculta))
         return QAbstractTableModel::headerData(secao, orientacao, papel);
     const TColunaGrade& coluna = colunas_[secao];
+    if (papel == PapelExportarOculta)
+        return coluna.exportarOculta;
     if (papel == PapelFormatoColuna)
         return int(coluna.formato);
     if (!coluna.titulo.isEmpty() || !fonte_)

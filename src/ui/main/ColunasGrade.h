@@ -21,6 +21,7 @@ struct TColunaGrade {
     QString titulo;
     int largura = 0; // 0: the grid's default width
     bool oculta = false;
+    bool exportarOculta = false; // a hidden column the exports write all the same
 };
 
 // The columns a grid shows of a data source, in the grid's own order, with the values written

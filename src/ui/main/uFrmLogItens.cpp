@@ -23,9 +23,10 @@ const QString prefixo = QStringLiteral("grdLogDBBandedTableView1");
 
 QList<TColunaGrade> colunasItens() {
     using F = TFormatoColuna;
+    // The order's number is in the window's title; its exports write it on every row.
     auto coluna = [](const char* campo, F formato, int largura, bool oculta = false) {
         const QString nome = QString::fromLatin1(campo);
-        return TColunaGrade{prefixo + nome, nome, formato, QString(), largura, oculta};
+        return TColunaGrade{prefixo + nome, nome, formato, QString(), largura, oculta, oculta};
     };
     return {
         coluna("NUMPED", F::codigo, 120, true),
