@@ -1,7 +1,7 @@
-#include "app/Argumentos.h"
 #include "app/uConexaoBD.h"
 #include "db/Conexao.h"
 #include "db/Esquema.h"
+#include "inicio/Argumentos.h"
 #include "support/BancoTeste.h"
 #include "support/ImpressaoQt.h"
 #include "support/MensagensTeste.h"

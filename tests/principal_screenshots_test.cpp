@@ -1,10 +1,10 @@
 // Saves a picture of each page of the main window and of the item-log window, drawn over the
 // demo database, into the folder named by LP_SCREENSHOTS_DIR (tools/screenshots/principal.sh
 // runs it under a real X server). Without that variable there is nothing to do.
-#include "app/Argumentos.h"
 #include "app/Inicio.h"
 #include "db/Query.h"
 #include "engine/ExecutorMotor.h"
+#include "inicio/Argumentos.h"
 #include "support/BancoDemo.h"
 #include "support/BancoTeste.h"
 #include "support/MensagensTeste.h"

@@ -7,9 +7,9 @@
 //     liberapedidos-bench-automatico DEMO.db [REPETICOES]
 //
 // Runs with the offscreen platform unless QT_QPA_PLATFORM says otherwise.
-#include "app/Argumentos.h"
 #include "db/Conexao.h"
 #include "engine/ExecutorMotor.h"
+#include "inicio/Argumentos.h"
 #include "ui/Aplicacao.h"
 #include "ui/lookup/UConsultasWinthor.h"
 #include "ui/main/CampoData.h"

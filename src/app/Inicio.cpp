@@ -1,9 +1,9 @@
 #include "app/Inicio.h"
 
-#include "app/Argumentos.h"
 #include "app/uConexaoBD.h"
 #include "db/Conexao.h"
 #include "engine/ExecutorMotor.h"
+#include "inicio/Argumentos.h"
 #include "operator/uUsuario.h"
 #include "ui/lookup/UConsultasWinthor.h"
 #include "ui/main/Sessao.h"

@@ -1,8 +1,8 @@
 #include "app/uConexaoBD.h"
 
-#include "app/Argumentos.h"
 #include "db/Conexao.h"
 #include "db/ErroBD.h"
+#include "inicio/Argumentos.h"
 #include "ui/messages/UMensagem.h"
 
 bool ConectarBD(TConexao& conexao) {

@@ -1,5 +1,5 @@
 #include "operator/uUsuario.h"
-#include "app/Argumentos.h"
+#include "inicio/Argumentos.h"
 
 #include "db/Conexao.h"
 #include "db/Query.h"

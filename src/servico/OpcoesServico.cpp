@@ -1,6 +1,6 @@
 #include "servico/OpcoesServico.h"
 
-#include "app/Argumentos.h"
+#include "inicio/Argumentos.h"
 
 namespace {
 

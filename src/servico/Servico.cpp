@@ -1,11 +1,11 @@
 #include "servico/Servico.h"
 
-#include "app/Argumentos.h"
-#include "app/Regional.h"
 #include "db/Conexao.h"
 #include "db/ErroBD.h"
 #include "engine/HistoricoExecucoes.h"
 #include "engine/uDmdBD.h"
+#include "inicio/Argumentos.h"
+#include "inicio/Regional.h"
 #include "operator/uUsuario.h"
 #include "servico/Metricas.h"
 #include "servico/Plataforma.h"

@@ -1,5 +1,5 @@
-#include "app/Regional.h"
 #include "db/ErroBD.h"
+#include "inicio/Regional.h"
 #include "servico/Plataforma.h"
 #include "servico/Servico.h"
 

@@ -1,6 +1,6 @@
 #include "app/Inicio.h"
-#include "app/Regional.h"
 #include "db/ErroBD.h"
+#include "inicio/Regional.h"
 #include "programa/DialogosAutomaticos.h"
 #include "servico/Plataforma.h"
 #include "ui/Aplicacao.h"

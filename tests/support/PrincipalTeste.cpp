@@ -1,7 +1,7 @@
 #include "support/PrincipalTeste.h"
 
-#include "app/Argumentos.h"
 #include "app/Inicio.h"
+#include "inicio/Argumentos.h"
 #include "ui/Grade.h"
 #include "ui/lookup/UConsultasWinthor.h"
 #include "ui/main/ColunasGrade.h"

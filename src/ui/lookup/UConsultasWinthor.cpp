@@ -1,8 +1,8 @@
 #include "ui/lookup/UConsultasWinthor.h"
 
-#include "app/Argumentos.h"
 #include "db/Conexao.h"
 #include "db/Query.h"
+#include "inicio/Argumentos.h"
 #include "ui/DataSource.h"
 #include "ui/lookup/UFrmConsultaWinthor.h"
 #include "ui/lookup/UFrmConsultaWinthorFornecedor.h"

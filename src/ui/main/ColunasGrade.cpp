@@ -1,6 +1,6 @@
 #include "ui/main/ColunasGrade.h"
 
-#include "app/Regional.h"
+#include "inicio/Regional.h"
 #include "ui/DataSource.h"
 #include "ui/Grade.h"
 

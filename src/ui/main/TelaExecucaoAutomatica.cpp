@@ -1,8 +1,8 @@
 #include "ui/main/TelaExecucaoAutomatica.h"
 
-#include "app/Regional.h"
 #include "engine/ExecucaoAutomatica.h"
 #include "engine/ExecutorMotor.h"
+#include "inicio/Regional.h"
 #include "operator/uUsuario.h"
 #include "ui/Campos.h"
 #include "ui/TratadorEventos.h"

@@ -1,4 +1,4 @@
-#include "app/Argumentos.h"
+#include "inicio/Argumentos.h"
 
 #include <QCoreApplication>
 

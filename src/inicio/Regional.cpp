@@ -1,4 +1,4 @@
-#include "app/Regional.h"
+#include "inicio/Regional.h"
 
 #include <QLocale>
 
