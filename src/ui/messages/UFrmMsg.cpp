@@ -201,11 +201,15 @@ void TFrmMsg::ajustarMensagem() {
                                 .boundingRect(QRect(0, 0, mensagem->width(), INT_MAX),
                                               Qt::TextWordWrap, mensagem->text())
                                 .height();
-    const int falta = alturaTexto - mensagem->height();
+    // Measured before the layout has placed the label, the room may be off either way: the
+    // window follows the text up and down, never below its normal height. The label's resize
+    // brings us back here with the room it has then.
     const int alturaMaxima = screen() ? screen()->availableGeometry().height() : INT_MAX;
-    if (falta > 0 && height() < alturaMaxima) {
-        // The label's resize brings us back here with the room it has then.
-        setFixedHeight(std::min(height() + falta, alturaMaxima));
+    const int alturaJanela =
+        std::clamp(height() + alturaTexto - mensagem->height(), TamanhoJanela.height(),
+                   std::max(alturaMaxima, TamanhoJanela.height()));
+    if (alturaJanela != height()) {
+        setFixedHeight(alturaJanela);
         return;
     }
     mensagem->setAlignment(alturaTexto > mensagem->height() ? Qt::AlignHCenter | Qt::AlignTop
