@@ -2,6 +2,7 @@
 // folder named by LP_SCREENSHOTS_DIR (tools/screenshots/consultas.sh runs it under a real X
 // server). Without that variable there is nothing to do.
 #include "support/BancoDemo.h"
+#include "support/BancoTeste.h"
 #include "support/ModaisTeste.h"
 #include "ui/lookup/UConsultasWinthor.h"
 #include "ui/lookup/UFrmConsultaBase.h"
@@ -21,6 +22,7 @@ TEST(ConsultaTelas, SalvaUmaImagemDeCadaDialogoDePesquisa) {
     ASSERT_TRUE(QDir().mkpath(pasta));
 
     const BancoDemo banco(20);
+    TConsulta::DefinirConexao(BDWinthor);
 
     const struct {
         TTipoConsulta tipo;
@@ -47,4 +49,5 @@ TEST(ConsultaTelas, SalvaUmaImagemDeCadaDialogoDePesquisa) {
         TConsulta::Pesquisar(dialogo.tipo);
         EXPECT_EQ(modais.vistas.size(), 1);
     }
+    TConsulta::DefinirConexao(nullptr);
 }

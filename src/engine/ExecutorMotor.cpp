@@ -4,6 +4,7 @@
 #include "db/ErroBD.h"
 
 #include <QMetaObject>
+#include <utility>
 
 TExecutorMotor::TExecutorMotor(const TConexao& modelo, QObject* dono)
     : QObject(dono), noThread_(new QObject),
@@ -20,18 +21,20 @@ TExecutorMotor::TExecutorMotor(const TConexao& modelo, QObject* dono)
 }
 
 TExecutorMotor::~TExecutorMotor() {
-    // The engine and its connection go on the thread that used them: a server's session
-    // belongs to the thread that opened it.
-    QMetaObject::invokeMethod(
-        noThread_,
-        [this] {
+    // The engine and its connection go on the thread that used them (a server's session belongs
+    // to the thread that opened it), after the work already asked for; then that thread ends on
+    // its own. Nothing here waits on the thread's event loop: a thread already gone leaves them to
+    // the members' destructors.
+    if (thread_.isRunning())
+        QMetaObject::invokeMethod(noThread_, [this] {
             dmd_.reset();
             conexao_->desconectar();
             conexao_.reset();
-        },
-        Qt::BlockingQueuedConnection);
-    thread_.quit();
+            std::exchange(noThread_, nullptr)->deleteLater();
+            thread_.quit();
+        });
     thread_.wait();
+    delete noThread_;
 }
 
 void TExecutorMotor::solicitarParada() {
