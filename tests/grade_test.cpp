@@ -1,4 +1,6 @@
 #include "support/ImpressaoQt.h"
+#include "support/PastaTemporaria.h"
+#include "ui/ExportacaoGrade.h"
 #include "ui/Grade.h"
 #include "ui/main/ColunasGrade.h"
 #include "ui/main/DesenhosPrincipal.h"
@@ -7,6 +9,7 @@
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QDateTime>
+#include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -127,6 +130,40 @@ TEST(Grade, CliqueNoTituloOrdenaAExibicaoENaoOModelo) {
     grade.irParaLinha(1);
     EXPECT_EQ(grade.visao()->currentIndex().row(), 2) << "4 is shown last";
     EXPECT_EQ(modelo.index(0, 1).data().toDouble(), 30);
+}
+
+// A filter leaves rows of the model out of everything the grid shows: the rows, the footer, the
+// current row and the export; told that its answers changed, it lets them back.
+TEST(Grade, FiltroDeixaLinhasForaDoRodapeDaLinhaAtualEDaExportacao) {
+    ModeloValores modelo;
+    modelo.trocar({1000.5, 2.25, 0.5});
+    TGrade grade;
+    grade.definirModelo(&modelo);
+    grade.definirResumo(0, TGrade::Resumo::contagem);
+    grade.definirResumo(1, TGrade::Resumo::soma, QStringLiteral("%1"), 2);
+    grade.irParaLinha(0);
+    double limite = 100;
+    grade.definirFiltro(
+        [&](int linha) { return modelo.index(linha, 1).data().toDouble() < limite; });
+    EXPECT_EQ(grade.linhasExibidas(), QList<int>({1, 2}));
+    EXPECT_EQ(valoresExibidos(grade), QList<double>({2.25, 0.5}));
+    EXPECT_EQ(grade.textoResumo(0), "2");
+    EXPECT_EQ(grade.textoResumo(1), "2,75");
+    EXPECT_EQ(grade.linhaAtual(), 1) << "the row left out is no longer current";
+    grade.irParaLinha(0);
+    EXPECT_EQ(grade.linhaAtual(), 1) << "a row left out cannot be made current";
+
+    PastaTemporaria pasta;
+    const QString caminho = pasta.filePath(QStringLiteral("filtrada.csv"));
+    ASSERT_EQ(ExportarModelo(*grade.visao()->model(), caminho), "");
+    QFile arquivo(caminho);
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+    EXPECT_EQ(arquivo.readAll().mid(3).count('\n'), 3) << "the titles and the two rows shown";
+
+    limite = 2000;
+    grade.filtroAlterado();
+    EXPECT_EQ(grade.textoResumo(0), "3");
+    EXPECT_EQ(grade.linhasExibidas(), QList<int>({0, 1, 2}));
 }
 
 // The current row is marked, never selected: a selection would hide the row's own colours

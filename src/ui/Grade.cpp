@@ -73,6 +73,13 @@ public:
         QGuiApplication::restoreOverrideCursor();
     }
 
+    void definirFiltro(std::function<bool(int)> aceita) {
+        aceita_ = std::move(aceita);
+        refiltrar();
+    }
+    void refiltrar() { invalidateRowsFilter(); }
+    bool filtra() const { return bool(aceita_); }
+
     // Keys go stale as soon as the rows change; ours are dropped before the base class re-sorts.
     void setSourceModel(QAbstractItemModel* modelo) override {
         if (sourceModel())
@@ -90,6 +97,10 @@ public:
     }
 
 protected:
+    bool filterAcceptsRow(int linha, const QModelIndex&) const override {
+        return !aceita_ || aceita_(linha);
+    }
+
     bool lessThan(const QModelIndex& esquerda, const QModelIndex& direita) const override {
         if (chaves_.empty() || colunaDasChaves_ != esquerda.column())
             fazerChaves(esquerda.column());
@@ -152,6 +163,7 @@ private:
     mutable int colunaDasChaves_ = -1;
     mutable std::vector<Chave> chaves_;
     QCollator colacao_;
+    std::function<bool(int)> aceita_;
 };
 
 // The table view: read-only, whole rows selected, with the empty text painted over it.
@@ -389,6 +401,24 @@ void TGrade::definirLarguraColuna(int coluna, int largura) {
     visao_->setColumnWidth(coluna, largura);
 }
 
+void TGrade::definirFiltro(std::function<bool(int linha)> aceita) {
+    ordenacao_->definirFiltro(std::move(aceita));
+    conteudoAlterado();
+}
+
+void TGrade::filtroAlterado() {
+    ordenacao_->refiltrar();
+    conteudoAlterado();
+}
+
+QList<int> TGrade::linhasExibidas() const {
+    QList<int> linhas;
+    for (int linha = 0; linha < ordenacao_->rowCount(); ++linha)
+        linhas << ordenacao_->mapToSource(ordenacao_->index(linha, 0)).row();
+    std::sort(linhas.begin(), linhas.end());
+    return linhas;
+}
+
 void TGrade::aplicarLarguras() {
     for (auto it = larguras_.cbegin(); it != larguras_.cend(); ++it)
         visao_->setColumnWidth(it.key(), it.value());
@@ -409,19 +439,22 @@ QString TGrade::textoResumo(int coluna) const {
     const auto it = resumos_.constFind(coluna);
     if (it == resumos_.cend())
         return {};
-    const int linhas = modelo_ ? modelo_->rowCount() : 0;
+    // Over the rows shown: a filter's hidden rows are neither counted nor summed. Without a
+    // filter the model itself, which the footer's every repaint reads faster than the proxy.
+    const QAbstractItemModel* exibido = ordenacao_->filtra() ? ordenacao_ : modelo_.data();
+    const int linhas = modelo_ ? exibido->rowCount() : 0;
     const QLocale& local = brasil();
     if (it->resumo == Resumo::contagem)
         return it->formato.arg(local.toString(linhas));
     if (it->resumo == Resumo::distintos) {
         QSet<QString> valores;
         for (int linha = 0; linha < linhas; ++linha)
-            valores.insert(modelo_->index(linha, coluna).data(Qt::EditRole).toString());
+            valores.insert(exibido->index(linha, coluna).data(Qt::EditRole).toString());
         return it->formato.arg(local.toString(qsizetype(valores.size())));
     }
     double soma = 0;
     for (int linha = 0; linha < linhas; ++linha)
-        soma += modelo_->index(linha, coluna).data(Qt::EditRole).toDouble();
+        soma += exibido->index(linha, coluna).data(Qt::EditRole).toDouble();
     // "positive;negative": a negative sum takes the second form with its absolute value.
     const QStringList formas = it->formato.split(QLatin1Char(';'));
     // A sum that rounds to zero at the shown decimals is zero, not "-R$ 0,00".
@@ -456,7 +489,9 @@ int TGrade::linhaAtual() const {
 void TGrade::irParaLinha(int linha) {
     if (!modelo_ || linha < 0 || linha >= modelo_->rowCount())
         return;
-    tornarAtual(ordenacao_->mapFromSource(modelo_->index(linha, 0)));
+    const QModelIndex exibido = ordenacao_->mapFromSource(modelo_->index(linha, 0));
+    if (exibido.isValid())
+        tornarAtual(exibido);
 }
 
 void TGrade::tornarAtual(const QModelIndex& indiceExibido) {
@@ -468,7 +503,7 @@ void TGrade::tornarAtual(const QModelIndex& indiceExibido) {
 
 // A grid with rows always has a current row, the first one shown after every new result.
 void TGrade::garantirLinhaAtual() {
-    if (modelo_ && modelo_->rowCount() > 0 && !visao_->currentIndex().isValid())
+    if (modelo_ && ordenacao_->rowCount() > 0 && !visao_->currentIndex().isValid())
         tornarAtual(ordenacao_->index(0, 0));
 }
 
@@ -492,7 +527,7 @@ void TGrade::caberTituloComSeta(int coluna) {
 }
 
 bool TGrade::podeExportar() const {
-    return exportacaoPermitida_ && modelo_ && modelo_->rowCount() > 0;
+    return exportacaoPermitida_ && modelo_ && ordenacao_->rowCount() > 0;
 }
 
 void TGrade::controlarBotaoExportar(QWidget* botao) {

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <functional>
 
 class QAbstractItemModel;
 class QSortFilterProxyModel;
@@ -16,9 +17,10 @@ class QTableView;
 // (TDataSource's per-row style). Column widths set here survive every reset of the model.
 // A click on a column title sorts the rows shown by that column's raw value (again to
 // reverse): numbers and dates by value, texts in Portuguese dictionary order ("ÁGUA" with the
-// A's); the model itself keeps its order. Values and sums are written the Brazilian way
-// whatever the system's regional settings. Tab leaves the grid. The context menu saves the
-// rows, as shown, to an Excel workbook or a CSV file.
+// A's); the model itself keeps its order. A filter may leave rows of the model out: the footer,
+// the current row, the selection and the exports follow the rows shown. Values and sums are written
+// the Brazilian way whatever the system's regional settings. Tab leaves the grid. The context menu
+// saves the rows, as shown, to an Excel workbook or a CSV file.
 class TGrade : public QFrame {
     Q_OBJECT
 
@@ -36,6 +38,13 @@ public:
     QAbstractItemModel* modelo() const;
 
     void definirLarguraColuna(int coluna, int largura);
+
+    // Shows only the rows of the model for which `aceita` (given the model's row) is true; an
+    // empty function shows them all. Call filtroAlterado() when what it answers changes.
+    void definirFiltro(std::function<bool(int linha)> aceita);
+    void filtroAlterado();
+    // The rows of the model shown, in the model's order.
+    QList<int> linhasExibidas() const;
 
     // A summary in the footer under a column: the number of rows, the number of different
     // values in the column (orders over lines of their items), or the sum of the column's values,
