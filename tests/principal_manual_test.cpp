@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QHeaderView>
@@ -32,13 +33,31 @@
 
 namespace {
 
-// Order 101 has stock for everything (blue); order 102 lacks stock for its item (red).
+// Order 101 has stock for everything (blue); order 102 lacks stock for its item (red). Both of
+// branch 1; branch "02" has no order.
 QString doisPedidos() {
     return Fixtura::cadastros() + Fixtura::pedido(101, QStringLiteral("2026-03-10 09:00:00")) +
            Fixtura::item(101, 1, 10, 100.5) + Fixtura::estoque(1, 50) +
            Fixtura::pedido(102, QStringLiteral("2026-03-10 10:30:15")) +
            Fixtura::item(102, 2, 10, 113.4) + Fixtura::estoque(2, 4) + Fixtura::totaisCabecalho() +
-           QStringLiteral("UPDATE PCPEDC SET CODCLI = 2, CODUSUR = 2 WHERE NUMPED = 102;\n");
+           QStringLiteral("UPDATE PCPEDC SET CODCLI = 2, CODUSUR = 2 WHERE NUMPED = 102;\n"
+                          "INSERT INTO PCFILIAL (CODIGO, FANTASIA) VALUES ('1', 'FILIAL UM'), "
+                          "('02', 'FILIAL DOIS');\n");
+}
+
+// The two orders of branch 1, and order 103 of branch "02", which lacks stock for its item.
+QString tresPedidosDuasFiliais() {
+    return doisPedidos() + Fixtura::pedido(103, QStringLiteral("2026-03-10 11:00:00")) +
+           Fixtura::item(103, 3, 5, 20) + Fixtura::totaisCabecalho() +
+           QStringLiteral("UPDATE PCPEDC SET CODFILIAL = '02' WHERE NUMPED = 103;\n"
+                          "INSERT INTO PCEST (CODFILIAL, CODPROD, QTESTGER, QTRESERV, QTBLOQUEADA, "
+                          "QTPENDENTE, QTINDENIZ) VALUES ('02', 3, 2, 0, 0, 0, 0);\n");
+}
+
+// The list's two filters as the operator sets them.
+void filtrarLista(const PrincipalTeste& t, bool somenteSemEstoque, const char* filial) {
+    t.achar<QCheckBox>(QStringLiteral("chkSomenteSemEstoque"))->setChecked(somenteSemEstoque);
+    t.campo(QStringLiteral("btnEdtCodFilial"))->setText(QString::fromLatin1(filial));
 }
 
 // The money text with ordinary blanks, as the eye reads it.
@@ -236,6 +255,8 @@ TEST(PrincipalCodigos, CodigoInexistenteEApagadoNaSaidaEOExistenteTrazADescricao
          "CLIENTE DOIS", "Cliente não encontrado"},
         {&TFrmPrincipal::_irParaExecuaoManual, "btnEdtCodRCA", "edtDescricaoRCA", "1", "RCA UM",
          "RCA não encontrado"},
+        {&TFrmPrincipal::_irParaExecuaoManual, "btnEdtCodFilial", "edtDescricaoFilial", "2",
+         "FILIAL DOIS", "Filial não encontrada"},
         {&TFrmPrincipal::_irParaLog, "btnEdtCodClienteLog", "edtDescricaoLog", "1", "CLIENTE UM",
          "Cliente não encontrado"},
         {&TFrmPrincipal::_irParaLog, "btnEdtCodRCALog", "edtDescricaoRCALog", "2", "RCA DOIS",
@@ -328,11 +349,44 @@ TEST(PrincipalManual, FiltrosVaziosNaoFiltramEPreenchidosRestringem) {
     EXPECT_EQ(gradePedidos(t)->textoVazio(), "Sem dados a serem exibidos");
 }
 
+// The list found, narrowed on the screen without a search: the grid, its footer and the export
+// button follow the rows left; a branch typed as "2" is branch "02".
+TEST(PrincipalManual, FiltrosDaListaMostramSoOsPedidosEscolhidos) {
+    PrincipalTeste t(tresPedidosDuasFiliais());
+    pesquisarManual(t);
+    const struct {
+        bool somenteSemEstoque;
+        const char* filial;
+        const char* listados;
+        const char* valorTotal;
+    } casos[] = {
+        {false, "", "101 102 103", "R$ 2.239,00"}, {true, "", "102 103", "R$ 1.234,00"},
+        {false, "1", "101 102", "R$ 2.139,00"},    {false, "2", "103", "R$ 100,00"},
+        {true, "01", "102", "R$ 1.134,00"},        {false, "5", "", "R$ 0,00"},
+    };
+    TGrade* grade = gradePedidos(t);
+    const auto* colunas = PrincipalTeste::colunasDe(grade->visao()->model());
+    for (const auto& caso : casos) {
+        MensagensTeste mensagens;
+        filtrarLista(t, caso.somenteSemEstoque, caso.filial);
+        const QStringList listados = numerosListados(t);
+        EXPECT_EQ(listados.join(QLatin1Char(' ')), caso.listados) << caso.filial;
+        EXPECT_EQ(grade->textoResumo(colunas->coluna(QStringLiteral("NUMPED"))),
+                  QString::number(listados.size()));
+        EXPECT_EQ(semEspacoFixo(grade->textoResumo(colunas->coluna(QStringLiteral("VLTOTAL")))),
+                  caso.valorTotal);
+        EXPECT_EQ(t.achar(QStringLiteral("btnExportar"))->isEnabled(), !listados.isEmpty());
+        EXPECT_TRUE(mensagens.mostradas.isEmpty()) << "no search, no message";
+    }
+    EXPECT_EQ(t.janela->telaExecucaoManual()->dsrPesquisaPedidos()->quantidadeLinhas(), 3);
+}
+
 // Everything on the page that could change the filters or open a window.
 const char* const controlesDaPagina[] = {
-    "dtLiberaPedidoInicial", "dtLiberaPedidoFinal", "mskNumeroPedido", "btnEdtCodCliente",
-    "btnEdtCodRCA",          "btnPesquisar",        "btnSimular",      "btnLiberarPedidosManual",
-    "btnVoltarMenu1",        "btnExportar"};
+    "dtLiberaPedidoInicial",   "dtLiberaPedidoFinal", "mskNumeroPedido",
+    "btnEdtCodCliente",        "btnEdtCodRCA",        "btnEdtCodFilial",
+    "chkSomenteSemEstoque",    "btnPesquisar",        "btnSimular",
+    "btnLiberarPedidosManual", "btnVoltarMenu1",      "btnExportar"};
 
 TEST(PrincipalManual, LiberarPerguntaLiberaTodosOsListadosEMostraOResumo) {
     PrincipalTeste t(doisPedidos());
@@ -587,6 +641,38 @@ TEST(PrincipalManual, SemPedidosListadosAvisa) {
                                                 "período e os filtros informados.");
     }
     EXPECT_TRUE(numerosListados(t).isEmpty());
+}
+
+// With the list narrowed, "Liberar pedidos" asks about and releases the orders shown, "Simular"
+// previews them alone, and after the run the list keeps its filters.
+TEST(PrincipalManual, FiltrosDaListaLimitamLiberacaoESimulacaoAosPedidosMostrados) {
+    PrincipalTeste t(tresPedidosDuasFiliais());
+    pesquisarManual(t);
+    filtrarLista(t, true, "1");
+    ASSERT_EQ(numerosListados(t), QStringList{"102"});
+
+    QStringList previstos;
+    {
+        ModaisTeste modais([&](QWidget* janela) {
+            for (const QString& linha :
+                 PrincipalTeste::linhas(janela->findChild<TGrade*>(QStringLiteral("grdSimulacao"))))
+                previstos << linha.section(QLatin1Char('|'), 0, 0);
+            janela->close();
+        });
+        t.clicar(QStringLiteral("btnSimular"));
+    }
+    EXPECT_EQ(previstos, QStringList{"102"});
+
+    MensagensTeste mensagens(RespostaSim);
+    t.clicar(QStringLiteral("btnLiberarPedidosManual"));
+    ASSERT_EQ(mensagens.mostradas.size(), 2);
+    EXPECT_EQ(mensagens.mostradas[0].texto, "Confirma a liberação do pedido listado?");
+    EXPECT_EQ(mensagens.mostradas[1].tipo, "Sucesso");
+    EXPECT_EQ(t.motor.banco.linhas("SELECT NUMPED, POSICAO FROM PCPEDC ORDER BY NUMPED"),
+              QStringList({"101|B", "102|L", "103|B"}));
+    EXPECT_TRUE(numerosListados(t).isEmpty()) << "101 has stock, 103 is of another branch";
+    filtrarLista(t, false, "");
+    EXPECT_EQ(numerosListados(t), QStringList({"101", "103"}));
 }
 
 // An order approved twice is listed twice but counted, and released, once.

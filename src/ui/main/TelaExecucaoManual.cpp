@@ -19,6 +19,7 @@
 #include "engine/ResumoLiberacao.h"
 #include "ui/main/uFrmSimulacao.h"
 
+#include <QCheckBox>
 #include <QProgressBar>
 #include <QTableView>
 
@@ -34,6 +35,17 @@ QString perguntaLiberacao(int pedidos, bool selecionados) {
     return (selecionados ? QStringLiteral("Confirma a liberação dos %1 pedidos selecionados?")
                          : QStringLiteral("Confirma a liberação dos %1 pedidos listados?"))
         .arg(pedidos);
+}
+
+// The branch typed and the order's: "1" is branch "01", as the branch lookup compares them.
+bool mesmaFilial(const QString& doPedido, const QString& filtro) {
+    bool pedidoNumerico = false;
+    bool filtroNumerico = false;
+    const qlonglong pedido = doPedido.trimmed().toLongLong(&pedidoNumerico);
+    const qlonglong procurada = filtro.trimmed().toLongLong(&filtroNumerico);
+    if (pedidoNumerico && filtroNumerico)
+        return pedido == procurada;
+    return doPedido.trimmed() == filtro.trimmed();
 }
 
 const QString semPedidos =
@@ -91,6 +103,9 @@ TTelaExecucaoManual::TTelaExecucaoManual(QWidget* pai)
     conectarCampoCodigo(ui->btnEdtCodRCA, this,
                         &TTelaExecucaoManual::btnEdtCodRCAPropertiesButtonClick,
                         &TTelaExecucaoManual::btnEdtCodRCAExit);
+    conectarCampoCodigo(ui->btnEdtCodFilial, this,
+                        &TTelaExecucaoManual::btnEdtCodFilialPropertiesButtonClick,
+                        &TTelaExecucaoManual::btnEdtCodFilialExit);
 
     ui->btnPesquisar->setIcon(Desenhos::pesquisar());
     ui->btnLiberarPedidosManual->setIcon(Desenhos::liberar());
@@ -128,6 +143,10 @@ TTelaExecucaoManual::TTelaExecucaoManual(QWidget* pai)
     });
     colunas_ = new TColunasGrade(dsrPesquisaPedidos_, colunasPedidos(), this);
     colunas_->aplicarEm(ui->grdPedidos);
+    // The list's filters act on the rows found at once, without a search.
+    ui->grdPedidos->definirFiltro([this](int linha) { return linhaNaLista(linha); });
+    connect(ui->btnEdtCodFilial, &QLineEdit::textChanged, ui->grdPedidos, &TGrade::filtroAlterado);
+    connect(ui->chkSomenteSemEstoque, &QCheckBox::toggled, ui->grdPedidos, &TGrade::filtroAlterado);
     ui->grdPedidos->permitirSelecaoMultipla();
     ui->grdPedidos->visao()->setObjectName(prefixo);
     ui->grdPedidos->definirNomeExportacao(QStringLiteral("Pedidos pendentes"));
@@ -233,6 +252,15 @@ void TTelaExecucaoManual::btnEdtCodRCAExit() {
                   QStringLiteral("RCA não encontrado"));
 }
 
+void TTelaExecucaoManual::btnEdtCodFilialPropertiesButtonClick() {
+    SelecionarCodigo(TTipoConsulta::filial, ui->btnEdtCodFilial, this);
+}
+
+void TTelaExecucaoManual::btnEdtCodFilialExit() {
+    ValidarCodigo(TTipoConsulta::filial, ui->btnEdtCodFilial, ui->edtDescricaoFilial,
+                  QStringLiteral("Filial não encontrada"));
+}
+
 void TTelaExecucaoManual::btnLiberarPedidosManualClick() {
     comListaAtualizada([this] { liberar(numerosListados(), false); });
 }
@@ -255,11 +283,25 @@ double TTelaExecucaoManual::numeroDaLinha(int linha) const {
     return TQuery::comoDouble(dsrPesquisaPedidos_->valor(linha, QStringLiteral("NUMPED")));
 }
 
+bool TTelaExecucaoManual::linhaNaLista(int linha) const {
+    const auto valor = [&](const char* campo) {
+        return dsrPesquisaPedidos_->valor(linha, QString::fromLatin1(campo));
+    };
+    if (ui->chkSomenteSemEstoque->isChecked() && !(TQuery::comoDouble(valor("SEM_ESTOQUE")) > 0))
+        return false;
+    const QString filial = ui->btnEdtCodFilial->text();
+    return filial.isEmpty() || mesmaFilial(TQuery::comoTexto(valor("CODFILIAL")), filial);
+}
+
 QSet<double> TTelaExecucaoManual::numerosListados() const {
     QSet<double> numeros;
-    for (int linha = 0; linha < dsrPesquisaPedidos_->quantidadeLinhas(); ++linha)
+    for (int linha : ui->grdPedidos->linhasExibidas())
         numeros << numeroDaLinha(linha);
     return numeros;
+}
+
+bool TTelaExecucaoManual::listaCompleta() const {
+    return ui->grdPedidos->modeloExibido()->rowCount() == dsrPesquisaPedidos_->quantidadeLinhas();
 }
 
 void TTelaExecucaoManual::liberar(const QSet<double>& pedidos, bool selecionados) {
@@ -275,8 +317,9 @@ void TTelaExecucaoManual::liberar(const QSet<double>& pedidos, bool selecionados
     iniciarTrabalho(TTrabalho::liberacao);
     const TUsuario operador = sessao().UsuarioLogado;
     const double rotina = sessao().CodigoRotina;
-    // Every listed order is released: no set to look each one up in.
-    const QSet<double> somente = selecionados ? pedidos : QSet<double>();
+    // A list that shows every order found names none: the engine takes them all without looking
+    // each one up.
+    const QSet<double> somente = selecionados || !listaCompleta() ? pedidos : QSet<double>();
     pedirAoMotor<TResumoLiberacao>(
         [operador, rotina, somente](TDmdBD& dmd) {
             TResumoLiberacao resumo;
@@ -319,7 +362,8 @@ void TTelaExecucaoManual::btnSimularClick() {
 }
 
 void TTelaExecucaoManual::simular() {
-    if (dsrPesquisaPedidos_->quantidadeLinhas() == 0) {
+    const QSet<double> pedidos = numerosListados();
+    if (pedidos.isEmpty()) {
         TMsg::Alerta(semPedidos, QStringLiteral("Atenção"));
         return;
     }
@@ -327,8 +371,11 @@ void TTelaExecucaoManual::simular() {
     ui->lblStatus->show();
     const TUsuario operador = sessao().UsuarioLogado;
     const double rotina = sessao().CodigoRotina;
+    const QSet<double> somente = listaCompleta() ? QSet<double>() : pedidos;
     pedirAoMotor<TResumoLiberacao>(
-        [operador, rotina](TDmdBD& dmd) { return dmd.SimularLiberacao(operador, rotina); },
+        [operador, rotina, somente](TDmdBD& dmd) {
+            return dmd.SimularLiberacao(operador, rotina, somente);
+        },
         [this](TResumoLiberacao resumo) {
             execucaoEncerrada();
             if (sessao().fechando)
@@ -380,8 +427,9 @@ void TTelaExecucaoManual::habilitarControles(bool habilitar) {
     emExecucao_ = !habilitar;
     for (QWidget* controle : std::initializer_list<QWidget*>{
              ui->dtLiberaPedidoInicial, ui->dtLiberaPedidoFinal, ui->mskNumeroPedido,
-             ui->btnEdtCodCliente, ui->btnEdtCodRCA, ui->btnPesquisar, ui->btnSimular,
-             ui->btnLiberarSelecionados, ui->btnLiberarPedidosManual, ui->btnVoltarMenu1})
+             ui->btnEdtCodCliente, ui->btnEdtCodRCA, ui->btnEdtCodFilial, ui->chkSomenteSemEstoque,
+             ui->btnPesquisar, ui->btnSimular, ui->btnLiberarSelecionados,
+             ui->btnLiberarPedidosManual, ui->btnVoltarMenu1})
         controle->setEnabled(habilitar);
     ui->grdPedidos->permitirExportacao(habilitar);
 }

@@ -19,8 +19,10 @@ class TTelaExecucaoManual;
 }
 
 // The manual screen (page tabExecucaoManual of the main window): the pending orders of a
-// period, filtered by order, customer and sales representative, their preview and their
-// release in one run.
+// period, searched by order, customer and sales representative, their preview and their
+// release in one run. Two filters narrow the list found without searching again, to the orders
+// of one branch and to those lacking stock: what the page counts, previews, releases and
+// exports is the list as it shows.
 class TTelaExecucaoManual : public TPaginaTrabalho {
     Q_OBJECT
 
@@ -52,6 +54,8 @@ public:
     void btnEdtCodClienteExit();
     void btnEdtCodRCAPropertiesButtonClick();
     void btnEdtCodRCAExit();
+    void btnEdtCodFilialPropertiesButtonClick();
+    void btnEdtCodFilialExit();
     void btnLiberarPedidosManualClick();
     void btnSimularClick();
     void btnLiberarSelecionadosClick();
@@ -76,8 +80,12 @@ private:
     void simular();
     void iniciarTrabalho(TTrabalho trabalho);
     double numeroDaLinha(int linha) const;
-    // The distinct orders of the list.
+    // Whether a row of the search passes the list's filters (branch, lacking stock).
+    bool linhaNaLista(int linha) const;
+    // The distinct orders of the list as it shows.
     QSet<double> numerosListados() const;
+    // The list shows every row of the search: no filter leaves one out.
+    bool listaCompleta() const;
     void liberacaoTerminada(const TResumoLiberacao& resumo);
     // The page's controls come back and the window hears that the run is over.
     void execucaoEncerrada();
