@@ -13,7 +13,9 @@
 #include "ui/main/uFrmLogItens.h"
 #include "ui/main/uFrmPrincipal.h"
 
+#include <QDir>
 #include <QHeaderView>
+#include <QLabel>
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -190,6 +192,7 @@ TEST(PrincipalLog, JanelaDeItensMostraCortesEmVermelhoEEReusadaParaOutroPedido) 
         EXPECT_EQ(titulos, QStringList({"Dados básicos", "Informações do item no pedido",
                                         "Informações do estoque do item no momento da "
                                         "avaliação"}));
+        emit gradeItens->exportada(QDir::temp().filePath(QStringLiteral("itens.xlsx")));
     });
     t.clicar(QStringLiteral("btnVerItensLog"));
     ASSERT_EQ(primeira.size(), 3);
@@ -203,6 +206,8 @@ TEST(PrincipalLog, JanelaDeItensMostraCortesEmVermelhoEEReusadaParaOutroPedido) 
     t.aoAbrirLogItens([&](TFrmLogItens* itens) {
         EXPECT_EQ(itens, janelaItens);
         segunda = PrincipalTeste::linhas(itens->grdLog());
+        EXPECT_TRUE(itens->findChild<QLabel*>(QStringLiteral("lblArquivoSalvo"))->text().isEmpty())
+            << "the file saved was the other order's";
         EXPECT_FALSE(
             itens->grdLog()->visao()->model()->index(0, 1).data(Qt::ForegroundRole).isValid());
     });

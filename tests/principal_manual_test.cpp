@@ -10,7 +10,9 @@
 #include "ui/main/ColunasGrade.h"
 #include "ui/main/TelaExecucaoManual.h"
 #include "ui/main/TelaLog.h"
+#include "ui/main/uFrmLogItens.h"
 #include "ui/main/uFrmPrincipal.h"
+#include "ui/main/uFrmSimulacao.h"
 #include "ui/messages/UFrmMsg.h"
 
 #include <QAction>
@@ -188,16 +190,22 @@ TEST(PrincipalNavegacao, JanelaMaiorEsticaAsGradesEOLogELevaOsBotoesDeBaixo) {
     }
 }
 
-TEST(PrincipalNavegacao, ExportacaoSalvaNomeiaOArquivoNaPagina) {
+// The pages and the two dialogs that export a grid (the preview, the item log): the dialogs show
+// the line once there is a file to name.
+TEST(PrincipalNavegacao, ExportacaoSalvaNomeiaOArquivoNaPaginaOuNoDialogo) {
     PrincipalTeste t(Fixtura::cadastros());
-    for (const char* nomePagina : {"tabExecucaoManual", "tabLog"}) {
-        const QWidget* pagina = t.achar(QString::fromLatin1(nomePagina));
-        auto* rotulo = pagina->findChild<QLabel*>(QStringLiteral("lblArquivoSalvo"));
-        ASSERT_NE(rotulo, nullptr) << nomePagina;
+    TFrmSimulacao simulacao{TResumoLiberacao()};
+    TFrmLogItens logItens(*t.executor);
+    const QWidget* telas[] = {t.achar(QStringLiteral("tabExecucaoManual")),
+                              t.achar(QStringLiteral("tabLog")), &simulacao, &logItens};
+    for (const QWidget* tela : telas) {
+        auto* rotulo = tela->findChild<QLabel*>(QStringLiteral("lblArquivoSalvo"));
+        ASSERT_NE(rotulo, nullptr) << tela->objectName().toStdString();
         EXPECT_TRUE(rotulo->text().isEmpty());
         const QString caminho = QDir::temp().filePath(QStringLiteral("pedidos.xlsx"));
-        emit pagina->findChild<TGrade*>()->exportada(caminho);
+        emit tela->findChild<TGrade*>()->exportada(caminho);
         EXPECT_EQ(rotulo->text(), "Arquivo salvo em " + QDir::toNativeSeparators(caminho));
+        EXPECT_TRUE(rotulo->isVisibleTo(tela)) << tela->objectName().toStdString();
     }
 }
 

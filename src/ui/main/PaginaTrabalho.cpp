@@ -2,10 +2,9 @@
 
 #include "ui/Aplicacao.h"
 #include "ui/Campos.h"
-#include "ui/Grade.h"
+#include "ui/main/ArquivoSalvo.h"
 #include "ui/main/Sessao.h"
 
-#include <QDir>
 #include <QLabel>
 #include <QResizeEvent>
 
@@ -62,16 +61,7 @@ void TPaginaTrabalho::aplicarAncoras() {
 }
 
 void TPaginaTrabalho::anunciarExportacoes(TGrade* grade, const QRect& lugar) {
-    auto* rotulo = new QLabel(this);
-    rotulo->setObjectName(QStringLiteral("lblArquivoSalvo"));
+    QLabel* rotulo = novoRotuloArquivoSalvo(grade, this);
     rotulo->setGeometry(lugar);
-    // A long path keeps its end, the file's name, in sight; the tooltip has it whole.
-    rotulo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     ancorar({rotulo}, esquerda | direita | base);
-    connect(grade, &TGrade::exportada, rotulo, [rotulo](const QString& caminho) {
-        const QString texto =
-            QStringLiteral("Arquivo salvo em %1").arg(QDir::toNativeSeparators(caminho));
-        rotulo->setText(texto);
-        rotulo->setToolTip(texto);
-    });
 }

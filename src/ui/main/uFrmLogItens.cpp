@@ -7,6 +7,7 @@
 #include "ui/DataSource.h"
 #include "ui/Grade.h"
 #include "ui/TratadorEventos.h"
+#include "ui/main/ArquivoSalvo.h"
 #include "ui/main/ColunasGrade.h"
 #include "ui/main/EstilosPrincipal.h"
 #include "ui/main/FaixasGrade.h"
@@ -14,6 +15,7 @@
 #include "ui/messages/UMensagem.h"
 #include "ui_uFrmLogItens.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QTableView>
 
@@ -107,6 +109,10 @@ TFrmLogItens::TFrmLogItens(TExecutorMotor& motor, QWidget* pai)
                      &TFrmLogItens::btnExplicacaoCorteClick);
     conectarTratando(ui->btnExplicacaoCorte, &QPushButton::clicked, this,
                      &TFrmLogItens::btnExplicacaoCorteClick);
+    // Under the explanation, only once an export has written a file: the grid keeps the room.
+    arquivoSalvo_ = novoRotuloArquivoSalvo(ui->grdLog, this);
+    arquivoSalvo_->hide();
+    ui->layoutLogItens->addWidget(arquivoSalvo_);
 }
 
 TFrmLogItens::~TFrmLogItens() = default;
@@ -117,6 +123,9 @@ TGrade* TFrmLogItens::grdLog() const {
 
 void TFrmLogItens::mostrar(TTabela itens) {
     dsrConsultaLogItem_->definirTabela(std::move(itens));
+    // The file saved belongs to the order shown before.
+    arquivoSalvo_->clear();
+    arquivoSalvo_->hide();
     // Restored, the window has its own size, centred on the main window.
     if (!isVisible() && !windowState().testFlag(Qt::WindowMaximized)) {
         resize(942, 539);

@@ -14,6 +14,7 @@
 class TColunasGrade;
 class TDataSource;
 class TExecutorMotor;
+class QLabel;
 class TGrade;
 namespace Ui {
 class TFrmLogItens;
@@ -58,4 +59,5 @@ private:
     TExecutorMotor& motor_;
     TDataSource* dsrConsultaLogItem_;
     TColunasGrade* colunas_ = nullptr;
+    QLabel* arquivoSalvo_ = nullptr;
 };

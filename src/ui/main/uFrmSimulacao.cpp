@@ -2,6 +2,7 @@
 
 #include "ui/Campos.h"
 #include "ui/Grade.h"
+#include "ui/main/ArquivoSalvo.h"
 #include "ui/main/ColunasGrade.h"
 #include "ui/main/EstilosPrincipal.h"
 #include "ui/main/uFrmExplicacaoCorte.h"
@@ -90,6 +91,8 @@ TFrmSimulacao::TFrmSimulacao(const TResumoLiberacao& resumo, QWidget* pai)
     connect(ui->btnExportarSimulacao, &QPushButton::clicked, grade, &TGrade::exportar);
     grade->definirNomeExportacao(QStringLiteral("Simulação"));
     grade->controlarBotaoExportar(ui->btnExportarSimulacao);
+    // Between the buttons on the left and "Fechar" on the right.
+    ui->layoutBotoes->insertWidget(2, novoRotuloArquivoSalvo(grade, this), 1);
     connect(ui->btnFecharSimulacao, &QPushButton::clicked, this, &QDialog::accept);
     connect(ui->btnExplicarCorte, &QPushButton::clicked, this,
             &TFrmSimulacao::btnExplicarCorteClick);
