@@ -540,6 +540,23 @@ TEST(Liberacao, SimulacaoIgualALiberacao) {
                      "1|0|0", "1|3|0", "2|1|9|2:2/3", "3|2|14|4:0/2", "4|4|0|falha simulada"}));
 }
 
+// The preview names each product it cut as PCPRODUT describes it, a product cut in two orders in
+// both; a product PCPRODUT does not have stays without a name.
+TEST(Liberacao, SimulacaoDescreveOsProdutosCortados) {
+    MotorTeste motor(cadastros() + pedido(1) + item(1, 1, 1, 1) + item(1, 2, 5, 3) +
+                     item(1, 10, 4, 1) + pedido(2) + item(2, 2, 3, 1) + estoque(1, 9) +
+                     estoque(2, 2) + estoque(10, 0) + totaisCabecalho());
+    PesquisarPedidos(dataAprovacao, dataAprovacao, 0, 0, 0);
+    const TResumoLiberacao previa = SimularLiberacao(TUsuario::PorMatricula(*BDWinthor, 7), rotina);
+    QStringList cortes;
+    for (const TPedidoLiberado& pedido : previa.pedidos)
+        for (const TItemCortado& corte : pedido.cortes)
+            cortes
+                << QString("%1|%2|%3").arg(pedido.numero).arg(corte.produto).arg(corte.descricao);
+    cortes.sort();
+    EXPECT_EQ(cortes, (QStringList{"1|10|", "1|2|PRODUTO H", "2|2|PRODUTO H"}));
+}
+
 // Rounding to a column's scale keeps what the column can hold: a value too large to carry the
 // scale's digits comes back as it was, a small one at the scale.
 TEST(Precisao, ArredondaSemEstragarValoresGrandes) {

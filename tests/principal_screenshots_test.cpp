@@ -94,7 +94,7 @@ TEST(PrincipalTelas, SalvaUmaImagemDeCadaPaginaEDaJanelaDeItens) {
         {
             ModaisTeste modais([&](QWidget* dialogo) {
                 dialogo->showNormal();
-                dialogo->resize(942, 539);
+                dialogo->resize(1160, 539);
                 salvar(dialogo, pasta, "simulacao.png");
                 // The explanation of the first cut line, over the preview.
                 auto* simulacao = qobject_cast<TFrmSimulacao*>(dialogo);

@@ -36,8 +36,9 @@ TExplicacaoCorte explicacao(double produto, double estoque, double disponivel,
     return e;
 }
 
-// Order 101 released as it is, 102 released after a cut of 6 of its 10 units of product 2,
-// 103 cancelled (its one item cut whole), 104 no longer pending when the run reached it.
+// Order 101 released as it is, 102 released after a cut of 6 of its 10 units of product 2
+// ("ARROZ"), 103 cancelled (its one item, "FEIJAO", cut whole), 104 no longer pending when the
+// run reached it.
 TResumoLiberacao resumoDeQuatroPedidos() {
     TResumoLiberacao resumo;
     resumo.liberados = 1;
@@ -51,13 +52,13 @@ TResumoLiberacao resumoDeQuatroPedidos() {
         {102,
          2,
          TDesfechoPedido::LiberadoComCorte,
-         {{2, 10, 4, 6, 113.4, 680.4, explicacao(2, 7, 4, {{101, 3}})}},
+         {{2, 10, 4, 6, 113.4, 680.4, explicacao(2, 7, 4, {{101, 3}}), "ARROZ"}},
          680.4,
          {}},
         {103,
          1,
          TDesfechoPedido::Cancelado,
-         {{3, 5, 0, 5, 10, 50, explicacao(3, 0, 0, {})}},
+         {{3, 5, 0, 5, 10, 50, explicacao(3, 0, 0, {}), "FEIJAO"}},
          50,
          {}},
         {104, 2, TDesfechoPedido::Ignorado, {}, 0, {}},
@@ -82,14 +83,14 @@ TEST(Simulacao, JanelaMostraCadaPedidoECadaItemCortadoComAsCoresDoCorte) {
 
     TGrade* grade = janela.grdSimulacao();
     EXPECT_EQ(semEspacoFixo(PrincipalTeste::linhas(grade).join(QLatin1Char('\n'))),
-              "101|1|Liberado||||||||\n"
-              "102|2|Liberado com corte|2|10|4|6|R$ 680,40|R$ 113,40||Estoque 7, bloqueado 0, "
-              "reservado antes desta execução 0; nesta execução: pedido 101 reservou 3; disponível "
-              "para este pedido 4\n"
-              "103|1|Cancelado|3|5|0|5|R$ 50,00|R$ 10,00||Estoque 0, bloqueado 0, reservado antes "
-              "desta execução 0; nesta execução: nenhum pedido anterior reservou este produto; "
-              "disponível para este pedido 0\n"
-              "104|2|Ignorado (não está mais pendente)||||||||");
+              "101|1|Liberado|||||||||\n"
+              "102|2|Liberado com corte|2|ARROZ|10|4|6|R$ 680,40|R$ 113,40||Estoque 7, bloqueado "
+              "0, reservado antes desta execução 0; nesta execução: pedido 101 reservou 3; "
+              "disponível para este pedido 4\n"
+              "103|1|Cancelado|3|FEIJAO|5|0|5|R$ 50,00|R$ 10,00||Estoque 0, bloqueado 0, reservado "
+              "antes desta execução 0; nesta execução: nenhum pedido anterior reservou este "
+              "produto; disponível para este pedido 0\n"
+              "104|2|Ignorado (não está mais pendente)|||||||||");
     const QAbstractItemModel* modelo = grade->visao()->model();
     const QColor cores[] = {Qt::blue, Qt::red, Qt::red, Qt::blue};
     for (int linha = 0; linha < 4; ++linha)
@@ -97,7 +98,7 @@ TEST(Simulacao, JanelaMostraCadaPedidoECadaItemCortadoComAsCoresDoCorte) {
                   cores[linha])
             << linha;
     EXPECT_EQ(grade->textoResumo(0), "4");
-    EXPECT_EQ(semEspacoFixo(grade->textoResumo(7)), "R$ 730,40");
+    EXPECT_EQ(semEspacoFixo(grade->textoResumo(8)), "R$ 730,40");
     EXPECT_NE(janela.findChild<QPushButton*>(QStringLiteral("btnExportarSimulacao")), nullptr);
 }
 
@@ -113,7 +114,7 @@ TEST(Simulacao, RodapeContaPedidosEMostraOValorCortadoNoTamanhoNormal) {
     ASSERT_EQ(grade->visao()->model()->rowCount(), 5) << "two lines for the order of two cuts";
     EXPECT_EQ(grade->textoResumo(0), "4");
     const QHeaderView* titulos = grade->visao()->horizontalHeader();
-    const int colunaCorte = 7;
+    const int colunaCorte = 8;
     EXPECT_EQ(titulos->model()->headerData(colunaCorte, Qt::Horizontal).toString(), "VL. CORTE");
     EXPECT_LE(titulos->sectionViewportPosition(colunaCorte) + titulos->sectionSize(colunaCorte),
               grade->visao()->viewport()->width());
@@ -164,9 +165,9 @@ TEST(Simulacao, ErroDoBancoNumTratadorVaiParaACaixaPadraoEAJanelaContinua) {
     EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "no wait cursor left behind";
 }
 
-// "Simular" runs the release the button would run and writes nothing; the release that follows
-// on the same database does what the preview showed: the same outcome per order, the same cut
-// items and quantities, the same summary.
+// "Simular" runs the release the button would run and writes nothing, each cut line with its
+// product's description; the release that follows on the same database does what the preview
+// showed: the same outcome per order, the same cut items and quantities, the same summary.
 TEST(Simulacao, SimularMostraOQueALiberacaoFazENaoGravaNada) {
     PrincipalTeste t(Fixtura::cadastros() + Fixtura::pedido(101) +
                      Fixtura::item(101, 1, 10, 100.5) + Fixtura::estoque(1, 50) +
@@ -204,13 +205,13 @@ TEST(Simulacao, SimularMostraOQueALiberacaoFazENaoGravaNada) {
     EXPECT_EQ(t.motor.banco.linhas(estado), antes) << "the preview wrote nothing";
     EXPECT_TRUE(t.linhasLog().isEmpty()) << "nor wrote to the execution log";
     EXPECT_EQ(semEspacoFixo(previstas.join(QLatin1Char('\n'))),
-              "101|1|Liberado||||||||\n"
-              "102|1|Liberado com corte|2|10|4|6|R$ 680,40|R$ 113,40||Estoque 4, bloqueado 0, "
+              "101|1|Liberado|||||||||\n"
+              "102|1|Liberado com corte|2|PRODUTO H|10|4|6|R$ 680,40|R$ 113,40||Estoque 4, "
+              "bloqueado 0, reservado antes desta execução 0; nesta execução: nenhum pedido "
+              "anterior reservou este produto; disponível para este pedido 4\n"
+              "103|1|Cancelado|4|PRODUTO F|5|0|5|R$ 50,00|R$ 10,00||Estoque 0, bloqueado 0, "
               "reservado antes desta execução 0; nesta execução: nenhum pedido anterior reservou "
-              "este produto; disponível para este pedido 4\n"
-              "103|1|Cancelado|4|5|0|5|R$ 50,00|R$ 10,00||Estoque 0, bloqueado 0, reservado antes "
-              "desta execução 0; nesta execução: nenhum pedido anterior reservou este produto; "
-              "disponível para este pedido 0");
+              "este produto; disponível para este pedido 0");
 
     MensagensTeste mensagens(RespostaSim);
     t.clicar(QStringLiteral("btnLiberarPedidosManual"));

@@ -24,6 +24,8 @@ struct TItemCortado {
     double precoVenda = 0;
     double valorCortado = 0; // quantidadeCortada x precoVenda
     TExplicacaoCorte explicacao;
+    // The product's, read for a preview only; "{}" lets the run's brace lists leave it out.
+    QString descricao{};
 };
 
 struct TPedidoLiberado {

@@ -73,6 +73,7 @@ TDmdBD::TDmdBD(TConexao* conexao, QObject* dono)
         novaQuery("qryConferePedidoPendente", textoConferePedidoPendente({}));
     qryConferePedidoEmUso = novaQuery("qryConferePedidoEmUso", sqlConferePedidoPendente);
     qryEstoqueLivre = novaQuery("qryEstoqueLivre", textoEstoqueLivre({}));
+    qryDescricaoProdutos = novaQuery("qryDescricaoProdutos");
     qryRegistraLogPedido = novaQuery("qryRegistraLogPedido", textoRegistraLogPedido());
     qryAtualizaLogPedido = novaQuery("qryAtualizaLogPedido", textoAtualizaLogPedido());
     qryRegistraLogItem = novaQuery("qryRegistraLogItem", sqlRegistraLogItem);
@@ -180,6 +181,29 @@ bool TDmdBD::EstoqueEmUsoPorOutraSessao(const QString& filial, double produto) {
     BDWinthor->desfazerAtePonto(ponto);
     BDWinthor->liberarPontoSalvamento(ponto);
     return emUso;
+}
+
+// Oracle takes at most 1,000 values in a list, and SQLite as few as 999 parameters a statement.
+QHash<double, QString> TDmdBD::DescricoesProdutos(const QList<double>& produtos) {
+    constexpr qsizetype porConsulta = 500;
+    QHash<double, QString> descricoes;
+    TQuery& consulta = *qryDescricaoProdutos;
+    for (qsizetype inicio = 0; inicio < produtos.size(); inicio += porConsulta) {
+        const QList<double> parte = produtos.mid(inicio, porConsulta);
+        consulta.fechar();
+        consulta.limparParametros();
+        consulta.definirSQL(textoDescricaoProdutos(int(parte.size())));
+        for (int i = 0; i < parte.size(); ++i)
+            consulta.paramDouble(QStringLiteral("CODPROD%1").arg(i), parte[i]);
+        consulta.abrir();
+        const int codigo = consulta.indiceColuna(QStringLiteral("CODPROD"));
+        const int descricao = consulta.indiceColuna(QStringLiteral("DESCRICAO"));
+        for (int linha = 0; linha < consulta.quantidadeLinhas(); ++linha)
+            descricoes.insert(TQuery::comoDouble(consulta.valor(linha, codigo)),
+                              TQuery::comoTexto(consulta.valor(linha, descricao)));
+    }
+    consulta.fechar();
+    return descricoes;
 }
 
 void TDmdBD::AbrirItensPedido(double numeroPedido) {

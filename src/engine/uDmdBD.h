@@ -5,6 +5,8 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
+#include <QList>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -48,6 +50,7 @@ public:
     TQuery* qryConferePedidoPendente;
     TQuery* qryConferePedidoEmUso;
     TQuery* qryEstoqueLivre;
+    TQuery* qryDescricaoProdutos;
 
     // Release log.
     TQuery* qryRegistraLogPedido;
@@ -104,6 +107,10 @@ public:
     // Opens the item read of an order (qryItensPedido).
     void AbrirItensPedido(double numeroPedido);
 
+    // The descriptions of the products (PCPRODUT.DESCRICAO) by code; a code not found is left
+    // out. A statement per few hundred codes, bound.
+    QHash<double, QString> DescricoesProdutos(const QList<double>& produtos);
+
     // --- Release log ---------------------------------------------------------------------
 
     // Opens the order-log consultation and returns its rows.
@@ -135,9 +142,10 @@ public:
                         TResumoLiberacao& resumo, const QSet<double>& somente);
 
     // Runs the release of the open search result exactly as LiberarPedidos would, inside its
-    // transaction, and rolls it all back: nothing is written, no execution-log line. An empty
-    // summary when nothing was searched. Throws ErroBD when the run cannot start or fails as a
-    // whole (everything is rolled back first).
+    // transaction, and rolls it all back: nothing is written, no execution-log line. Its cut
+    // items carry their products' descriptions, read afterwards. An empty summary when nothing
+    // was searched. Throws ErroBD when the run cannot start or fails as a whole (everything is
+    // rolled back first), or when the descriptions cannot be read.
     TResumoLiberacao SimularLiberacao(const TUsuario& operador, double codigoRotina,
                                       const QSet<double>& somente = {});
 

@@ -591,6 +591,18 @@ QString desfazerExecucao(TConexao& conexao, const QString& falha) {
     }
 }
 
+// The preview's cut items get their products' descriptions, each product read once.
+void descreverProdutos(TDmdBD& dmd, TResumoLiberacao& resumo) {
+    QSet<double> produtos;
+    for (const TPedidoLiberado& pedido : resumo.pedidos)
+        for (const TItemCortado& corte : pedido.cortes)
+            produtos.insert(corte.produto);
+    const QHash<double, QString> descricoes = dmd.DescricoesProdutos(produtos.values());
+    for (TPedidoLiberado& pedido : resumo.pedidos)
+        for (TItemCortado& corte : pedido.cortes)
+            corte.descricao = descricoes.value(corte.produto);
+}
+
 bool haPedidosPesquisados(const TDmdBD& dmd) {
     return dmd.qryPesquisaPedidos->aberta() && dmd.qryPesquisaPedidos->quantidadeLinhas() > 0;
 }
@@ -632,6 +644,7 @@ TResumoLiberacao TDmdBD::SimularLiberacao(const TUsuario& operador, double codig
     }
     BDWinthor->desfazer();
     resumo.duracaoMs = cronometro.elapsed();
+    descreverProdutos(*this, resumo);
     return resumo;
 }
 

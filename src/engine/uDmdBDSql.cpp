@@ -344,6 +344,14 @@ QStringList textoEstoqueLivre(const QString& clausulaTrava) {
     return texto;
 }
 
+QStringList textoDescricaoProdutos(int produtos) {
+    QStringList codigos;
+    for (int i = 0; i < produtos; ++i)
+        codigos << QStringLiteral(":CODPROD%1").arg(i);
+    return {"SELECT CODPROD, DESCRICAO FROM PCPRODUT",
+            QStringLiteral("WHERE CODPROD IN (%1)").arg(codigos.join(QStringLiteral(", ")))};
+}
+
 QStringList textoConferePedidoPendente(const QString& clausulaTrava) {
     QStringList texto = sqlConferePedidoPendente;
     if (!clausulaTrava.isEmpty())

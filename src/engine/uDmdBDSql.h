@@ -35,5 +35,7 @@ QStringList textoAtualizaLogPedido();
 QStringList textoConferePedidoPendente(const QString& clausulaTrava);
 // One stock row, locked unless another session holds it (then no row).
 QStringList textoEstoqueLivre(const QString& clausulaTrava);
+// The descriptions of `produtos` products, their codes bound as :CODPROD0, :CODPROD1...
+QStringList textoDescricaoProdutos(int produtos);
 
 } // namespace TextosSql

@@ -21,6 +21,7 @@ const QList<TColunaTabela> colunasSimulacao = {
     {"CÓD. CLIENTE", F::codigo, 98},
     {"RESULTADO", F::texto, 150},
     {"CÓD. PRODUTO", F::codigo, 105},
+    {"PRODUTO", F::texto, 200},
     {"QTD. PEDIDA", F::quantidade, 95},
     {"QTD. ATENDIDA", F::quantidade, 110},
     {"QTD. CORTADA", F::quantidade, 105},
@@ -30,7 +31,7 @@ const QList<TColunaTabela> colunasSimulacao = {
     {"EXPLICAÇÃO DO CORTE", F::texto, 600},
 };
 constexpr int colunaNumero = 0;
-constexpr int colunaValorCorte = 7;
+constexpr int colunaValorCorte = 8;
 
 } // namespace
 
@@ -43,13 +44,13 @@ TModeloSimulacao::TModeloSimulacao(const TResumoLiberacao& resumo, QObject* dono
                            pedido.desfecho == TDesfechoPedido::Falhou;
         const QVariant erro = pedido.erro.isEmpty() ? QVariant() : QVariant(pedido.erro);
         if (pedido.cortes.empty()) {
-            acrescentar({pedido.numero, pedido.cliente, desfecho, {}, {}, {}, {}, {}, {}, erro},
+            acrescentar({pedido.numero, pedido.cliente, desfecho, {}, {}, {}, {}, {}, {}, {}, erro},
                         corte);
             explicacoes_.append(std::nullopt);
             continue;
         }
         for (const TItemCortado& item : pedido.cortes) {
-            acrescentar({pedido.numero, pedido.cliente, desfecho, item.produto,
+            acrescentar({pedido.numero, pedido.cliente, desfecho, item.produto, item.descricao,
                          item.quantidadeOriginal, item.quantidadeServida, item.quantidadeCortada,
                          item.valorCortado, item.precoVenda, erro,
                          FormatarExplicacaoCorte(item.explicacao)},
