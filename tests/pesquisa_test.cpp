@@ -184,3 +184,16 @@ TEST(Pesquisa, TodoComandoDoMotorRodaNaSuaConexao) {
     for (const TQuery* query : comandos)
         EXPECT_EQ(query->conexao(), BDWinthor) << query->objectName().toStdString();
 }
+
+// More codes than one statement binds: every statement's rows are kept, and a code without a
+// product is left out.
+TEST(Pesquisa, DescricoesDeMuitosProdutosDeUmaVez) {
+    MotorTeste motor(cadastros());
+    QList<double> produtos;
+    for (int codigo = 1000; codigo < 2200; ++codigo)
+        produtos << codigo;
+    produtos << 2 << 9;
+    const QHash<double, QString> descricoes = motor.dmd.DescricoesProdutos(produtos);
+    EXPECT_EQ(descricoes, (QHash<double, QString>{{2, "PRODUTO H"}, {9, "PRODUTO A"}}));
+    EXPECT_TRUE(motor.dmd.DescricoesProdutos({}).isEmpty());
+}
