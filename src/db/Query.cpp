@@ -6,10 +6,40 @@
 #include "db/ErroBD.h"
 
 #include <QDateTime>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 
 namespace {
+
+// A long result (every pending order) repeats the same customers, representatives and branches
+// thousands of times: from its first few hundred rows on, each repeated text is kept once and
+// shared by its cells. Short results, read once per order, are left as they come.
+class TextosRepetidos {
+public:
+    void compartilhar(QVariantList& linha) {
+        if (++linhas_ <= linhasAntes)
+            return;
+        for (QVariant& valor : linha) {
+            if (valor.typeId() != QMetaType::QString)
+                continue;
+            const QString* texto = static_cast<const QString*>(valor.constData());
+            // A null and an empty text are equal to a set, not to the database.
+            if (texto->isEmpty())
+                continue;
+            const auto existente = textos_.constFind(*texto);
+            if (existente == textos_.constEnd())
+                textos_.insert(*texto);
+            else if (!existente->isSharedWith(*texto))
+                valor = QVariant(*existente);
+        }
+    }
+
+private:
+    static constexpr int linhasAntes = 256;
+    int linhas_ = 0;
+    QSet<QString> textos_;
+};
 
 struct TextoPosicional {
     QString sql;
@@ -308,9 +338,11 @@ void TQuery::carregarResultado(ComandoBD& comando) {
     indices_ = colunasDoComando_->indices;
     const qsizetype quantidade = colunas_.size();
     try {
+        TextosRepetidos repetidos;
         QVariantList linha;
         linha.reserve(quantidade);
         while (comando.lerLinha(linha)) {
+            repetidos.compartilhar(linha);
             linhas_resultado_.push_back(std::move(linha));
             linha = QVariantList();
             linha.reserve(quantidade);

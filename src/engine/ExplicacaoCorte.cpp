@@ -38,9 +38,14 @@ QString FormatarExplicacaoCorte(const TExplicacaoCorte& explicacao) {
 void TReservasExecucao::acrescentar(
     const QString& filial, double pedido,
     const std::vector<std::pair<double, double>>& reservaPorProduto) {
-    for (const auto& [produto, quantidade] : reservaPorProduto)
-        if (quantidade > 0)
-            porEstoque_[{filial, produto}].push_back({pedido, quantidade});
+    for (const auto& [produto, quantidade] : reservaPorProduto) {
+        if (quantidade <= 0)
+            continue;
+        std::vector<TReservaAnterior>& reservas = porEstoque_[{filial, produto}];
+        if (reservas.size() == reservas.capacity())
+            reservas.reserve(reservas.size() + reservas.size() / 4 + 4);
+        reservas.push_back({pedido, quantidade});
+    }
 }
 
 TExplicacaoCorte TReservasExecucao::explicar(const QString& filial, const TItemPedido& item,
@@ -58,7 +63,9 @@ TExplicacaoCorte TReservasExecucao::explicar(const QString& filial, const TItemP
     explicacao.estoquePendente = item.estoquePendente;
     explicacao.servidoNoPedido = servidoNoPedido;
     explicacao.disponivel = item.disponivel;
-    explicacao.anteriores = porEstoque_.value({filial, item.produto});
+    const auto reservas = porEstoque_.constFind({filial, item.produto});
+    if (reservas != porEstoque_.constEnd())
+        explicacao.anteriores.assign(reservas->begin(), reservas->end());
     for (const TReservaAnterior& reserva : explicacao.anteriores)
         explicacao.reservadoExecucao += reserva.quantidade;
     explicacao.reservadoExecucao = Precisao::quantidade(explicacao.reservadoExecucao);

@@ -53,6 +53,8 @@ public:
                               double servidoNoPedido, double servida, double cortada) const;
 
 private:
+    // A run of 100,000 orders keeps about a million of them, spread over thousands of stock
+    // rows: each row's list grows by a quarter, not twice its size (see acrescentar).
     QHash<QPair<QString, double>, std::vector<TReservaAnterior>> porEstoque_;
 };
 

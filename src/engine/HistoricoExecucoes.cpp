@@ -12,6 +12,7 @@
 #include "engine/uDmdBD.h"
 
 #include <QUuid>
+#include <algorithm>
 
 namespace {
 
@@ -119,6 +120,19 @@ QString paraColuna(const QString& texto) {
     return texto.size() <= maximo ? texto : texto.left(maximo - 3) + QStringLiteral("...");
 }
 
+// A long run's lines and orders go in parts: all of them as bound arrays at once would hold
+// several copies of the run in memory.
+template <typename Acrescentar>
+void gravarEmPartes(TQuery& consulta, size_t total, Acrescentar acrescentar) {
+    constexpr size_t linhasPorParte = 1000;
+    for (size_t inicio = 0; inicio < total; inicio += linhasPorParte) {
+        TLinhasLote parte;
+        for (size_t i = inicio; i < std::min(total, inicio + linhasPorParte); ++i)
+            acrescentar(parte, i);
+        consulta.executarLote(parte.porNome(), parte.linhas);
+    }
+}
+
 // Whether the table is there (missing, or out of the user's reach, it is not); nothing known when
 // the connection was lost or a lock held the probe, so the next run probes again.
 std::optional<bool> tabelaExiste(TQuery& confere) {
@@ -208,8 +222,8 @@ QString TextoModoExecucao(TModoExecucao modo) {
 TRegistroExecucao::TRegistroExecucao(TDmdBD& dmd, TModoExecucao modo, double matricula,
                                      int encontrados)
     : dmd_(dmd), id_(QUuid::createUuid().toString(QUuid::WithoutBraces)),
-      inicio_(QDateTime::currentDateTime()), modo_(modo), matricula_(matricula),
-      encontrados_(encontrados) {
+      inicio_(QDateTime::currentDateTime()), inicioMs_(inicio_.toMSecsSinceEpoch()), modo_(modo),
+      matricula_(matricula), encontrados_(encontrados) {
     dmd_.definirRegistroAtivo(this);
 }
 
@@ -219,8 +233,12 @@ TRegistroExecucao::~TRegistroExecucao() {
 }
 
 void TRegistroExecucao::coletar(const QString& texto) {
-    if (coletando_)
-        linhas_.emplace_back(QDateTime::currentDateTime(), texto);
+    if (!coletando_)
+        return;
+    const QByteArray utf8 = texto.toUtf8();
+    textos_.insert(textos_.end(), utf8.begin(), utf8.end());
+    const qint64 desdeInicio = QDateTime::currentMSecsSinceEpoch() - inicioMs_;
+    linhas_.push_back({qint32(desdeInicio), quint32(textos_.size())});
 }
 
 namespace {
@@ -302,34 +320,37 @@ void TRegistroExecucao::gravar(const TResumoLiberacao& resumo, const QString& pr
     execucao.paramTexto(QStringLiteral("PRIMEIROERRO"), paraColuna(primeiroErro));
     execucao.executar();
 
-    QVariantList ids, sequencias, momentos, textos;
-    for (size_t i = 0; i < linhas_.size(); ++i) {
-        ids << id_;
-        sequencias << double(i + 1);
-        momentos << linhas_[i].first;
-        textos << paraColuna(linhas_[i].second);
-    }
-    if (!linhas_.empty())
-        historico.qryRegistraLinhaExecucao->executarLote({{QStringLiteral("IDEXECUCAO"), ids},
-                                                          {QStringLiteral("SEQUENCIA"), sequencias},
-                                                          {QStringLiteral("MOMENTO"), momentos},
-                                                          {QStringLiteral("TEXTO"), textos}},
-                                                         int(linhas_.size()));
+    gravarEmPartes(*historico.qryRegistraLinhaExecucao, linhas_.size(),
+                   [this](TLinhasLote& parte, size_t i) {
+                       parte.acrescentar({{QStringLiteral("IDEXECUCAO"), id_},
+                                          {QStringLiteral("SEQUENCIA"), double(i + 1)},
+                                          {QStringLiteral("MOMENTO"), momentoDaLinha(i)},
+                                          {QStringLiteral("TEXTO"), paraColuna(textoDaLinha(i))}});
+                   });
+    gravarEmPartes(*historico.qryRegistraPedidoExecucao, resumo.pedidos.size(),
+                   [this, &resumo](TLinhasLote& parte, size_t i) {
+                       const TPedidoLiberado& pedido = resumo.pedidos[i];
+                       parte.acrescentar(
+                           {{QStringLiteral("IDEXECUCAO"), id_},
+                            {QStringLiteral("SEQUENCIA"), double(i + 1)},
+                            {QStringLiteral("NUMPED"), pedido.numero},
+                            {QStringLiteral("CODCLI"), pedido.cliente},
+                            {QStringLiteral("RESULTADO"), TextoDesfecho(pedido.desfecho)},
+                            {QStringLiteral("ITENSCORTADOS"), double(pedido.cortes.size())},
+                            {QStringLiteral("VLCORTADO"), Precisao::valor(pedido.valorCortado)},
+                            {QStringLiteral("ERRO"), paraColuna(pedido.erro)}});
+                   });
+}
 
-    TLinhasLote pedidos;
-    for (size_t i = 0; i < resumo.pedidos.size(); ++i) {
-        const TPedidoLiberado& pedido = resumo.pedidos[i];
-        pedidos.acrescentar({{QStringLiteral("IDEXECUCAO"), id_},
-                             {QStringLiteral("SEQUENCIA"), double(i + 1)},
-                             {QStringLiteral("NUMPED"), pedido.numero},
-                             {QStringLiteral("CODCLI"), pedido.cliente},
-                             {QStringLiteral("RESULTADO"), TextoDesfecho(pedido.desfecho)},
-                             {QStringLiteral("ITENSCORTADOS"), double(pedido.cortes.size())},
-                             {QStringLiteral("VLCORTADO"), Precisao::valor(pedido.valorCortado)},
-                             {QStringLiteral("ERRO"), paraColuna(pedido.erro)}});
-    }
-    if (pedidos.linhas > 0)
-        historico.qryRegistraPedidoExecucao->executarLote(pedidos.porNome(), pedidos.linhas);
+QDateTime TRegistroExecucao::momentoDaLinha(size_t indice) const {
+    return inicio_.addMSecs(linhas_[indice].desdeInicioMs);
+}
+
+QString TRegistroExecucao::textoDaLinha(size_t indice) const {
+    const size_t inicio = indice == 0 ? 0 : linhas_[indice - 1].fimTexto;
+    const auto primeiro = textos_.begin() + qsizetype(inicio);
+    return QString::fromStdString(
+        std::string(primeiro, primeiro + qsizetype(linhas_[indice].fimTexto - inicio)));
 }
 
 // --- Consultations -------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <deque>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -92,13 +93,27 @@ public:
 
 private:
     void gravar(const TResumoLiberacao& resumo, const QString& primeiroErro);
+    QDateTime momentoDaLinha(size_t indice) const;
+    QString textoDaLinha(size_t indice) const;
+
+    // A line as kept until the run is written: its moment, in milliseconds from the run's
+    // start, and where its text ends in `textos_`. A run of 100,000 orders keeps a few hundred
+    // thousand of them, as compactly as that allows.
+    struct TLinhaColetada {
+        qint32 desdeInicioMs;
+        quint32 fimTexto;
+    };
 
     TDmdBD& dmd_;
     QString id_;
     QDateTime inicio_;
+    qint64
+        inicioMs_; // the same, in milliseconds since the epoch: a line's moment costs no time zone
     TModoExecucao modo_;
     double matricula_;
     int encontrados_;
-    std::vector<std::pair<QDateTime, QString>> linhas_;
+    // In blocks, not one array: an array that doubles would hold up to twice the run's lines.
+    std::deque<char> textos_; // the lines' texts in UTF-8, one after the other
+    std::deque<TLinhaColetada> linhas_;
     bool coletando_ = true;
 };

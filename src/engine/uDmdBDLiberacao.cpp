@@ -73,18 +73,24 @@ struct TPedidoPesquisado {
     double cliente = 0;
     double rca = 0;
     double emitente = 0;
+};
+
+// Where an order comes in the run: fewer items lacking stock first, then as the search lists
+// them (approval time, order date), ties broken by the order number, so every machine releases
+// in one order whatever the grid's sorting or the database's sorter did with equal keys. Kept
+// only while sorting: a run of 100,000 orders has no room to spare for two texts per order.
+struct TChaveLiberacao {
     double semEstoque = 0;
     QString aprovacao;
     QString data;
-};
+    double numero = 0;
+    int linha = 0; // in the search
 
-// The run's order: fewer items lacking stock first, then as the search lists them (approval
-// time, order date), ties broken by the order number, so every machine releases in one order
-// whatever the grid's sorting or the database's sorter did with equal keys.
-bool liberarAntes(const TPedidoPesquisado& a, const TPedidoPesquisado& b) {
-    return std::tie(a.semEstoque, a.aprovacao, a.data, a.numero) <
-           std::tie(b.semEstoque, b.aprovacao, b.data, b.numero);
-}
+    bool operator<(const TChaveLiberacao& outra) const {
+        return std::tie(semEstoque, aprovacao, data, numero) <
+               std::tie(outra.semEstoque, outra.aprovacao, outra.data, outra.numero);
+    }
+};
 
 // The search's orders in the run's order; only those of `somente` when it names any.
 std::vector<TPedidoPesquisado> pedidosNaOrdemDaLiberacao(const TQuery& pesquisa,
@@ -96,22 +102,29 @@ std::vector<TPedidoPesquisado> pedidosNaOrdemDaLiberacao(const TQuery& pesquisa,
               carregamento = coluna("NUMCAR"), cliente = coluna("CODCLI"), rca = coluna("CODUSUR"),
               emitente = coluna("CODEMITENTE"), semEstoque = coluna("SEM_ESTOQUE"),
               aprovacao = coluna("DTLIBERAORVA"), data = coluna("DATA");
-    std::vector<TPedidoPesquisado> pedidos;
-    pedidos.reserve(size_t(pesquisa.quantidadeLinhas()));
+    const auto numeroDe = [&](int linha, int indice) {
+        return TQuery::comoDouble(pesquisa.valor(linha, indice));
+    };
+    const auto textoDe = [&](int linha, int indice) {
+        return TQuery::comoTexto(pesquisa.valor(linha, indice));
+    };
+    std::vector<TChaveLiberacao> chaves;
+    chaves.reserve(size_t(pesquisa.quantidadeLinhas()));
     for (int linha = 0; linha < pesquisa.quantidadeLinhas(); ++linha) {
-        const auto numeroDe = [&](int indice) {
-            return TQuery::comoDouble(pesquisa.valor(linha, indice));
-        };
-        if (!somente.isEmpty() && !somente.contains(numeroDe(numero)))
-            continue;
-        const auto textoDe = [&](int indice) {
-            return TQuery::comoTexto(pesquisa.valor(linha, indice));
-        };
-        pedidos.push_back({textoDe(filial), numeroDe(numero), numeroDe(carregamento),
-                           numeroDe(cliente), numeroDe(rca), numeroDe(emitente),
-                           numeroDe(semEstoque), textoDe(aprovacao), textoDe(data)});
+        const double numeroPedido = numeroDe(linha, numero);
+        if (somente.isEmpty() || somente.contains(numeroPedido))
+            chaves.push_back({numeroDe(linha, semEstoque), textoDe(linha, aprovacao),
+                              textoDe(linha, data), numeroPedido, linha});
     }
-    std::stable_sort(pedidos.begin(), pedidos.end(), liberarAntes);
+    std::stable_sort(chaves.begin(), chaves.end());
+    std::vector<TPedidoPesquisado> pedidos;
+    pedidos.reserve(chaves.size());
+    for (const TChaveLiberacao& chave : chaves) {
+        const int linha = chave.linha;
+        pedidos.push_back({textoDe(linha, filial), chave.numero, numeroDe(linha, carregamento),
+                           numeroDe(linha, cliente), numeroDe(linha, rca),
+                           numeroDe(linha, emitente)});
+    }
     return pedidos;
 }
 
@@ -249,6 +262,8 @@ void decidirComCorte(const TPedidoPesquisado& pedido, std::vector<TItemPedido> i
         servidas.push_back(servida);
         mantidas.push_back(mantida);
     }
+    // The summary keeps every order's cuts until the run ends: no room grown for more.
+    resultado.cortes.shrink_to_fit();
     AcrescentarLogItens(escritas.logItens, pedido.numero, itens, servidas);
     escritas.corte = true;
     // Also when the cut items were priced 0: the zero items must go and the totals follow.
@@ -385,6 +400,7 @@ public:
 
     void executar() {
         emit dmd_.progressoIniciado(int(pedidos_.size()));
+        resumo_.pedidos.reserve(pedidos_.size());
         vincularValoresDaExecucao(contexto_);
         size_t indice = 0;
         while (indice < pedidos_.size() && !(indice > 0 && dmd_.paradaSolicitada())) {
