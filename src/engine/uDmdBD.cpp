@@ -259,11 +259,13 @@ QString FormatarMomentoLog(const QDateTime& momento) {
 void TDmdBD::RegistrarLogExecucao(const QString& texto) {
     if (registroAtivo_)
         registroAtivo_->coletar(texto);
-    const QDateTime agora = QDateTime::currentDateTime();
+    // The local time of day costs a time-zone lookup: taken once a second, not once a line.
+    const qint64 segundo = QDateTime::currentSecsSinceEpoch();
     const QString local = QLocale().name();
-    if (agora.toSecsSinceEpoch() != segundoCarimbo_ || local != localCarimbo_) {
-        carimbo_ = FormatarMomentoLog(agora) + QStringLiteral(": ");
-        segundoCarimbo_ = agora.toSecsSinceEpoch();
+    if (segundo != segundoCarimbo_ || local != localCarimbo_) {
+        carimbo_ =
+            FormatarMomentoLog(QDateTime::fromSecsSinceEpoch(segundo)) + QStringLiteral(": ");
+        segundoCarimbo_ = segundo;
         localCarimbo_ = local;
     }
     emit linhaExecucao(carimbo_ + texto);
