@@ -92,41 +92,66 @@ struct TChaveLiberacao {
     }
 };
 
-// The search's orders in the run's order; only those of `somente` when it names any.
-std::vector<TPedidoPesquisado> pedidosNaOrdemDaLiberacao(const TQuery& pesquisa,
-                                                         const QSet<double>& somente) {
-    const auto coluna = [&](const char* nome) {
-        return pesquisa.indiceColuna(QString::fromLatin1(nome));
-    };
-    const int filial = coluna("CODFILIAL"), numero = coluna("NUMPED"),
-              carregamento = coluna("NUMCAR"), cliente = coluna("CODCLI"), rca = coluna("CODUSUR"),
-              emitente = coluna("CODEMITENTE"), semEstoque = coluna("SEM_ESTOQUE"),
-              aprovacao = coluna("DTLIBERAORVA"), data = coluna("DATA");
-    const auto numeroDe = [&](int linha, int indice) {
-        return TQuery::comoDouble(pesquisa.valor(linha, indice));
-    };
-    const auto textoDe = [&](int linha, int indice) {
-        return TQuery::comoTexto(pesquisa.valor(linha, indice));
-    };
-    std::vector<TChaveLiberacao> chaves;
-    chaves.reserve(size_t(pesquisa.quantidadeLinhas()));
-    for (int linha = 0; linha < pesquisa.quantidadeLinhas(); ++linha) {
-        const double numeroPedido = numeroDe(linha, numero);
-        if (somente.isEmpty() || somente.contains(numeroPedido))
-            chaves.push_back({numeroDe(linha, semEstoque), textoDe(linha, aprovacao),
-                              textoDe(linha, data), numeroPedido, linha});
-    }
-    std::stable_sort(chaves.begin(), chaves.end());
-    std::vector<TPedidoPesquisado> pedidos;
-    pedidos.reserve(chaves.size());
-    for (const TChaveLiberacao& chave : chaves) {
-        const int linha = chave.linha;
-        pedidos.push_back({textoDe(linha, filial), chave.numero, numeroDe(linha, carregamento),
-                           numeroDe(linha, cliente), numeroDe(linha, rca),
-                           numeroDe(linha, emitente)});
-    }
-    return pedidos;
+bool escolhido(const QSet<double>& somente, double numeroPedido) {
+    return somente.isEmpty() || somente.contains(numeroPedido);
 }
+
+// How many rows of the search the run takes: only those of `somente` when it names any.
+int quantidadeEscolhida(const TQuery& pesquisa, const QSet<double>& somente) {
+    if (somente.isEmpty())
+        return pesquisa.quantidadeLinhas();
+    const int numero = pesquisa.indiceColuna(QStringLiteral("NUMPED"));
+    int quantidade = 0;
+    for (int linha = 0; linha < pesquisa.quantidadeLinhas(); ++linha)
+        quantidade += escolhido(somente, TQuery::comoDouble(pesquisa.valor(linha, numero)));
+    return quantidade;
+}
+
+// The search's orders in the run's order, each read from its row when the run reaches it: a run
+// of 100,000 orders keeps only their row numbers, so the search's rows must not move meanwhile.
+class TPedidosDaExecucao {
+public:
+    TPedidosDaExecucao(const TQuery& pesquisa, const QSet<double>& somente)
+        : pesquisa_(pesquisa), filial_(coluna("CODFILIAL")), numero_(coluna("NUMPED")),
+          carregamento_(coluna("NUMCAR")), cliente_(coluna("CODCLI")), rca_(coluna("CODUSUR")),
+          emitente_(coluna("CODEMITENTE")) {
+        const int semEstoque = coluna("SEM_ESTOQUE"), aprovacao = coluna("DTLIBERAORVA"),
+                  data = coluna("DATA");
+        std::vector<TChaveLiberacao> chaves;
+        chaves.reserve(size_t(pesquisa.quantidadeLinhas()));
+        for (int linha = 0; linha < pesquisa.quantidadeLinhas(); ++linha) {
+            const double numeroPedido = numeroDe(linha, numero_);
+            if (escolhido(somente, numeroPedido))
+                chaves.push_back({numeroDe(linha, semEstoque), textoDe(linha, aprovacao),
+                                  textoDe(linha, data), numeroPedido, linha});
+        }
+        std::stable_sort(chaves.begin(), chaves.end());
+        linhas_.reserve(chaves.size());
+        for (const TChaveLiberacao& chave : chaves)
+            linhas_.push_back(chave.linha);
+    }
+
+    size_t size() const { return linhas_.size(); }
+
+    TPedidoPesquisado operator[](size_t indice) const {
+        const int linha = linhas_[indice];
+        return {textoDe(linha, filial_),   numeroDe(linha, numero_), numeroDe(linha, carregamento_),
+                numeroDe(linha, cliente_), numeroDe(linha, rca_),    numeroDe(linha, emitente_)};
+    }
+
+private:
+    int coluna(const char* nome) const { return pesquisa_.indiceColuna(QString::fromLatin1(nome)); }
+    double numeroDe(int linha, int indice) const {
+        return TQuery::comoDouble(pesquisa_.valor(linha, indice));
+    }
+    QString textoDe(int linha, int indice) const {
+        return TQuery::comoTexto(pesquisa_.valor(linha, indice));
+    }
+
+    const TQuery& pesquisa_;
+    int filial_, numero_, carregamento_, cliente_, rca_, emitente_;
+    std::vector<int> linhas_; // of the search, in the run's order
+};
 
 struct TContextoExecucao {
     TDmdBD& dmd;
@@ -393,8 +418,8 @@ const QString linhaEmUso = QStringLiteral("Em uso por outra sessão; fica para a
 // leaves here and fails the whole run.
 class TExecucaoLiberacao {
 public:
-    TExecucaoLiberacao(const std::vector<TPedidoPesquisado>& pedidos,
-                       const TContextoExecucao& contexto, TResumoLiberacao& resumo)
+    TExecucaoLiberacao(const TPedidosDaExecucao& pedidos, const TContextoExecucao& contexto,
+                       TResumoLiberacao& resumo)
         : pedidos_(pedidos), contexto_(contexto), resumo_(resumo), dmd_(contexto.dmd),
           conexao_(*contexto.dmd.BDWinthor) {}
 
@@ -427,7 +452,7 @@ private:
     // False when a stop request came with the earlier order's answer: this one is left as it
     // was, nothing of it written.
     bool enviarPedido(size_t indice) {
-        const TPedidoPesquisado& pedido = pedidos_[indice];
+        const TPedidoPesquisado pedido = pedidos_[indice];
         atual_ = TPedidoEnviado{
             indice, desfechoDe(pedido, TDesfechoPedido::Liberado), {}, pedido.filial, {}, {}};
         iniciarEtapa(conexao_, indice, TEtapa::Conferencia);
@@ -572,7 +597,7 @@ private:
                 estoquesEmUso_.insert({pedido.filial, produto});
     }
 
-    const std::vector<TPedidoPesquisado>& pedidos_;
+    const TPedidosDaExecucao& pedidos_;
     const TContextoExecucao& contexto_;
     TResumoLiberacao& resumo_;
     TDmdBD& dmd_;
@@ -591,7 +616,7 @@ void excluirOutrasExecucoes(TConexao& conexao) {
     conexao.travarTabela(QStringLiteral("KZINTEGRACAOORVALOGC"));
 }
 
-void liberarTodos(const std::vector<TPedidoPesquisado>& pedidos, const TContextoExecucao& contexto,
+void liberarTodos(const TPedidosDaExecucao& pedidos, const TContextoExecucao& contexto,
                   TResumoLiberacao& resumo) {
     TExecucaoLiberacao(pedidos, contexto, resumo).executar();
 }
@@ -653,7 +678,7 @@ TResumoLiberacao TDmdBD::SimularLiberacao(const TUsuario& operador, double codig
     BDWinthor->iniciarTransacao();
     try {
         excluirOutrasExecucoes(*BDWinthor);
-        liberarTodos(pedidosNaOrdemDaLiberacao(*qryPesquisaPedidos, somente), contexto, resumo);
+        liberarTodos(TPedidosDaExecucao(*qryPesquisaPedidos, somente), contexto, resumo);
     } catch (...) {
         BDWinthor->desfazer();
         throw;
@@ -691,11 +716,10 @@ bool TDmdBD::LiberarPedidos(const TUsuario& operador, bool automatico, double co
     QElapsedTimer cronometro;
     cronometro.start();
     TQuery& pesquisa = *qryPesquisaPedidos;
-    const std::vector<TPedidoPesquisado> pedidos = pedidosNaOrdemDaLiberacao(pesquisa, somente);
-    if (pedidos.empty())
+    const int escolhidos = quantidadeEscolhida(pesquisa, somente);
+    if (escolhidos == 0)
         return false;
-    TRegistroExecucao registro(*this, modoDaExecucao(automatico), operador.Matricula(),
-                               int(pedidos.size()));
+    TRegistroExecucao registro(*this, modoDaExecucao(automatico), operador.Matricula(), escolhidos);
     TContextoExecucao contexto{*this, operador.Matricula(), codigoRotina,
                                false, registro.id(),        false};
     try {
@@ -705,7 +729,7 @@ bool TDmdBD::LiberarPedidos(const TUsuario& operador, bool automatico, double co
         // The result is left in the run's order, its cursor past the last row.
         pesquisa.ordenarPor(QStringLiteral("SEM_ESTOQUE"));
         pesquisa.irParaLinha(pesquisa.quantidadeLinhas());
-        liberarTodos(pedidos, contexto, resumo);
+        liberarTodos(TPedidosDaExecucao(pesquisa, somente), contexto, resumo);
         BDWinthor->confirmar();
     } catch (const ErroBD& erro) {
         return falhaDaExecucao(erro.mensagem(), erro.travamento(), automatico, registro, resumo);
