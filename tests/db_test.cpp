@@ -209,6 +209,36 @@ TEST(Query, ResultadoNavegaLeNulosEOrdenaEmMemoria) {
     query.fechar(); // closing a closed query does nothing
 }
 
+// A long result shares its repeated texts; a null stays null and an empty text empty, though a
+// set of texts takes the two for one.
+TEST(Query, ResultadoLongoCompartilhaTextosSemConfundirNuloEVazio) {
+    BancoTeste banco;
+    TQuery query(nullptr, BDWinthor);
+    query.definirSQL(
+        "WITH RECURSIVE N (I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 900)"
+        " SELECT I, CASE WHEN I % 3 = 0 THEN NULL WHEN I % 3 = 1 THEN 'CLIENTE'"
+        " ELSE '' END AS TEXTO FROM N ORDER BY I");
+    query.abrir();
+    ASSERT_EQ(query.quantidadeLinhas(), 900);
+    const int texto = query.indiceColuna("TEXTO");
+    for (int linha = 0; linha < 900; ++linha) {
+        const QVariant valor = query.valor(linha, texto);
+        switch ((linha + 1) % 3) {
+        case 0:
+            EXPECT_TRUE(valor.isNull()) << linha;
+            break;
+        case 1:
+            EXPECT_EQ(valor.toString(), "CLIENTE") << linha;
+            break;
+        default:
+            EXPECT_FALSE(valor.isNull()) << linha;
+            EXPECT_EQ(valor.toString(), "") << linha;
+        }
+    }
+    const QString primeiro = query.valor(600, texto).toString();
+    EXPECT_TRUE(primeiro.isSharedWith(query.valor(897, texto).toString()));
+}
+
 TEST(Query, ResultadoVazioEstaNoFimDeInicio) {
     BancoTeste banco;
     TQuery query(nullptr, BDWinthor);
