@@ -107,8 +107,8 @@ private:
     TDmdBD& dmd_;
     QString id_;
     QDateTime inicio_;
-    qint64
-        inicioMs_; // the same, in milliseconds since the epoch: a line's moment costs no time zone
+    // The same, in milliseconds since the epoch: a line's moment then costs no time zone.
+    qint64 inicioMs_;
     TModoExecucao modo_;
     double matricula_;
     int encontrados_;
