@@ -1,4 +1,5 @@
 #include "db/ErroBD.h"
+#include "inicio/Expressoes.h"
 #include "inicio/Regional.h"
 #include "servico/Plataforma.h"
 #include "servico/Servico.h"
@@ -7,6 +8,7 @@
 
 // The automatic release without a window, for a server with nobody logged in.
 int main(int argc, char** argv) {
+    PrepararExpressoesRegulares();
     Plataforma::DesligarDespejoDeMemoria();
     DesviarMensagensDoQt();
     Plataforma::IgnorarSaidaFechada();

@@ -1,5 +1,6 @@
 #include "app/Inicio.h"
 #include "db/ErroBD.h"
+#include "inicio/Expressoes.h"
 #include "inicio/Regional.h"
 #include "programa/DialogosAutomaticos.h"
 #include "servico/Plataforma.h"
@@ -11,6 +12,7 @@
 // LIBERAPEDIDOS_TESTE_DIALOGOS names a file, the message dialogs are written to it and
 // answered, so a run ends by itself.
 int main(int argc, char** argv) {
+    PrepararExpressoesRegulares();
     Plataforma::DesligarDespejoDeMemoria();
     DesviarMensagensDoQt();
     TAplicacao aplicacao(argc, argv);

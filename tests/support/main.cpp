@@ -1,3 +1,4 @@
+#include "inicio/Expressoes.h"
 #include "ui/Aplicacao.h"
 
 #include <QLocale>
@@ -6,6 +7,7 @@
 // Every test runs inside the program's application object (screens and timers need one, and
 // errors escaping handlers go to its error box) with Brazilian regional settings.
 int main(int argc, char** argv) {
+    PrepararExpressoesRegulares();
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     TAplicacao app(argc, argv);

@@ -1,3 +1,5 @@
+#include "inicio/Expressoes.h"
+
 #include <QCoreApplication>
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -5,6 +7,7 @@
 // Below the screens every test runs inside a core application object, as the service does
 // (event loops, timers and threads need one), with Brazilian regional settings.
 int main(int argc, char** argv) {
+    PrepararExpressoesRegulares();
     QCoreApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     ::testing::InitGoogleTest(&argc, argv);
