@@ -1,6 +1,7 @@
 #include "db/Conexao.h"
 #include "db/ErroBD.h"
 #include "db/Esquema.h"
+#include "db/Odbc.h"
 #include "db/Query.h"
 #include "support/BancoTeste.h"
 #include "support/ImpressaoQt.h"
@@ -180,7 +181,7 @@ TEST(Query, ErroDoBancoTrazAMensagemDoBanco) {
         query.abrir();
         FAIL() << "esperava ErroBD";
     } catch (const ErroBD& erro) {
-        EXPECT_TRUE(erro.mensagem().contains("COLUNA_QUE_NAO_EXISTE"))
+        EXPECT_TRUE(erro.mensagem().contains("COLUNA_QUE_NAO_EXISTE", Qt::CaseInsensitive))
             << erro.mensagem().toStdString();
     }
 }
@@ -630,6 +631,76 @@ TEST(ErroBD, MensagensDoOracle) {
             erroDoServidor(QString::fromLatin1(caso.codigo), QString::fromUtf8(caso.texto)), caso);
 }
 
+// Through ODBC, by the SQLSTATE of the diagnostic record or the ORA- number in the text, never by
+// the driver's native number (1 for every error of PostgreSQL's driver); the drivers' own
+// framing is left out of the message.
+TEST(ErroBD, MensagensPeloOdbc) {
+    const struct {
+        const char* estado;
+        const char* textoDoDriver;
+        MensagemEsperada esperada;
+    } casos[] = {
+        {"23505",
+         "ERROR: duplicate key value violates unique constraint \"pcusuari_pkey\";\nError while "
+         "executing the query",
+         {"23505", "duplicate key value violates unique constraint \"pcusuari_pkey\"",
+          "Registro duplicado (chave única)", A::Comando}},
+        {"42601",
+         "ERROR: syntax error at or near \"SESSION\";\nError while executing the query",
+         {"42601", "syntax error at or near \"SESSION\"", "Erro do banco de dados", A::Comando}},
+        {"55P03",
+         "ERROR: canceling statement due to lock timeout;\nError while executing the query",
+         {"55P03", "canceling statement due to lock timeout", "Registro em uso por outra sessão",
+          A::Trava}},
+        {"P0001",
+         "ERROR: estoque travado;\nError while executing the query",
+         {"P0001", "estoque travado", nullptr, A::Comando}},
+        {"57P01",
+         "FATAL: terminating connection due to administrator command;\nThe connection has been "
+         "lost",
+         {"57P01",
+          "terminating connection due to administrator command; The connection has been lost",
+          "Conexão com o banco de dados perdida", A::Transacao}},
+        {"01004",
+         "ERROR: value truncated;\nError while executing the query",
+         {"01004", "value truncated", "Erro do banco de dados", A::Comando}},
+        {"23000",
+         "[Oracle][ODBC][Ora]ORA-00001: unique constraint (ERP.PK_PCPEDC) violated\n",
+         {"ORA-00001", "ORA-00001: unique constraint (ERP.PK_PCPEDC) violated",
+          "Registro duplicado (chave única)", A::Comando}},
+        {"HY000",
+         "[Oracle][ODBC][Ora]ORA-00054: resource busy and acquire with NOWAIT specified",
+         {"ORA-00054", "ORA-00054: resource busy and acquire with NOWAIT specified",
+          "Registro em uso por outra sessão", A::Trava}},
+        {"HY000",
+         "[Oracle][ODBC][Ora]ORA-20001: pedido bloqueado pelo financeiro\nORA-06512: at "
+         "\"ERP.TRG_PCPEDC\", line 4",
+         {"ORA-20001",
+          "ORA-20001: pedido bloqueado pelo financeiro ORA-06512: at \"ERP.TRG_PCPEDC\", line 4",
+          nullptr, A::Comando}},
+        {"08S01",
+         "[Oracle][ODBC]Communication link failure.",
+         {"08S01", "Communication link failure.", "Conexão com o banco de dados perdida",
+          A::Transacao}},
+        {"HYT00",
+         "[Oracle][ODBC]Timeout expired.",
+         {"HYT00", "Timeout expired.", "Comando cancelado pelo banco de dados (tempo esgotado)",
+          A::Sessao}},
+        {"IM002",
+         "[unixODBC][Driver Manager]Data source name not found and no default driver specified",
+         {"IM002", "Data source name not found and no default driver specified",
+          "Fonte de dados ODBC não encontrada", A::Sessao}},
+    };
+    for (const auto& caso : casos) {
+        const QSqlError erroQt(QStringLiteral("QODBC: Unable to execute statement"),
+                               QString::fromUtf8(caso.textoDoDriver), QSqlError::StatementError,
+                               QStringLiteral("1"));
+        const ErroBD erro = erroDoOdbc(erroQt, QString::fromLatin1(caso.estado));
+        conferirMensagem(erro, caso.esperada);
+        EXPECT_EQ(erro.codigo(), QString::fromLatin1(caso.esperada.codigo));
+    }
+}
+
 // A driver that lost its server may report nothing at all: that is said, not "unknown".
 TEST(ErroBD, DriverSemTextoNemCodigoEConexaoPerdida) {
     const ErroBD erro = erroDoDriver(QSqlError());
@@ -662,7 +733,8 @@ TEST(Conexao, NomeDoBancoVazioOuDeTipoDesconhecido) {
         } catch (const ErroBD& erro) {
             EXPECT_TRUE(erro.configuracao());
             if (!caso.trecho) {
-                EXPECT_TRUE(erro.mensagem().contains("QOCI")) << erro.mensagem().toStdString();
+                EXPECT_TRUE(erro.mensagem().contains("Oracle Instant Client"))
+                    << erro.mensagem().toStdString();
                 continue;
             }
             EXPECT_TRUE(erro.mensagem().contains(QString::fromUtf8(caso.trecho)))
@@ -671,6 +743,39 @@ TEST(Conexao, NomeDoBancoVazioOuDeTipoDesconhecido) {
                 EXPECT_TRUE(erro.mensagem().contains(QLatin1String(tipo))) << tipo;
         }
     }
+}
+
+// Without Qt's Oracle driver, an Oracle connect name goes through Oracle's ODBC driver: the
+// administrator's choice, else the first installed one Oracle's installer named.
+TEST(OdbcOracle, DriverEscolhidoETextoDeConexao) {
+    const QStringList maquina{"PostgreSQL Unicode", "Oracle in OraClient19Home1",
+                              "Oracle in instantclient_21_13"};
+    const struct {
+        QStringList instalados;
+        const char* configurado;
+        const char* driver;
+    } casos[] = {
+        {maquina, "", "Oracle in OraClient19Home1"},
+        {maquina, " Oracle in instantclient_21_13 ", "Oracle in instantclient_21_13"},
+        {{"oracle in XE"}, "", "oracle in XE"},
+        {{"PostgreSQL Unicode", "Oracle ODBC bridge"}, "", ""},
+        {{}, "", ""},
+        {{}, "Oracle in instantclient_21_13", "Oracle in instantclient_21_13"},
+    };
+    for (const auto& caso : casos)
+        EXPECT_EQ(Odbc::driverOracle(caso.instalados, QString::fromUtf8(caso.configurado)),
+                  QString::fromUtf8(caso.driver))
+            << caso.instalados.join(',').toStdString();
+
+    EXPECT_EQ(Odbc::textoConexaoOracle("Oracle in XE", "WINT", "erp", "segredo"),
+              "DRIVER={Oracle in XE};DBQ=WINT;UID=erp;PWD=segredo");
+    // A connect name or password that would end the value or open braces travels in braces.
+    EXPECT_EQ(Odbc::textoConexaoOracle("Oracle in XE", "db:1521/ORCL", "erp", "se;g}r=edo"),
+              "DRIVER={Oracle in XE};DBQ=db:1521/ORCL;UID=erp;PWD={se;g}}r=edo}");
+    EXPECT_EQ(Odbc::textoConexaoOracle("Oracle in XE", "(DESCRIPTION=(ADDRESS=(HOST=db)))", "", ""),
+              "DRIVER={Oracle in XE};DBQ={(DESCRIPTION=(ADDRESS=(HOST=db)))}");
+    EXPECT_EQ(TConexao::semSenha("odbc:DSN=erp;PWD={se;g}}r=edo};UID=x"),
+              "odbc:DSN=erp;PWD=***;UID=x");
 }
 
 // A server database that does not exist, refused by the real server: said in Portuguese.

@@ -221,8 +221,13 @@ TEST(EnvioAdiantado, TransacaoComErroNaoEhConfirmada) {
     auto insere = insercao();
     BDWinthor->iniciarTransacao();
     inserir(*insere, 2);
-    inserir(*insere, 1);
-    EXPECT_THROW(BDWinthor->sincronizar(), ErroBD);
+    // Through ODBC the refusal comes at once, without statements sent ahead.
+    EXPECT_THROW(
+        {
+            inserir(*insere, 1);
+            BDWinthor->sincronizar();
+        },
+        ErroBD);
     try {
         BDWinthor->confirmar();
         FAIL() << "esperava ErroBD";
@@ -269,7 +274,7 @@ TEST(EnvioAdiantado, SessaoPerdidaEhInformadaComoTal) {
 // The same statements through Qt's own driver on a session of its own, set up as the program
 // sets its own: every value read back has the same type and value.
 TEST(EnvioAdiantado, ValoresComoNoDriverDoQt) {
-    SO_NO_POSTGRES("compara com o driver do Qt para PostgreSQL");
+    SO_NO_PGSQL("compara com o driver do Qt para PostgreSQL");
     BancoTeste banco("INSERT INTO PCCLIENT VALUES (1, 'Ação', '2026-05-06 23:30:00');");
     const QString nomeQt = QStringLiteral("driverQt");
     {

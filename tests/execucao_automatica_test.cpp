@@ -70,6 +70,6 @@ TEST(ExecucaoAutomatica, FalhaNaPesquisaVaiParaOLog) {
     ASSERT_EQ(textos.size(), 3);
     EXPECT_EQ(textos[0], "Iniciando processamento automático");
     EXPECT_TRUE(textos[1].startsWith("ERRO: ")) << textos[1].toStdString();
-    EXPECT_TRUE(textos[1].contains("PCUSUARI"));
+    EXPECT_TRUE(textos[1].contains("PCUSUARI", Qt::CaseInsensitive));
     EXPECT_EQ(textos[2], "Finalizando processamento automático");
 }

@@ -44,14 +44,19 @@ QString texto(const QVariant& valor) {
     return TQuery::comoTexto(valor).replace(hora, QStringLiteral("hh:mm:ss"));
 }
 
-// The release's tables, each row as text, rows sorted (the backends keep no common order).
-QStringList estado(const QString& banco, const QDate& hoje) {
+// Releases what the demo has pending, as the manual page does.
+void liberar(const QString& banco, const QDate& hoje) {
     MotorNoBanco motor(banco);
-    TConexao& conexao = motor.conexao;
     PesquisarPedidos(hoje.addDays(-3), hoje, 0, 0, 0);
     EXPECT_TRUE(LiberarPedidos(TUsuario::PorLogin(*BDWinthor, "DEMO"), true, rotina))
         << banco.toStdString();
+}
 
+// The release's tables, each row as text, rows sorted (the backends keep no common order).
+QStringList estado(const QString& banco) {
+    TConexao conexao(QStringLiteral("leitura"));
+    conexao.definirParametros(banco, {}, {});
+    conexao.conectar();
     QStringList resultado;
     for (const char* tabela :
          {"PCPEDC", "PCPEDI", "PCEST", "PCCORTEI", "KZINTEGRACAOORVALIBERAPEDIDO",
@@ -74,26 +79,58 @@ QStringList estado(const QString& banco, const QDate& hoje) {
     return resultado;
 }
 
+// A database of the cluster with the demo written into it, dropped at the end.
+class DemoNoServidor {
+public:
+    DemoNoServidor(const QString& nome, const QDate& hoje) : nome_(nome) {
+        ScriptPostgres::executar("postgres",
+                                 QStringLiteral("CREATE DATABASE %1 TEMPLATE lp_modelo").arg(nome));
+        gerarDemo(pgsql(), hoje);
+    }
+    ~DemoNoServidor() {
+        ScriptPostgres::executar("postgres",
+                                 QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(nome_));
+    }
+    QString pgsql() const { return QStringLiteral("pgsql:") + ScriptPostgres::conexao(nome_); }
+    QString odbc() const { return ScriptPostgres::conexaoOdbc(nome_); }
+
+private:
+    QString nome_;
+};
+
+void compararEstados(const QStringList& esperado, const QStringList& obtido) {
+    EXPECT_GT(esperado.filter(QRegularExpression("^PCCORTEI:")).size(), 0);
+    ASSERT_EQ(esperado.size(), obtido.size());
+    for (int i = 0; i < esperado.size(); ++i)
+        EXPECT_EQ(esperado[i], obtido[i]);
+}
+
+QString nomeBanco(const char* qual) {
+    return QStringLiteral("lp_igualdade_%1_%2").arg(qual).arg(QCoreApplication::applicationPid());
+}
+
 } // namespace
 
 TEST(IgualdadeBancos, LiberacaoDoDemoDeixaOsMesmosDados) {
     const QDate hoje = QDate::currentDate();
     PastaTemporaria pasta;
-    const QString arquivo = pasta.filePath("demo.db");
-    gerarDemo(arquivo, hoje);
+    const QString arquivo = QStringLiteral("sqlite:") + pasta.filePath("demo.db");
+    gerarDemo(pasta.filePath("demo.db"), hoje);
+    const DemoNoServidor servidor(nomeBanco("pgsql"), hoje);
 
-    const QString nome = QStringLiteral("lp_igualdade_%1").arg(QCoreApplication::applicationPid());
-    ScriptPostgres::executar("postgres",
-                             QStringLiteral("CREATE DATABASE %1 TEMPLATE lp_modelo").arg(nome));
-    const QString servidor = QStringLiteral("pgsql:") + ScriptPostgres::conexao(nome);
-    gerarDemo(servidor, hoje);
+    liberar(arquivo, hoje);
+    liberar(servidor.pgsql(), hoje);
+    compararEstados(estado(arquivo), estado(servidor.pgsql()));
+}
 
-    const QStringList sqlite = estado(QStringLiteral("sqlite:") + arquivo, hoje);
-    const QStringList postgres = estado(servidor, hoje);
-    ScriptPostgres::executar("postgres", QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(nome));
+// The same server reached through ODBC, the way Windows reaches it: the same data as through
+// libpq, both read back through libpq.
+TEST(IgualdadeBancos, LiberacaoPeloOdbcDeixaOQueOPgsqlDeixa) {
+    const QDate hoje = QDate::currentDate();
+    const DemoNoServidor pgsql(nomeBanco("pgsql"), hoje);
+    const DemoNoServidor odbc(nomeBanco("odbc"), hoje);
 
-    EXPECT_GT(sqlite.filter(QRegularExpression("^PCCORTEI:")).size(), 0);
-    ASSERT_EQ(sqlite.size(), postgres.size());
-    for (int i = 0; i < sqlite.size(); ++i)
-        EXPECT_EQ(sqlite[i], postgres[i]);
+    liberar(pgsql.pgsql(), hoje);
+    liberar(odbc.odbc(), hoje);
+    compararEstados(estado(pgsql.pgsql()), estado(odbc.pgsql()));
 }

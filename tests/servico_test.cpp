@@ -530,6 +530,39 @@ TEST(Servico, MensagensDoQtVaoSoParaOLogDeDepuracao) {
     EXPECT_TRUE(arquivo.readAll().contains("depuração: ")) << "the plugin loader's notes";
 }
 
+// An Oracle connect name on a machine without Qt's Oracle driver: the Oracle ODBC driver the
+// machine lists is the one used; with none, the administrator is told what to install.
+TEST(Servico, NomeDoOracleUsaODriverOdbcDaMaquina) {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "a lista de drivers ODBC do Windows está no registro";
+#endif
+    PastaTemporaria pasta;
+    const struct {
+        const char* odbcinst;
+        const char* erro;
+    } casos[] = {
+        {"[PostgreSQL Unicode]\nDriver=psqlodbcw.so\n", "Instale o Oracle Instant Client"},
+        {"[Oracle in instantclient_21_13]\nDriver=/nao/existe/libsqora.so.21.1\n",
+         "O driver ODBC não pôde ser carregado: Can't open lib '/nao/existe/libsqora.so.21.1'"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.odbcinst);
+        QFile odbcinst(pasta.filePath(QStringLiteral("odbcinst.ini")));
+        ASSERT_TRUE(odbcinst.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        odbcinst.write(caso.odbcinst);
+        odbcinst.close();
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        ambiente.insert(QStringLiteral("ODBCSYSINI"), pasta.path());
+        const Saida saida = executarServico(
+            {"OPERADOR", "segredo", "WINT", "erp", rotina, "--uma-vez"}, {}, ambiente);
+        ASSERT_TRUE(saida.terminou);
+        EXPECT_EQ(saida.codigo, 2);
+        EXPECT_TRUE(saida.erros.contains(QString::fromUtf8(caso.erro)))
+            << saida.erros.toStdString();
+        EXPECT_FALSE(saida.erros.contains("segredo"));
+    }
+}
+
 // A reader stuck for good: the end of the process does not wait for it beyond its patience.
 TEST(EscritorLog, LeitorPresoNaoSeguraOEncerramento) {
     auto preso = std::make_shared<std::promise<void>>();

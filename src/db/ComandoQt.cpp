@@ -6,15 +6,22 @@
 #include <QSqlError>
 #include <QSqlRecord>
 
-ComandoQt::ComandoQt(TConexao& conexao, const QString& sql) : ComandoBD(conexao) {
+ComandoQt::ComandoQt(TConexao& conexao, const QString& sql)
+    : ComandoBD(conexao), sql_(conexao.textoParaBanco(sql)) {
     query_ = QSqlQuery(conexao.banco());
     query_.setForwardOnly(true);
-    if (!query_.prepare(conexao.textoParaBanco(sql)))
+    if (!query_.prepare(sql_))
         falhar();
 }
 
 void ComandoQt::falhar() const {
-    throw erroDoDriver(query_.lastError());
+    falhar(query_);
+}
+
+void ComandoQt::falhar(const QSqlQuery& query) const {
+    if (!conexao())
+        throw erroDoDriver(query.lastError());
+    throw conexao()->erroDoComando(query);
 }
 
 void ComandoQt::vincular(int posicao, const QVariant& valor) {
@@ -57,4 +64,6 @@ void ComandoQt::encerrar() noexcept {
 void ComandoQt::liberar() noexcept {
     // Before the driver goes: a query left on a removed connection would point at nothing.
     query_ = QSqlQuery();
+    bloco_ = QSqlQuery();
+    linhasBloco_ = 0;
 }

@@ -16,7 +16,8 @@ public:
     bool lerLinha(QVariantList& linha) override;
     int linhasAfetadas() const override;
     void encerrar() noexcept override;
-    // The driver's array binding: one round trip on Oracle.
+    // The driver's array binding where it has one (Qt's Oracle driver): one round trip. Where
+    // it has none (ODBC), blocks of rows each sent as one text that repeats the statement.
     void executarLote(const std::vector<QVariantList>& colunas) override;
 
 protected:
@@ -24,7 +25,14 @@ protected:
 
 private:
     [[noreturn]] void falhar() const;
+    [[noreturn]] void falhar(const QSqlQuery& query) const;
+    void executarEmBlocos(const std::vector<QVariantList>& colunas);
+    QSqlQuery& blocoDe(qsizetype linhas);
 
+    QString sql_;
     QSqlQuery query_;
+    // The statement repeated for a block of `linhasBloco_` rows, kept while blocks keep that size.
+    QSqlQuery bloco_;
+    qsizetype linhasBloco_ = 0;
     int quantidadeColunas_ = 0;
 };

@@ -3,6 +3,7 @@
 #include "db/Comando.h"
 #include "db/DialetoSqlite.h"
 #include "db/ErroBD.h"
+#include "db/Odbc.h"
 #include "db/PipelinePg.h"
 
 #include <QDateTime>
@@ -13,6 +14,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlResult>
 #include <QThread>
 #include <QTimeZone>
 #include <algorithm>
@@ -146,6 +148,7 @@ void TConexao::conectar() {
         QSqlDatabase::removeDatabase(nome_);
 
     tipo_ = tipoDoBanco(bancoNome_);
+    dialeto_ = sqlite() ? Dialeto::Sqlite : Dialeto::Oracle;
     if (bancoNome_.trimmed().isEmpty())
         throw ErroBD::deConfiguracao(
             QStringLiteral("Nenhum banco de dados foi informado. Informe ") + tiposAceitos +
@@ -265,33 +268,21 @@ QString TConexao::consultarSqlite(const QString& sql) {
 }
 
 void TConexao::abrirServidor() {
-    const QString driver = tipo_ == Tipo::Postgres ? QStringLiteral("QPSQL")
-                           : tipo_ == Tipo::Odbc   ? QStringLiteral("QODBC")
-                                                   : QStringLiteral("QOCI");
-    if (!QSqlDatabase::isDriverAvailable(driver))
-        throw ErroBD::deConfiguracao(
-            QStringLiteral("Driver %1 do Qt não está instalado nesta máquina; "
-                           "não é possível abrir o banco \"%2\".")
-                .arg(driver, semSenha(bancoNome_)));
-    banco_ = QSqlDatabase::addDatabase(driver, nome_);
     switch (tipo_) {
     case Tipo::Postgres:
         // libpq's own "key=value" text; Qt's driver adds user and password to it.
-        banco_.setConnectOptions(bancoNome_.mid(prefixoPostgres.size()));
+        abrirPeloQt(QStringLiteral("QPSQL"), QString(), bancoNome_.mid(prefixoPostgres.size()));
         break;
     case Tipo::Odbc:
-        banco_.setDatabaseName(bancoNome_.mid(prefixoOdbc.size()));
+        abrirPorOdbc(bancoNome_.mid(prefixoOdbc.size()));
         break;
     default:
-        banco_.setDatabaseName(bancoNome_);
+        if (QSqlDatabase::isDriverAvailable(QStringLiteral("QOCI")))
+            abrirPeloQt(QStringLiteral("QOCI"), bancoNome_, QString());
+        else
+            abrirPorOdbc(textoOracleOdbc());
     }
-    banco_.setUserName(usuario_);
-    banco_.setPassword(senha_);
-    const bool aberto = banco_.open();
-    // Qt keeps the password only to open again, which the program never asks of it.
-    banco_.setPassword(QString());
-    if (!aberto)
-        throw erroDoDriver(banco_.lastError());
+    dialeto_ = dialetoDoServidor();
     prepararServidor();
     // From here every statement of the session goes through libpq's pipeline on the driver's
     // own connection, and none through Qt's: the driver's calls wait for each answer, which
@@ -301,19 +292,132 @@ void TConexao::abrirServidor() {
         pipelinePg_ = PipelinePg::doDriver(banco_.driver()->handle());
 }
 
+void TConexao::abrirPeloQt(const QString& driver, const QString& banco, const QString& opcoes) {
+    if (!QSqlDatabase::isDriverAvailable(driver))
+        throw ErroBD::deConfiguracao(
+            QStringLiteral("Driver %1 do Qt não está instalado nesta máquina; "
+                           "não é possível abrir o banco \"%2\".")
+                .arg(driver, semSenha(bancoNome_)));
+    banco_ = QSqlDatabase();
+    if (QSqlDatabase::contains(nome_))
+        QSqlDatabase::removeDatabase(nome_);
+    banco_ = QSqlDatabase::addDatabase(driver, nome_);
+    banco_.setDatabaseName(banco);
+    banco_.setConnectOptions(opcoes);
+    const bool odbc = driver == QLatin1String("QODBC");
+    // Through ODBC the user and password are in the connection text already.
+    banco_.setUserName(odbc ? QString() : usuario_);
+    banco_.setPassword(odbc ? QString() : senha_);
+    const bool aberto = banco_.open();
+    // Qt keeps the password only to open again, which the program never asks of it.
+    banco_.setPassword(QString());
+    banco_.setDatabaseName(odbc ? QString() : banco);
+    if (aberto)
+        return;
+    const ErroBD erro = erroDaSessao();
+    // A data source or driver the machine does not have: only a person can put that right.
+    if (erro.codigo() == QLatin1String("IM002") || erro.codigo() == QLatin1String("IM003"))
+        throw ErroBD::deConfiguracao(erro.mensagem());
+    throw erro;
+}
+
+// The connection text with the user and password the program was given, where it names none.
+QString TConexao::comCredenciais(const QString& texto) const {
+    static const QRegularExpression uid(QStringLiteral("(^|;)\\s*UID\\s*="),
+                                        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression pwd(QStringLiteral("(^|;)\\s*PWD\\s*="),
+                                        QRegularExpression::CaseInsensitiveOption);
+    QString completo = texto;
+    if (!usuario_.isEmpty() && !uid.match(texto).hasMatch())
+        completo += QStringLiteral(";UID=") + Odbc::valorConexao(usuario_);
+    if (!senha_.isEmpty() && !pwd.match(texto).hasMatch())
+        completo += QStringLiteral(";PWD=") + Odbc::valorConexao(senha_);
+    return completo;
+}
+
+void TConexao::abrirPorOdbc(const QString& texto) {
+    abrirPeloQt(QStringLiteral("QODBC"), Odbc::textoParaQt(comCredenciais(texto)), QString());
+    if (banco_.driver()->dbmsType() != QSqlDriver::PostgreSQL)
+        return;
+    // PostgreSQL's driver takes the settings a release needs only as it connects.
+    banco_.close();
+    abrirPeloQt(QStringLiteral("QODBC"),
+                Odbc::textoParaQt(comCredenciais(Odbc::textoConexaoPostgres(texto))), QString());
+}
+
+// An Oracle connect name on a machine without Qt's Oracle driver: Oracle's own ODBC driver.
+QString TConexao::textoOracleOdbc() const {
+    const QString driver = Odbc::driverOracle(Odbc::driversInstalados(),
+                                              qEnvironmentVariable(Odbc::variavelDriverOracle));
+    if (driver.isEmpty())
+        throw ErroBD::deConfiguracao(
+            QStringLiteral("Nenhum driver do Oracle está instalado nesta máquina para abrir o "
+                           "banco \"%1\". Instale o Oracle Instant Client com o seu pacote ODBC "
+                           "e registre o driver ODBC (odbc_install.exe); com mais de um driver, "
+                           "informe o escolhido na variável de ambiente %2.")
+                .arg(semSenha(bancoNome_), QLatin1String(Odbc::variavelDriverOracle)));
+    return Odbc::textoConexaoOracle(driver, bancoNome_, QString(), QString());
+}
+
+TConexao::Dialeto TConexao::dialetoDoServidor() const {
+    if (tipo_ == Tipo::Postgres)
+        return Dialeto::Postgres;
+    switch (banco_.driver()->dbmsType()) {
+    case QSqlDriver::Oracle:
+        return Dialeto::Oracle;
+    case QSqlDriver::PostgreSQL:
+        return Dialeto::Postgres;
+    default:
+        throw ErroBD::deConfiguracao(
+            QStringLiteral("O banco \"%1\" não é Oracle nem PostgreSQL: o programa trabalha "
+                           "apenas com o Oracle do ERP e com PostgreSQL com a extensão orafce.")
+                .arg(semSenha(bancoNome_)));
+    }
+}
+
+ErroBD TConexao::erroDoComando(const QSqlQuery& query) {
+    if (!odbc())
+        return anotado(erroDoDriver(query.lastError()));
+    return anotado(erroDoOdbc(
+        query.lastError(), Odbc::estadoSql(query.result()->handle(), Odbc::TipoHandle::Comando)));
+}
+
+ErroBD TConexao::erroDaSessao() {
+    if (!odbc())
+        return anotado(erroDoDriver(banco_.lastError()));
+    const QVariant handle = banco_.isOpen() ? banco_.driver()->handle() : QVariant();
+    return anotado(
+        erroDoOdbc(banco_.lastError(), Odbc::estadoSql(handle, Odbc::TipoHandle::Conexao)));
+}
+
+ErroBD TConexao::anotado(const ErroBD& erro) {
+    if (erro.alcance() == TAlcanceErro::Transacao)
+        transacaoPerdida_ = true;
+    return erro;
+}
+
+// PostgreSQL ends a transaction that met an error with a ROLLBACK when told to COMMIT, and a
+// driver that does not look at the answer reports success: a statement tells first.
+void TConexao::conferirTransacaoViva() {
+    if (dialeto_ == Dialeto::Postgres)
+        executarComando(QStringLiteral("SELECT 1"));
+}
+
+bool TConexao::odbc() const {
+    return banco_.isValid() && banco_.driverName() == QLatin1String("QODBC");
+}
+
 void TConexao::prepararServidor() {
-    if (tipo_ == Tipo::Oracle || tipo_ == Tipo::Odbc) {
+    if (dialeto_ == Dialeto::Oracle) {
         // Dates travel as wall-clock text (valorParaBanco); the session reads them in that form,
         // whichever driver reaches Oracle.
         executarComando(QStringLiteral("ALTER SESSION SET NLS_DATE_FORMAT = "
                                        "'YYYY-MM-DD HH24:MI:SS'"));
         return;
     }
-    if (tipo_ != Tipo::Postgres)
-        return;
     QSqlQuery orafce(banco_);
     if (!orafce.exec(QStringLiteral("SELECT 1 FROM pg_extension WHERE extname = 'orafce'")))
-        throw erroDoDriver(orafce.lastError());
+        throw erroDoComando(orafce);
     if (!orafce.next())
         throw ErroBD(QStringLiteral("O banco PostgreSQL não tem a extensão orafce; prepare-o com "
                                     "os scripts de db/postgresql."));
@@ -332,7 +436,7 @@ void TConexao::prepararServidor() {
     fuso.addBindValue(zona);
     if (!fuso.exec())
         throw ErroBD(QStringLiteral("O servidor não aceita o fuso horário \"%1\": %2")
-                         .arg(zona, mensagemErroBD(fuso.lastError())));
+                         .arg(zona, erroDoComando(fuso).mensagem()));
 }
 
 QString TConexao::semSenha(const QString& banco) {
@@ -343,8 +447,9 @@ QString TConexao::semSenha(const QString& banco) {
     static const Padrao libpq(QStringLiteral("\\b(password)\\s*=\\s*('(?:[^'\\\\]|\\\\.)*'?|"
                                              "\"(?:[^\"\\\\]|\\\\.)*\"?|\\S*)"),
                               Padrao::CaseInsensitiveOption);
-    static const Padrao odbc(QStringLiteral("\\b(pwd|password)\\s*=\\s*(\\{[^}]*\\}?|[^;]*)"),
-                             Padrao::CaseInsensitiveOption);
+    static const Padrao odbc(
+        QStringLiteral("\\b(pwd|password)\\s*=\\s*(\\{(?:[^}]|\\}\\})*\\}?|[^;]*)"),
+        Padrao::CaseInsensitiveOption);
     static const Padrao uri(QStringLiteral("(://[^:/@\\s]*):[^@\\s]*@"));
     static const Padrao oracle(QStringLiteral("([\\w$#.\"]+)/(\"[^\"]*\"|[^@\\s/\"]*)@"));
     QString texto = banco;
@@ -377,10 +482,10 @@ QString TConexao::clausulaTravaLinhas() const {
 }
 
 QString TConexao::identidadeLinha(const QString& tabela) const {
-    switch (tipo_) {
-    case Tipo::Sqlite:
+    switch (dialeto_) {
+    case Dialeto::Sqlite:
         return QStringLiteral("CAST(%1.ROWID AS TEXT)").arg(tabela);
-    case Tipo::Postgres:
+    case Dialeto::Postgres:
         return QStringLiteral("CAST(%1.ctid AS TEXT)").arg(tabela);
     default:
         return QStringLiteral("ROWIDTOCHAR(%1.ROWID)").arg(tabela);
@@ -388,10 +493,10 @@ QString TConexao::identidadeLinha(const QString& tabela) const {
 }
 
 QString TConexao::filtroIdentidadeLinha(const QString& parametro) const {
-    switch (tipo_) {
-    case Tipo::Sqlite:
+    switch (dialeto_) {
+    case Dialeto::Sqlite:
         return QStringLiteral("ROWID = CAST(%1 AS INTEGER)").arg(parametro);
-    case Tipo::Postgres:
+    case Dialeto::Postgres:
         return QStringLiteral("ctid = CAST(CAST(%1 AS TEXT) AS tid)").arg(parametro);
     default:
         return QStringLiteral("ROWID = CHARTOROWID(%1)").arg(parametro);
@@ -400,9 +505,21 @@ QString TConexao::filtroIdentidadeLinha(const QString& parametro) const {
 
 QString TConexao::textoParaBanco(const QString& sql) const {
     // Oracle reads a bare SYSDATE; SQLite and PostgreSQL only have the function.
-    if (tipo_ == Tipo::Sqlite || tipo_ == Tipo::Postgres)
+    if (dialeto_ != Dialeto::Oracle)
         return DialetoSqlite::reescreverSysdate(sql);
     return sql;
+}
+
+QString TConexao::textoRepetido(const QString& sql, int vezes) const {
+    QStringList textos;
+    for (int i = 0; i < vezes; ++i)
+        textos << sql;
+    // Oracle runs one statement a call, but takes a block of them; PostgreSQL runs a text of
+    // several statements in one call.
+    if (dialeto_ == Dialeto::Oracle)
+        return QStringLiteral("BEGIN\n") + textos.join(QStringLiteral(";\n")) +
+               QStringLiteral(";\nEND;");
+    return textos.join(QStringLiteral(";\n"));
 }
 
 QVariant TConexao::valorParaBanco(const QVariant& valor) {
@@ -470,7 +587,7 @@ void TConexao::executarComando(const QString& comando) {
     }
     QSqlQuery query(banco_);
     if (!query.exec(comando))
-        throw erroDoDriver(query.lastError());
+        throw erroDoComando(query);
 }
 
 void TConexao::enviarComando(const QString& comando) {
@@ -502,17 +619,21 @@ void TConexao::iniciarTransacao() {
     else if (pipelinePg_)
         pipelinePg_->iniciarTransacao(etiqueta_);
     else if (!banco_.transaction())
-        throw erroDoDriver(banco_.lastError());
+        throw erroDaSessao();
     emTransacao_ = true;
+    transacaoPerdida_ = false;
 }
 
 void TConexao::confirmar() {
-    if (sqlite())
+    if (sqlite()) {
         executarComando(QStringLiteral("COMMIT"));
-    else if (pipelinePg_)
+    } else if (pipelinePg_) {
         pipelinePg_->confirmar();
-    else if (!banco_.commit())
-        throw erroDoDriver(banco_.lastError());
+    } else {
+        conferirTransacaoViva();
+        if (!banco_.commit())
+            throw erroDaSessao();
+    }
     emTransacao_ = false;
 }
 
@@ -524,7 +645,7 @@ void TConexao::desfazer() {
         // A server that cannot be told to roll back (a lost connection) discards the
         // transaction with the session; closing ours makes sure it ends and that nothing runs
         // on it again before a new connection.
-        if (pipelinePg_ ? !pipelinePg_->desfazer() : !banco_.rollback())
+        if (pipelinePg_ ? !pipelinePg_->desfazer() : !desfazerPeloQt())
             desconectar();
         return;
     }
@@ -546,11 +667,22 @@ void TConexao::desfazer() {
     }
 }
 
+// A driver may report the rollback of a session it lost as done: after an error that ended the
+// transaction, a statement tells whether the session is still there.
+bool TConexao::desfazerPeloQt() {
+    if (!banco_.rollback())
+        return false;
+    if (!std::exchange(transacaoPerdida_, false))
+        return true;
+    QSqlQuery sonda(banco_);
+    return sonda.exec(QStringLiteral("SELECT 1 FROM DUAL"));
+}
+
 void TConexao::travarTabela(const QString& tabela) {
-    switch (tipo_) {
-    case Tipo::Sqlite:
+    switch (dialeto_) {
+    case Dialeto::Sqlite:
         return;
-    case Tipo::Postgres:
+    case Dialeto::Postgres:
         // lock_timeout bounds the wait.
         executarComando(QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(tabela));
         return;
@@ -578,6 +710,6 @@ void TConexao::desfazerAtePonto(const QString& nome) {
 void TConexao::liberarPontoSalvamento(const QString& nome) {
     // Oracle keeps a savepoint until the transaction ends and has no statement to release one;
     // SQLite and PostgreSQL would keep every one of a long run.
-    if (tipo_ == Tipo::Sqlite || tipo_ == Tipo::Postgres)
+    if (dialeto_ != Dialeto::Oracle)
         enviarComando(QStringLiteral("RELEASE SAVEPOINT ") + nome);
 }

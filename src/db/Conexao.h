@@ -12,13 +12,21 @@ class ComandoBD;
 class PipelinePg;
 struct sqlite3;
 
-// The program's one database connection. The backend is chosen by the database name:
+class QSqlQuery;
+class ErroBD;
+
+// The program's one database connection. The way to the database is chosen by its name:
 // "sqlite:PATH" is the embedded database, on SQLite's own interface; "pgsql:CONNINFO" is a
-// PostgreSQL server with the orafce extension, through Qt's driver; "odbc:DSN" goes through
-// ODBC; anything else is an Oracle connect name handed unchanged to Qt's Oracle driver.
+// PostgreSQL server with the orafce extension, through Qt's driver; "odbc:DSN" (a data source
+// name or a connection text) goes through ODBC; anything else is an Oracle connect name, handed
+// to Qt's Oracle driver where it is installed, else to Oracle's ODBC driver. The dialect follows
+// the server found at the end of the way, whatever the name's prefix.
 class TConexao {
 public:
+    // The way to the database.
     enum class Tipo { Sqlite, Postgres, Oracle, Odbc };
+    // The SQL the database speaks.
+    enum class Dialeto { Sqlite, Postgres, Oracle };
 
     explicit TConexao(const QString& nomeConexao = QStringLiteral("BDWinthor"));
     ~TConexao();
@@ -47,6 +55,16 @@ public:
 
     Tipo tipo() const { return tipo_; }
     bool sqlite() const { return tipo_ == Tipo::Sqlite; }
+    // Known once connected.
+    Dialeto dialeto() const { return dialeto_; }
+    // Whether statements go through Qt's ODBC driver.
+    bool odbc() const;
+
+    // The error of a statement, or of the session itself, through one of Qt's drivers, read by
+    // what it is on the server behind the driver.
+    // An error that ended the session or its transaction is noted: nothing more is sent on it.
+    ErroBD erroDoComando(const QSqlQuery& query);
+    ErroBD erroDaSessao();
 
     // Dialect questions, so the engine never tests which backend it runs on.
     // The clause that locks the rows a SELECT reads until the transaction ends, leaving out at
@@ -60,6 +78,9 @@ public:
     // The statement as this database runs it: a bare SYSDATE becomes the call SYSDATE() where
     // the database only knows the function.
     QString textoParaBanco(const QString& sql) const;
+    // `sql` (with "?" placeholders) `vezes` times in one text that runs each in turn, the
+    // placeholders of the first run first.
+    QString textoRepetido(const QString& sql, int vezes) const;
     // A date or date-time as it is bound: the wall-clock text "yyyy-MM-dd HH:mm:ss", which no
     // time zone of the program, the driver or the server can shift. Other values pass as given.
     static QVariant valorParaBanco(const QVariant& valor);
@@ -114,6 +135,14 @@ private:
     void conferirArquivoSqlite(const QString& caminho, bool walRecuperado);
     QString consultarSqlite(const QString& sql);
     void abrirServidor();
+    void abrirPeloQt(const QString& driver, const QString& banco, const QString& opcoes);
+    void abrirPorOdbc(const QString& texto);
+    QString comCredenciais(const QString& texto) const;
+    QString textoOracleOdbc() const;
+    Dialeto dialetoDoServidor() const;
+    ErroBD anotado(const ErroBD& erro);
+    void conferirTransacaoViva();
+    bool desfazerPeloQt();
     void prepararServidor();
     void fecharSqlite() noexcept;
     void executarComando(const QString& comando);
@@ -129,7 +158,10 @@ private:
     QString usuario_;
     QString senha_;
     Tipo tipo_ = Tipo::Oracle;
+    Dialeto dialeto_ = Dialeto::Oracle;
     bool emTransacao_ = false;
+    // A Qt driver's statement met a lost session or a transaction the server gave up.
+    bool transacaoPerdida_ = false;
     qint64 etiqueta_ = -1;
     QSqlDatabase banco_;
     sqlite3* handleSqlite_ = nullptr;

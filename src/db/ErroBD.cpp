@@ -99,6 +99,10 @@ const TErroConhecido errosServidor[] = {
     {"ORA-00942", false, Sessao, "Tabela inexistente ou sem permissão de acesso"},
     {"57014", false, Sessao, "Comando cancelado pelo banco de dados (tempo esgotado)"},
     {"ORA-01013", false, Sessao, "Comando cancelado pelo banco de dados"},
+    {"HYT00", false, Sessao, "Comando cancelado pelo banco de dados (tempo esgotado)"},
+    {"HY008", false, Sessao, "Comando cancelado pelo banco de dados"},
+    {"IM002", false, Sessao, "Fonte de dados ODBC não encontrada"},
+    {"IM003", false, Sessao, "O driver ODBC não pôde ser carregado"},
     {"53100", false, Sessao, discoCheio},
     {"ORA-01653", false, Sessao, discoCheio},
     {"ORA-01654", false, Sessao, discoCheio},
@@ -150,6 +154,12 @@ QString codigoPeloTexto(const QString& texto) {
         const char* codigo;
     } textos[] = {
         {QRegularExpression(QStringLiteral("\\bORA-(\\d{5})\\b")), nullptr},
+        {QRegularExpression(QStringLiteral("Data source name not found"),
+                            QRegularExpression::CaseInsensitiveOption),
+         "IM002"},
+        {QRegularExpression(QStringLiteral("Can't open lib|driver could not be loaded"),
+                            QRegularExpression::CaseInsensitiveOption),
+         "IM003"},
         {QRegularExpression(QStringLiteral("password authentication failed|no password supplied|"
                                            "authentication failed for user|role \".*\" does "
                                            "not exist"),
@@ -261,12 +271,19 @@ QString mensagemErroBD(const QSqlError& erro) {
     return texto.isEmpty() ? QStringLiteral("erro desconhecido do banco de dados") : texto;
 }
 
-ErroBD erroDoServidor(const QString& codigo, const QString& texto) {
-    const TErroConhecido* conhecido = erroDoCodigo(codigo, texto);
+namespace {
+
+ErroBD erroDaTabela(const TErroConhecido* conhecido, const QString& codigo, const QString& texto) {
     if (!conhecido)
         return ErroBD(propriaDoBanco(codigo, texto) ? texto : comExplicacao(erroGeral, texto),
                       TAlcanceErro::Comando, codigo);
     return ErroBD(comExplicacao(conhecido->explicacao, texto), conhecido->alcance, codigo);
+}
+
+} // namespace
+
+ErroBD erroDoServidor(const QString& codigo, const QString& texto) {
+    return erroDaTabela(erroDoCodigo(codigo, texto), codigo, texto);
 }
 
 ErroBD erroDoDriver(const QSqlError& erro) {
@@ -282,6 +299,31 @@ ErroBD erroDoDriver(const QSqlError& erro) {
     if (erro.type() == QSqlError::ConnectionError || semTexto)
         return erroDoServidor(QStringLiteral("08000"), texto);
     return erroDoServidor(QString(), texto);
+}
+
+ErroBD erroDoOdbc(const QSqlError& erro, const QString& estadoSql) {
+    // The driver manager's and the driver's names in brackets ("[unixODBC][Driver Manager]",
+    // "[Oracle][ODBC][Ora]") and PostgreSQL's driver's closing line are no part of the message.
+    static const QRegularExpression fontes(QStringLiteral("^(\\[[^\\]]*\\])+\\s*"),
+                                           QRegularExpression::MultilineOption);
+    static const QRegularExpression fechoDoDriver(
+        QStringLiteral(";?\\s*\\n\\s*Error while [a-z ]+$"));
+    QString bruto = erro.databaseText().trimmed();
+    bruto.remove(fontes).remove(fechoDoDriver);
+    QString texto = semMolduraDoServidor(bruto, QString());
+    if (texto.endsWith(QLatin1Char(';')))
+        texto.chop(1);
+    if (texto.isEmpty())
+        texto = mensagemErroBD(erro);
+    static const QRegularExpression ora(QStringLiteral("\\bORA-\\d{5}\\b"));
+    const QRegularExpressionMatch numeroOracle = ora.match(texto);
+    // A SQLSTATE of digits alone is no ORA- number: the code is looked up as it is.
+    QString codigo = numeroOracle.hasMatch() ? numeroOracle.captured() : estadoSql;
+    if (codigo.isEmpty())
+        codigo = codigoPeloTexto(texto);
+    if (codigo.isEmpty() && erro.type() == QSqlError::ConnectionError)
+        codigo = QStringLiteral("08000");
+    return erroDaTabela(erroConhecido(codigo), codigo, texto);
 }
 
 ErroBD erroDoCodigoSqlite(int codigo, const QString& texto) {

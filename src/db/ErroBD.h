@@ -72,6 +72,11 @@ QString mensagemErroBD(const QSqlError& erro);
 // The error a driver reported: its Portuguese lead-in, its text and its reach.
 ErroBD erroDoDriver(const QSqlError& erro);
 
+// The error Qt's ODBC driver reported, read by what it is: the ORA- number in its text where
+// Oracle is behind the driver, else `estadoSql` (the SQLSTATE of the handle's diagnostic
+// record); never the driver's native number, which means nothing across servers.
+ErroBD erroDoOdbc(const QSqlError& erro, const QString& estadoSql);
+
 // The error SQLite reported on `banco` for the last call; `emTransacao` is whether the caller
 // had a transaction open, which SQLite may have ended on its own.
 ErroBD erroDoSqlite(sqlite3* banco, bool emTransacao);

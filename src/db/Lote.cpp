@@ -7,6 +7,7 @@
 #include "db/Query.h"
 
 #include <QDateTime>
+#include <QSqlDriver>
 #include <algorithm>
 
 namespace {
@@ -47,6 +48,13 @@ void ComandoBD::executarLote(const std::vector<QVariantList>& colunas) {
 }
 
 void ComandoQt::executarLote(const std::vector<QVariantList>& colunas) {
+    // Outside a transaction a block would be kept or undone whole, where each row of an array is
+    // kept up to a refused one: row by row there, where round trips do not add up to a release.
+    if (!query_.driver()->hasFeature(QSqlDriver::BatchOperations)) {
+        if (conexao()->emTransacao())
+            return executarEmBlocos(colunas);
+        return ComandoBD::executarLote(colunas);
+    }
     // Qt's driver writes a date-time its own way: each one goes as the text the session reads.
     for (size_t posicao = 0; posicao < colunas.size(); ++posicao) {
         QVariantList valores;
@@ -59,6 +67,39 @@ void ComandoQt::executarLote(const std::vector<QVariantList>& colunas) {
     query_.finish();
     if (!executou)
         falhar();
+}
+
+// Qt's driver without array binding would run an array row by row, a round trip each.
+void ComandoQt::executarEmBlocos(const std::vector<QVariantList>& colunas) {
+    // A few dozen rows: an order's items in one block, a text of bounded size.
+    constexpr qsizetype linhasPorBloco = 64;
+    const qsizetype linhas = quantidadeLinhas(colunas);
+    for (qsizetype inicio = 0; inicio < linhas; inicio += linhasPorBloco) {
+        const qsizetype fim = std::min(linhas, inicio + linhasPorBloco);
+        QSqlQuery& bloco = blocoDe(fim - inicio);
+        int posicao = 0;
+        for (qsizetype linha = inicio; linha < fim; ++linha)
+            for (const QVariantList& coluna : colunas)
+                bloco.bindValue(posicao++, TConexao::valorParaBanco(coluna[linha]));
+        const bool executou = bloco.exec();
+        if (!executou)
+            falhar(bloco);
+        bloco.finish();
+    }
+}
+
+QSqlQuery& ComandoQt::blocoDe(qsizetype linhas) {
+    if (linhas == 1)
+        return query_;
+    if (linhas != linhasBloco_) {
+        linhasBloco_ = 0;
+        bloco_ = QSqlQuery(conexao()->banco());
+        bloco_.setForwardOnly(true);
+        if (!bloco_.prepare(conexao()->textoRepetido(sql_, int(linhas))))
+            falhar(bloco_);
+        linhasBloco_ = linhas;
+    }
+    return bloco_;
 }
 
 void TQuery::enviarLote(const QHash<QString, QVariantList>& colunas, int linhas) {

@@ -13,7 +13,11 @@
 namespace BackendTeste {
 
 bool postgres() {
-    return qEnvironmentVariable("LP_TESTE_BANCO") == QLatin1String("pgsql");
+    return qEnvironmentVariable("LP_TESTE_BANCO") == QLatin1String("pgsql") || odbc();
+}
+
+bool odbc() {
+    return qEnvironmentVariable("LP_TESTE_BANCO") == QLatin1String("odbc");
 }
 
 QString gatilhoFalha(const QString& quando, const QString& mensagem, const QString& condicao) {
@@ -94,6 +98,8 @@ BancoTeste::~BancoTeste() {
 QString BancoTeste::nomeBanco() const {
     if (bancoPostgres_.isEmpty())
         return QStringLiteral("sqlite:") + caminho_;
+    if (BackendTeste::odbc())
+        return ScriptPostgres::conexaoOdbc(bancoPostgres_);
     return QStringLiteral("pgsql:") + ScriptPostgres::conexao(bancoPostgres_);
 }
 

@@ -15,9 +15,13 @@ extern TConexao* BDWinthor;
 
 // The backend the database tests run on, from the environment: LP_TESTE_BANCO=pgsql with
 // LP_TESTE_PG holding libpq's "key=value" text of a cluster whose template database
-// "lp_modelo" holds the schema (scripts/pg-teste makes one); SQLite otherwise.
+// "lp_modelo" holds the schema (scripts/pg-teste makes one); LP_TESTE_BANCO=odbc, that cluster
+// reached through PostgreSQL's ODBC driver; SQLite otherwise.
 namespace BackendTeste {
+// Whether the database is the PostgreSQL cluster, reached either way.
 bool postgres();
+// Whether it is reached through ODBC.
+bool odbc();
 // A fault injected into the database: the statement `quando` ("BEFORE UPDATE ON PCEST") fails
 // with `mensagem` when `condicao` (over NEW, empty for always) holds, as a trigger "falha" in
 // the backend's own language.
@@ -37,10 +41,16 @@ QString semGatilhoFalha(const QString& tabela);
     if (BackendTeste::postgres())                                                                  \
     GTEST_SKIP() << (motivo)
 
-// For cases about a server's session (statements sent ahead, a lost connection), which the
+// For cases about a server's session (a lost connection, another session's locks), which the
 // embedded database does not have: skipped on SQLite, with the reason.
 #define SO_NO_POSTGRES(motivo)                                                                     \
     if (!BackendTeste::postgres())                                                                 \
+    GTEST_SKIP() << (motivo)
+
+// For cases about libpq's own session, under Qt's PostgreSQL driver (statements sent ahead of
+// their answers): skipped elsewhere, with the reason.
+#define SO_NO_PGSQL(motivo)                                                                        \
+    if (!BackendTeste::postgres() || BackendTeste::odbc())                                         \
     GTEST_SKIP() << (motivo)
 
 // A fresh database per test, built from the shipped schema plus a small fixture, with BDWinthor

@@ -1,5 +1,7 @@
 #include "support/DespejoBanco.h"
 
+#include <QRegularExpression>
+
 #include "support/LeituraSqlite.h"
 #include "support/ScriptPostgres.h"
 
@@ -27,6 +29,11 @@ QStringList despejarPostgres(const QString& conexao) {
 QStringList DespejarBanco(const QString& caminho) {
     if (caminho.startsWith(QLatin1String("pgsql:")))
         return despejarPostgres(caminho.mid(6));
+    // The cluster's database reached through ODBC, read through libpq as the others.
+    static const QRegularExpression bancoOdbc(QStringLiteral("^odbc:.*\\bDatabase=([^;]+)"));
+    const QRegularExpressionMatch odbc = bancoOdbc.match(caminho);
+    if (odbc.hasMatch())
+        return despejarPostgres(ScriptPostgres::conexao(odbc.captured(1)));
     const LeituraSqlite banco(caminho);
     const QStringList tabelas = banco.linhas(
         QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));

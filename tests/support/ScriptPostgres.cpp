@@ -1,5 +1,7 @@
 #include "support/ScriptPostgres.h"
 
+#include <QHash>
+
 #include "db/ErroBD.h"
 
 #include <libpq-fe.h>
@@ -41,6 +43,21 @@ QString conexao(const QString& banco) {
         throw ErroBD(QStringLiteral("LP_TESTE_BANCO=pgsql sem LP_TESTE_PG: nenhum cluster de "
                                     "teste foi indicado"));
     return cluster + QStringLiteral(" dbname=") + banco;
+}
+
+QString conexaoOdbc(const QString& banco) {
+    // libpq's "key=value" pairs, as ODBC's driver names them.
+    static const QHash<QString, QString> chaves{
+        {"host", "Servername"}, {"port", "Port"}, {"user", "UID"}, {"password", "PWD"}};
+    QStringList pares{QStringLiteral("Driver={PostgreSQL Unicode}"),
+                      QStringLiteral("Database=") + banco};
+    for (const QString& par :
+         qEnvironmentVariable("LP_TESTE_PG").split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString chave = par.section(QLatin1Char('='), 0, 0);
+        if (chaves.contains(chave))
+            pares << chaves[chave] + QLatin1Char('=') + par.section(QLatin1Char('='), 1);
+    }
+    return QStringLiteral("odbc:") + pares.join(QLatin1Char(';'));
 }
 
 void executar(const QString& banco, const QString& script) {

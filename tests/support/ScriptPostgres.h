@@ -10,6 +10,10 @@ namespace ScriptPostgres {
 // libpq's text that reaches database `banco` of the cluster.
 QString conexao(const QString& banco);
 
+// The program's "odbc:" text that reaches database `banco` of the cluster through PostgreSQL's
+// ODBC driver.
+QString conexaoOdbc(const QString& banco);
+
 // Runs every statement of `script` in `banco`; throws ErroBD with the server's message.
 void executar(const QString& banco, const QString& script);
 
