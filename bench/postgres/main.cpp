@@ -4,9 +4,11 @@
 // (pg_stat_statements, which the cluster must preload).
 //
 // With --atraso-ms N (CONNINFO on TCP, "host=127.0.0.1 port=P ..."), the program's connection
-// goes through a relay that adds N ms to each round trip and counts them (ProxyLatencia).
+// goes through a relay that adds N ms to each round trip and counts them (ProxyLatencia). With
+// --odbc the program reaches the server through ODBC and PostgreSQL's ODBC driver, the way
+// Windows does.
 //
-//   liberapedidos-bench-pg CONNINFO MODELO [REPETICOES] [--atraso-ms N]
+//   liberapedidos-bench-pg CONNINFO MODELO [REPETICOES] [--atraso-ms N] [--odbc]
 
 #include "../ProxyLatencia.h"
 #include "../TelaContadora.h"
@@ -19,6 +21,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -70,7 +73,22 @@ void administrar(const QString& servidor, const QString& sql) {
     QSqlDatabase::removeDatabase("admin");
 }
 
-Figuras medir(const QString& servidor, const QString& modelo, int repeticao, ProxyLatencia* proxy) {
+// libpq's "host=H port=P user=U" as ODBC's connection text for database `banco`.
+QString textoOdbc(const QString& conninfo, const QString& banco) {
+    static const QHash<QString, QString> chaves{
+        {"host", "Servername"}, {"port", "Port"}, {"user", "UID"}, {"password", "PWD"}};
+    QStringList pares{QStringLiteral("Driver={PostgreSQL Unicode}"),
+                      QStringLiteral("Database=") + banco};
+    for (const QString& par : conninfo.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString chave = par.section(QLatin1Char('='), 0, 0);
+        if (chaves.contains(chave))
+            pares << chaves[chave] + QLatin1Char('=') + par.section(QLatin1Char('='), 1);
+    }
+    return QStringLiteral("odbc:") + pares.join(QLatin1Char(';'));
+}
+
+Figuras medir(const QString& servidor, const QString& modelo, int repeticao, ProxyLatencia* proxy,
+              bool odbc) {
     const QString copia = QStringLiteral("lp_bench_%1").arg(repeticao);
     administrar(servidor, QStringLiteral("DROP DATABASE IF EXISTS %1").arg(copia));
     administrar(servidor, QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(copia, modelo));
@@ -80,8 +98,9 @@ Figuras medir(const QString& servidor, const QString& modelo, int repeticao, Pro
         if (proxy)
             programa.replace(porta, QStringLiteral("port=%1").arg(proxy->porta()));
         TConexao conexao;
-        conexao.definirParametros(QStringLiteral("pgsql:%1 dbname=%2").arg(programa, copia), {},
-                                  {});
+        conexao.definirParametros(odbc ? textoOdbc(programa, copia)
+                                       : QStringLiteral("pgsql:%1 dbname=%2").arg(programa, copia),
+                                  {}, {});
         conexao.conectar();
         TDmdBD dmd(&conexao);
         TelaContadora tela(dmd);
@@ -114,13 +133,14 @@ Figuras medir(const QString& servidor, const QString& modelo, int repeticao, Pro
 
 int main(int argc, char** argv) {
     QCoreApplication aplicacao(argc, argv);
-    const QStringList argumentos = QCoreApplication::arguments();
+    QStringList argumentos = QCoreApplication::arguments();
+    const bool odbc = argumentos.removeAll(QStringLiteral("--odbc")) > 0;
     const qsizetype opcao = argumentos.indexOf(QStringLiteral("--atraso-ms"));
     const QRegularExpressionMatch portaServidor = porta.match(argumentos.value(1));
     if (argumentos.size() < 3 ||
         (opcao > 0 && (opcao + 1 >= argumentos.size() || !portaServidor.hasMatch()))) {
         std::fprintf(stderr, "uso: liberapedidos-bench-pg CONNINFO MODELO [REPETICOES] "
-                             "[--atraso-ms N]\n");
+                             "[--atraso-ms N] [--odbc]\n");
         return 2;
     }
     const int repeticoes =
@@ -133,7 +153,7 @@ int main(int argc, char** argv) {
                 std::chrono::milliseconds(argumentos[opcao + 1].toInt()));
         std::vector<Figuras> medidas;
         for (int i = 0; i < repeticoes; ++i)
-            medidas.push_back(medir(argumentos[1], argumentos[2], i, proxy.get()));
+            medidas.push_back(medir(argumentos[1], argumentos[2], i, proxy.get(), odbc));
         std::sort(medidas.begin(), medidas.end(),
                   [](const Figuras& a, const Figuras& b) { return a.segundos < b.segundos; });
         const Figuras& mediana = medidas[medidas.size() / 2];

@@ -87,8 +87,8 @@ QString ajuda() {
         "  liberapedidos-demo --pedidos 1000 demo.db\n"
         "  liberapedidos DEMO \"\" sqlite:demo.db \"\" 1234\n"
         "\n"
-        "CAMINHO pode ser também pgsql:CONNINFO, um banco PostgreSQL preparado com os scripts\n"
-        "de db/postgresql e com as tabelas vazias.");
+        "CAMINHO pode ser também pgsql:CONNINFO ou odbc:CONEXÃO, um banco PostgreSQL preparado\n"
+        "com os scripts de db/postgresql e com as tabelas vazias.");
     return texto;
 }
 
@@ -190,7 +190,8 @@ QString resumo(const QString& caminho, const OpcoesDemo& opcoes, const ResumoDem
 }
 
 bool servidor(const QString& destino) {
-    return destino.startsWith(QLatin1String("pgsql:"));
+    return destino.startsWith(QLatin1String("pgsql:")) ||
+           destino.startsWith(QLatin1String("odbc:"));
 }
 
 // A server database is filled from an SQLite file written first by the same generator, so both
