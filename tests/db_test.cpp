@@ -778,6 +778,29 @@ TEST(OdbcOracle, DriverEscolhidoETextoDeConexao) {
               "odbc:DSN=erp;PWD=***;UID=x");
 }
 
+// Behind "odbc:" only Oracle and PostgreSQL are spoken: another server (SQLite's ODBC driver
+// here) is refused as it connects, nothing sent to it.
+TEST(Conexao, ServidorOdbcQueNaoEOracleNemPostgresERecusado) {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "o driver ODBC do SQLite é o da máquina Linux";
+#endif
+    PastaTemporaria pasta;
+    const QString arquivo = pasta.filePath("outro.db");
+    Esquema::executarScriptSqlite(arquivo, "CREATE TABLE T (C INTEGER);");
+    TConexao conexao(QStringLiteral("teste"));
+    conexao.definirParametros("odbc:Driver={SQLite3};Database=" + arquivo, "u", "segredo");
+    try {
+        conexao.conectar();
+        FAIL() << "esperava ErroBD";
+    } catch (const ErroBD& erro) {
+        EXPECT_TRUE(erro.configuracao());
+        EXPECT_TRUE(erro.mensagem().contains("não é Oracle nem PostgreSQL"))
+            << erro.mensagem().toStdString();
+        EXPECT_FALSE(erro.mensagem().contains("segredo"));
+    }
+    EXPECT_FALSE(conexao.conectado());
+}
+
 // A server database that does not exist, refused by the real server: said in Portuguese.
 TEST(Conexao, BancoInexistenteNoServidorEmPortugues) {
     if (!BackendTeste::postgres())
