@@ -589,6 +589,8 @@ TEST(ErroBD, MensagensDoPostgres) {
         {"", "connection to server at \"db\" (10.0.0.1), port 5432 failed: Connection refused",
          "Não foi possível conectar ao servidor do banco de dados", A::Transacao},
         {"P0001", "pedido bloqueado pelo financeiro", nullptr, A::Comando},
+        {"57014", "canceling statement due to statement timeout",
+         "Comando cancelado pelo banco de dados (tempo esgotado)", A::Comando},
         {"42703", "column \"qtx\" does not exist", "Erro do banco de dados", A::Comando},
     };
     for (const auto& caso : casos)
@@ -685,7 +687,7 @@ TEST(ErroBD, MensagensPeloOdbc) {
         {"HYT00",
          "[Oracle][ODBC]Timeout expired.",
          {"HYT00", "Timeout expired.", "Comando cancelado pelo banco de dados (tempo esgotado)",
-          A::Sessao}},
+          A::Comando}},
         {"IM002",
          "[unixODBC][Driver Manager]Data source name not found and no default driver specified",
          {"IM002", "Data source name not found and no default driver specified",

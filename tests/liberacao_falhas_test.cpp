@@ -204,6 +204,31 @@ TEST(LiberacaoFalhas, PedidoComFalhaDesfazSoEle) {
 
 namespace {
 
+// A statement that runs past the server's statement timeout (a slow trigger) undoes its order
+// alone, named in the log; the run goes on and commits the others. The setting is the
+// database's, so the run's session, opened after the fixture, has it.
+TEST(LiberacaoFalhas, ComandoLentoDemaisFalhaSoComOPedido) {
+    SO_NO_POSTGRES("o tempo máximo de um comando é do servidor");
+    MotorTeste motor(pedidosComCorte(4) +
+                     "CREATE FUNCTION lento() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                     "PERFORM pg_sleep(3); RETURN NEW; END $$;\n"
+                     "CREATE TRIGGER lento BEFORE UPDATE ON PCPEDC FOR EACH ROW "
+                     "WHEN (NEW.NUMPED = 2 AND NEW.POSICAO = 'L') EXECUTE FUNCTION lento();\n"
+                     "DO $$ BEGIN EXECUTE format('ALTER DATABASE %I SET statement_timeout = 400', "
+                     "current_database()); END $$;");
+    ASSERT_EQ(PesquisarPedidos(dataAprovacao, dataAprovacao, 0, 0, 0), 4);
+    EXPECT_FALSE(LiberarPedidos(TUsuario::PorMatricula(*BDWinthor, 7), true, rotina));
+
+    EXPECT_EQ(motor.banco.linhas("SELECT NUMPED FROM PCPEDC WHERE POSICAO = 'B'"),
+              QStringList{"2"});
+    EXPECT_EQ(motor.banco.valor("SELECT COUNT(*) FROM PCCORTEI WHERE NUMPED = 2").toInt(), 0);
+    const QStringList erros = motor.tela.textos().filter("ERRO");
+    ASSERT_EQ(erros.size(), 1) << erros.join('\n').toStdString();
+    EXPECT_TRUE(erros[0].startsWith(
+        "ERRO no pedido 2: Comando cancelado pelo banco de dados (tempo esgotado)"))
+        << erros[0].toStdString();
+}
+
 // A dump without the rows of the run history, which a run writes whatever became of its orders.
 QStringList semHistorico(const QStringList& despejo) {
     QStringList resto;

@@ -9,14 +9,15 @@ struct sqlite3;
 
 // How far a database error reaches, which decides what a release run undoes because of it.
 enum class TAlcanceErro {
-    // The statement and its data: a constraint, a trigger's refusal, a value too large. Undoing
-    // the one order that ran it leaves the session able to go on.
+    // The statement and its data: a constraint, a trigger's refusal, a value too large, a
+    // statement cancelled for running too long (a slow trigger, a lock queue). Undoing the one
+    // order that ran it leaves the session able to go on.
     Comando,
     // A lock another session held past the wait: the statement met busy data, nothing is wrong
     // with it.
     Trava,
     // The session refuses this kind of work whatever the data: a read-only session, a missing
-    // permission, a statement timeout, a full disk. Every later order would fail the same way.
+    // permission, a full disk. Every later order would fail the same way.
     Sessao,
     // The database already ended the transaction (SQLite back in autocommit after an I/O error,
     // a lost server session): nothing of the run is left to keep.
