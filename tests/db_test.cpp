@@ -358,6 +358,8 @@ TEST(Conexao, SenhaNoTextoDoServidorNuncaAparece) {
         {"pgsql:password=\"se gredo\" host=db", "pgsql:password=*** host=db"},
         {"pgsql:password='se \\' gredo' host=db", "pgsql:password=*** host=db"},
         {"pgsql:host=db password='segredo sem fim", "pgsql:host=db password=***"},
+        {"pgsql:host=db password=parte1 parte2 dbname=erp",
+         "pgsql:host=db password=*** dbname=erp"},
         {"pgsql:postgresql://erp:segredo@db/erp", "pgsql:postgresql://erp:***@db/erp"},
         {"odbc:DSN=ERP;UID=erp;PWD=se gredo;", "odbc:DSN=ERP;UID=erp;PWD=***;"},
         {"odbc:DSN=ERP;Pwd={se;gredo};UID=erp", "odbc:DSN=ERP;Pwd=***;UID=erp"},
@@ -368,6 +370,34 @@ TEST(Conexao, SenhaNoTextoDoServidorNuncaAparece) {
     };
     for (const auto& caso : casos)
         EXPECT_EQ(TConexao::semSenha(QString::fromUtf8(caso.banco)), caso.mostrado) << caso.banco;
+}
+
+// What a driver says of a connection text it cannot read never shows the password: neither the
+// one given nor whatever the text carries in a password's place, whole or in pieces.
+TEST(Conexao, SenhaNaoApareceNoTextoDoDriver) {
+    const struct {
+        const char* banco;
+        const char* senha;
+        QStringList segredos;
+    } casos[] = {
+        {"pgsql:host=db.invalid password=parte1 parte2 dbname=erp", "", {"parte1", "parte2"}},
+        {"pgsql:postgresql://erp:segredo9@db.invalid/erp", "", {"segredo9"}},
+        {"pgsql:postgresql://erp@db.invalid:porta/erp", "senha-do-menu", {"senha-do-menu"}},
+        {"pgsql:host=db.invalid port=abc", "senha-do-menu", {"senha-do-menu"}},
+        {"odbc:Driver={Nenhum};PWD={se gredo}", "", {"se gredo", "gredo"}},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.banco);
+        TConexao conexao(QStringLiteral("teste"));
+        conexao.definirParametros(QString::fromUtf8(caso.banco), "erp", caso.senha);
+        try {
+            conexao.conectar();
+            ADD_FAILURE() << "esperava ErroBD";
+        } catch (const ErroBD& erro) {
+            for (const QString& segredo : caso.segredos)
+                EXPECT_FALSE(erro.mensagem().contains(segredo)) << erro.mensagem().toStdString();
+        }
+    }
 }
 
 // A name that fails to open is echoed in the message, masked.

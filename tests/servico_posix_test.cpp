@@ -2,6 +2,7 @@
 #include "support/PastaTemporaria.h"
 #include "support/ServicoTeste.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QThread>
 #include <csignal>
@@ -35,6 +36,26 @@ TEST(Servico, BancoInacessivelNoInicioNaoEncerraOServico) {
     EXPECT_EQ(saida.codigo, 0);
     EXPECT_EQ(saida.quantasContem("ERRO: Falha ao conectar ao banco de dados"), 1);
     EXPECT_EQ(saida.linhas.size(), 1);
+}
+
+// The password the ERP's menu puts on the command line is gone from the process list once the
+// service has read it; the other arguments stay for whoever looks for the process.
+TEST(Servico, SenhaDaLinhaDeComandoSaiDaListaDeProcessos) {
+    PastaTemporaria pasta;
+    const QString ausente = QStringLiteral("sqlite:") + pasta.filePath("nao-existe.db");
+    QProcess processo;
+    iniciar(processo, {"OPERADOR", "segredo-da-linha", ausente, "", rotina, "--intervalo", "60"});
+    QByteArray lido;
+    while (!lido.contains("ERRO: ") && processo.waitForReadyRead(30000))
+        lido += processo.readAllStandardOutput();
+    QFile linhaDeComando(QStringLiteral("/proc/%1/cmdline").arg(processo.processId()));
+    ASSERT_TRUE(linhaDeComando.open(QIODevice::ReadOnly));
+    const QByteArray argumentos = linhaDeComando.readAll();
+    processo.terminate();
+    concluir(processo, lido);
+    EXPECT_FALSE(argumentos.contains("segredo-da-linha"));
+    EXPECT_TRUE(argumentos.contains("OPERADOR"));
+    EXPECT_TRUE(argumentos.contains("--intervalo"));
 }
 
 // At a terminal the password is typed without echo, and the echo comes back however the prompt

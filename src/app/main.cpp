@@ -1,5 +1,6 @@
 #include "app/Inicio.h"
 #include "db/ErroBD.h"
+#include "inicio/Argumentos.h"
 #include "inicio/Expressoes.h"
 #include "inicio/Regional.h"
 #include "servico/Plataforma.h"
@@ -11,5 +12,7 @@ int main(int argc, char** argv) {
     DesviarMensagensDoQt();
     TAplicacao aplicacao(argc, argv);
     AplicarConfiguracaoRegional();
+    DefinirArgumentos(QCoreApplication::arguments().mid(1));
+    Plataforma::ApagarArgumento(argc, argv, 2);
     return ExecutarPrograma();
 }

@@ -163,9 +163,10 @@ void TConexao::conectar() {
             abrirSqlite();
         else
             abrirServidor();
-    } catch (const ErroBD&) {
+    } catch (const ErroBD& erro) {
         desconectar(); // a database that failed half-way must not look connected
-        throw;
+        // A driver may echo what it could not read of the connection text.
+        throw semSegredos(erro);
     }
 }
 
@@ -439,27 +440,81 @@ void TConexao::prepararServidor() {
                          .arg(zona, erroDoComando(fuso).mensagem()));
 }
 
-QString TConexao::semSenha(const QString& banco) {
-    using Padrao = QRegularExpression;
-    // libpq's "password=" (a value in quotes may hold spaces and escaped quotes; a bare one
-    // ends at a space), ODBC's "PWD=" and "Password=" (a value in braces, or up to ';'),
-    // libpq's URI ("postgresql://usuario:senha@servidor"), Oracle's "usuario/senha@banco".
-    static const Padrao libpq(QStringLiteral("\\b(password)\\s*=\\s*('(?:[^'\\\\]|\\\\.)*'?|"
-                                             "\"(?:[^\"\\\\]|\\\\.)*\"?|\\S*)"),
-                              Padrao::CaseInsensitiveOption);
-    static const Padrao odbc(
+namespace {
+
+using Padrao = QRegularExpression;
+
+// The forms a database name carries a password in, the password in group 2: libpq's
+// "password=" (a value in quotes may hold spaces and escaped quotes; a bare one runs to the next
+// "key="), ODBC's "PWD=" and "Password=" (a value in braces, or up to ';'), libpq's URI
+// ("postgresql://usuario:senha@servidor"), Oracle's "usuario/senha@banco".
+const Padrao& senhaLibpq() {
+    static const Padrao padrao(
+        QStringLiteral("\\b(password)\\s*=\\s*('(?:[^'\\\\]|\\\\.)*'?|\"(?:[^\"\\\\]|\\\\.)*\"?|"
+                       "[^\\s'\"]\\S*(?:\\s+(?![\\w.-]+\\s*=)[^\\s=]+)*|)"),
+        Padrao::CaseInsensitiveOption);
+    return padrao;
+}
+
+const Padrao& senhaOdbc() {
+    static const Padrao padrao(
         QStringLiteral("\\b(pwd|password)\\s*=\\s*(\\{(?:[^}]|\\}\\})*\\}?|[^;]*)"),
         Padrao::CaseInsensitiveOption);
-    static const Padrao uri(QStringLiteral("(://[^:/@\\s]*):[^@\\s]*@"));
-    static const Padrao oracle(QStringLiteral("([\\w$#.\"]+)/(\"[^\"]*\"|[^@\\s/\"]*)@"));
+    return padrao;
+}
+
+const Padrao& senhaUri() {
+    static const Padrao padrao(QStringLiteral("(://[^:/@\\s]*):([^@\\s]*)@"));
+    return padrao;
+}
+
+const Padrao& senhaOracle() {
+    static const Padrao padrao(QStringLiteral("([\\w$#.\"]+)/(\"[^\"]*\"|[^@\\s/\"]*)@"));
+    return padrao;
+}
+
+} // namespace
+
+QString TConexao::semSenha(const QString& banco) {
     QString texto = banco;
     if (texto.startsWith(prefixoSqlite))
         return texto;
     if (texto.startsWith(prefixoOdbc))
-        return texto.replace(odbc, QStringLiteral("\\1=***"));
-    texto.replace(libpq, QStringLiteral("password=***"));
-    texto.replace(uri, QStringLiteral("\\1:***@"));
-    return texto.replace(oracle, QStringLiteral("\\1/***@"));
+        return texto.replace(senhaOdbc(), QStringLiteral("\\1=***"));
+    texto.replace(senhaLibpq(), QStringLiteral("password=***"));
+    texto.replace(senhaUri(), QStringLiteral("\\1:***@"));
+    return texto.replace(senhaOracle(), QStringLiteral("\\1/***@"));
+}
+
+// Every text that may be the password or a piece of it: the one given, and whatever the
+// database name carries in a password's place, whole and word by word (a driver that misreads
+// an unquoted value with a space echoes its second word). Pieces too short to be told from
+// ordinary words are left alone.
+QStringList TConexao::segredos() const {
+    QStringList achados{senha_};
+    if (!bancoNome_.startsWith(prefixoSqlite))
+        for (const Padrao* padrao : {&senhaLibpq(), &senhaOdbc(), &senhaUri(), &senhaOracle()})
+            for (auto i = padrao->globalMatch(bancoNome_); i.hasNext();) {
+                QString valor = i.next().captured(2);
+                achados << valor;
+                if (valor.size() >= 2 && QStringLiteral("'\"{").contains(valor.front()))
+                    valor = valor.mid(1, valor.size() - 2);
+                achados << valor << valor.split(QRegularExpression(QStringLiteral("\\s+")));
+            }
+    QStringList segredos;
+    for (const QString& achado : achados)
+        if (achado.trimmed().size() >= 3 && !segredos.contains(achado))
+            segredos << achado;
+    std::sort(segredos.begin(), segredos.end(),
+              [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    return segredos;
+}
+
+ErroBD TConexao::semSegredos(const ErroBD& erro) const {
+    QString mensagem = erro.mensagem();
+    for (const QString& segredo : segredos())
+        mensagem.replace(segredo, QStringLiteral("***"));
+    return mensagem == erro.mensagem() ? erro : erro.comMensagem(mensagem);
 }
 
 bool TConexao::arquivoDoBanco(const QString& caminho) const {

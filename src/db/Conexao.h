@@ -140,6 +140,8 @@ private:
     QString comCredenciais(const QString& texto) const;
     QString textoOracleOdbc() const;
     Dialeto dialetoDoServidor() const;
+    QStringList segredos() const;
+    ErroBD semSegredos(const ErroBD& erro) const;
     ErroBD anotado(const ErroBD& erro);
     void conferirTransacaoViva();
     bool desfazerPeloQt();

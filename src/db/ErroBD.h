@@ -53,6 +53,13 @@ public:
     // The mark the connection held when the failing statement was sent: with statements sent
     // ahead of their answers, it tells which piece of work the error belongs to. -1 unmarked.
     qint64 etiqueta() const { return etiqueta_; }
+    // The same error told in other words (a secret taken out of the database's text).
+    ErroBD comMensagem(const QString& mensagem) const {
+        ErroBD copia = *this;
+        static_cast<std::runtime_error&>(copia) = std::runtime_error(mensagem.toStdString());
+        copia.mensagem_ = mensagem;
+        return copia;
+    }
     ErroBD comEtiqueta(qint64 etiqueta) const {
         ErroBD copia = *this;
         copia.etiqueta_ = etiqueta;

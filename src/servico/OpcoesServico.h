@@ -23,9 +23,6 @@ struct TOpcoesServico {
     QString arquivoSenha; // --senha-arquivo: the password is its first line
 
     bool senhaPelaEntrada() const { return senha == QLatin1String("-"); }
-
-    // The positional arguments in the order the engine reads them.
-    QStringList argumentos() const { return {login, senha, banco, usuarioBanco, rotina}; }
 };
 
 // Reads the command line (program name excluded) into `opcoes`. Returns the reason it cannot

@@ -33,6 +33,12 @@ bool ParadaSolicitada();
 // password (RLIMIT_CORE 0 and not dumpable on Linux; no error box nor crash report on Windows).
 void DesligarDespejoDeMemoria();
 
+// Overwrites argument `posicao` of the process's command line in its memory, once the program
+// holds its own copy: on Linux the process list (/proc/PID/cmdline) reads it from there, and the
+// ERP's menu puts the database password on it. Nothing on Windows, which keeps its own copy of
+// the command line.
+void ApagarArgumento(int argc, char** argv, int posicao);
+
 // A reader of the output that goes away makes later writes fail, instead of ending the process
 // in the middle of a run (SIGPIPE on POSIX; nothing to do on Windows).
 void IgnorarSaidaFechada();

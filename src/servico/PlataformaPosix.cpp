@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
 #include <iostream>
 #include <sys/resource.h>
@@ -104,6 +105,11 @@ void DesligarDespejoDeMemoria() {
     // Also keeps a core pattern that pipes to a collector, and other users' ptrace, away.
     ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
 #endif
+}
+
+void ApagarArgumento(int argc, char** argv, int posicao) {
+    if (posicao > 0 && posicao < argc && argv[posicao])
+        std::memset(argv[posicao], 0, std::strlen(argv[posicao]));
 }
 
 void IgnorarSaidaFechada() {

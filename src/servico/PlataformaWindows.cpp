@@ -259,6 +259,8 @@ void DesligarDespejoDeMemoria() {
     ::SetErrorMode(::GetErrorMode() | SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
 }
 
+void ApagarArgumento(int, char**, int) {}
+
 void IgnorarSaidaFechada() {
     // Writing to a closed pipe fails with an error on Windows; no signal ends the process.
 }

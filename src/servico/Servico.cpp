@@ -295,7 +295,6 @@ int executar(const QStringList& argumentos) {
         EscreverErro(recusa.mensagem);
         return CodigoSaida::corrigirConfiguracao;
     }
-    DefinirArgumentos(opcoes.argumentos());
     // After the password prompt, whose own handling of Ctrl+C puts the echo back.
     Plataforma::InstalarPedidoParada();
 

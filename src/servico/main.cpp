@@ -5,6 +5,7 @@
 #include "servico/Servico.h"
 
 #include <QCoreApplication>
+#include <QStringList>
 
 // The automatic release without a window, for a server with nobody logged in.
 int main(int argc, char** argv) {
@@ -15,6 +16,8 @@ int main(int argc, char** argv) {
     return Plataforma::ExecutarServico([&] {
         QCoreApplication aplicacao(argc, argv);
         AplicarConfiguracaoRegional();
-        return ExecutarServico(QCoreApplication::arguments().mid(1));
+        const QStringList argumentos = QCoreApplication::arguments().mid(1);
+        Plataforma::ApagarArgumento(argc, argv, 2);
+        return ExecutarServico(argumentos);
     });
 }
