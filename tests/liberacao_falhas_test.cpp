@@ -229,6 +229,27 @@ TEST(LiberacaoFalhas, ComandoLentoDemaisFalhaSoComOPedido) {
         << erros[0].toStdString();
 }
 
+// Another release holding the run's lock past the wait: the run says that another release is
+// running, not that a row is in use, and writes nothing.
+TEST(LiberacaoFalhas, OutraLiberacaoEmAndamentoEDitaComoTal) {
+    SO_NO_POSTGRES("no SQLite a trava da execução é a do arquivo");
+    MotorTeste motor(pedidosComCorte(2));
+    ASSERT_EQ(PesquisarPedidos(dataAprovacao, dataAprovacao, 0, 0, 0), 2);
+    TConexao outra(QStringLiteral("OutraLiberacao"));
+    outra.definirParametros(motor.banco.nomeBanco(), {}, {});
+    outra.conectar();
+    outra.iniciarTransacao();
+    outra.travarTabela(QStringLiteral("KZINTEGRACAOORVALOGC"));
+
+    EXPECT_FALSE(LiberarPedidos(TUsuario::PorMatricula(*BDWinthor, 7), true, rotina));
+    outra.desfazer();
+    const QStringList erros = motor.tela.textos().filter("ERRO");
+    ASSERT_FALSE(erros.isEmpty());
+    EXPECT_TRUE(erros[0].contains("Outra liberação de pedidos está em andamento neste banco"))
+        << erros[0].toStdString();
+    EXPECT_EQ(motor.banco.valor("SELECT COUNT(*) FROM PCPEDC WHERE POSICAO = 'L'").toInt(), 0);
+}
+
 // A dump without the rows of the run history, which a run writes whatever became of its orders.
 QStringList semHistorico(const QStringList& despejo) {
     QStringList resto;

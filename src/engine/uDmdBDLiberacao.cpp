@@ -613,7 +613,17 @@ private:
 // cut or reserve past it: a run keeps every other run waiting until it ends, on a server as the
 // embedded file does.
 void excluirOutrasExecucoes(TConexao& conexao) {
-    conexao.travarTabela(QStringLiteral("KZINTEGRACAOORVALOGC"));
+    try {
+        conexao.travarTabela(QStringLiteral("KZINTEGRACAOORVALOGC"));
+    } catch (const ErroBD& erro) {
+        if (!erro.travamento())
+            throw;
+        // What holds the table past the wait is another release's run, not a row.
+        throw erro.comMensagem(
+            QStringLiteral("Outra liberação de pedidos está em andamento neste banco de dados; "
+                           "tente de novo quando ela terminar. (%1)")
+                .arg(erro.mensagem()));
+    }
 }
 
 void liberarTodos(const TPedidosDaExecucao& pedidos, const TContextoExecucao& contexto,
