@@ -530,6 +530,31 @@ TEST(Servico, MensagensDoQtVaoSoParaOLogDeDepuracao) {
     EXPECT_TRUE(arquivo.readAll().contains("depuração: ")) << "the plugin loader's notes";
 }
 
+// A database without a column the release needs is one configuration error naming it, before
+// any order is read or written: not one failure per order, run after run.
+TEST(Servico, ColunaAusenteEUmErroDeConfiguracao) {
+    const struct {
+        const char* tabela;
+        const char* coluna;
+    } casos[] = {{"PCPEDI", "PTABELA"}, {"PCCORTEI", "MOTIVO"}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.coluna);
+        BancoTeste banco(operadores() + pedido(1, dataTexto(0)) + item(1, 1, 1, 10) +
+                         estoque(1, 5) +
+                         QStringLiteral("ALTER TABLE %1 DROP COLUMN %2;")
+                             .arg(QLatin1String(caso.tabela), QLatin1String(caso.coluna)));
+        const Saida saida = executarServico(argumentos(banco, {"--uma-vez"}));
+        ASSERT_TRUE(saida.terminou);
+        EXPECT_EQ(saida.codigo, 2);
+        EXPECT_TRUE(
+            saida.erros.contains(QStringLiteral("A coluna %1.%2 não existe")
+                                     .arg(QLatin1String(caso.tabela), QLatin1String(caso.coluna))))
+            << saida.erros.toStdString();
+        EXPECT_EQ(saida.quantasContem("ERRO no pedido"), 0);
+        EXPECT_EQ(posicoes(banco), "1B");
+    }
+}
+
 // An Oracle connect name on a machine without Qt's Oracle driver: the Oracle ODBC driver the
 // machine lists is the one used; with none, the administrator is told what to install.
 TEST(Servico, NomeDoOracleUsaODriverOdbcDaMaquina) {

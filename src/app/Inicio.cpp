@@ -2,7 +2,9 @@
 
 #include "app/uConexaoBD.h"
 #include "db/Conexao.h"
+#include "db/ErroBD.h"
 #include "engine/ExecutorMotor.h"
+#include "engine/uDmdBD.h"
 #include "inicio/Argumentos.h"
 #include "operator/uUsuario.h"
 #include "ui/lookup/UConsultasWinthor.h"
@@ -52,6 +54,14 @@ TResolucaoInicio ResolverInicio(TConexao& conexao) {
         return resolucao;
     }
     dados.codigoRotina = *codigo;
+    try {
+        ConferirColunasDaLiberacao(conexao);
+    } catch (const ErroBD& erro) {
+        if (!erro.configuracao())
+            throw;
+        resolucao.recusa = erro.mensagem();
+        return resolucao;
+    }
     const QString login = Argumento(1);
     dados.usuario = TUsuario::PorLogin(conexao, login);
     resolucao.recusa = ConferirAcessoInicial(conexao, login, dados.usuario, dados.codigoRotina);

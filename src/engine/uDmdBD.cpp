@@ -210,6 +210,51 @@ void TDmdBD::AbrirItensPedido(double numeroPedido) {
     abrirPorPedido(*qryItensPedido, numeroPedido);
 }
 
+// --- The database's columns ----------------------------------------------------------------
+
+namespace {
+
+// Whether `colunas` of `tabela` can be read; an error of the session itself goes on up.
+bool colunasLegiveis(TConexao& conexao, const char* tabela, const QString& colunas) {
+    TQuery consulta(nullptr, &conexao);
+    consulta.definirSQL(
+        QStringLiteral("SELECT %1 FROM %2 WHERE 1 = 0").arg(colunas, QString::fromLatin1(tabela)));
+    try {
+        consulta.abrir();
+        return true;
+    } catch (const ErroBD& erro) {
+        if (erro.alcance() == TAlcanceErro::Transacao || erro.travamento())
+            throw;
+        return false;
+    }
+}
+
+const QString semNadaGravado =
+    QStringLiteral(" A liberação precisa dela; nada foi gravado. Corrija o banco de dados (ou as "
+                   "permissões do usuário do banco) e execute de novo.");
+
+} // namespace
+
+void ConferirColunasDaLiberacao(TConexao& conexao) {
+    for (const TColunasTabela& tabela : colunasDaLiberacao()) {
+        if (colunasLegiveis(conexao, tabela.tabela, tabela.colunas.join(QStringLiteral(", "))))
+            continue;
+        if (!colunasLegiveis(conexao, tabela.tabela, QStringLiteral("1")))
+            throw ErroBD::deConfiguracao(
+                QStringLiteral("A tabela %1 não existe no banco de dados ou o usuário do banco "
+                               "não pode lê-la.")
+                    .arg(QLatin1String(tabela.tabela)) +
+                semNadaGravado);
+        for (const QString& coluna : tabela.colunas)
+            if (!colunasLegiveis(conexao, tabela.tabela, coluna))
+                throw ErroBD::deConfiguracao(
+                    QStringLiteral("A coluna %1.%2 não existe no banco de dados ou o usuário do "
+                                   "banco não pode lê-la.")
+                        .arg(QLatin1String(tabela.tabela), coluna) +
+                    semNadaGravado);
+    }
+}
+
 // --- Release log -------------------------------------------------------------------------
 
 TTabela TDmdBD::ConsultarLogPedidos(QDate dataInicial, QDate dataFinal, double numeroPedido,

@@ -196,3 +196,8 @@ QString FormatarMomentoLog(const QDateTime& momento);
 // The error dialog's text for the orders of a committed run that failed alone; empty when none
 // did.
 QString TextoPedidosComErro(const TResumoLiberacao& resumo);
+
+// Whether the database has every column the search and the release need; a missing table or
+// column is a configuration error (ErroBD::configuracao()) that names it, before anything is
+// read or written. Checked once for each new session.
+void ConferirColunasDaLiberacao(TConexao& conexao);

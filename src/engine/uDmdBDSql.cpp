@@ -123,6 +123,42 @@ QString valoresTotais() {
 
 } // namespace
 
+const std::vector<TColunasTabela>& colunasDaLiberacao() {
+    static const std::vector<TColunasTabela> colunas = [] {
+        QStringList totais;
+        for (const char* sufixo : {"ANTES", "DEPOIS"})
+            totais << colunasTotais(sufixo).split(QStringLiteral(", "));
+        return std::vector<TColunasTabela>{
+            {"PCPEDC",
+             {"NUMPED",       "CODFILIAL",     "VLTOTAL",     "CODCLI",       "CODUSUR",
+              "DATA",         "NUMCAR",        "CODEMITENTE", "POSICAO",      "VLATEND",
+              "VLTABELA",     "DTLIBERA",      "VLCUSTOREP",  "VLCUSTOCONT",  "VLCUSTOREAL",
+              "VLCUSTOFIN",   "NUMITENS",      "TOTPESO",     "TOTVOLUME",    "HORALIBERA",
+              "MINUTOLIBERA", "CODFUNCLIBERA", "DTCANCEL",    "CODFUNCCANCEL"}},
+            {"PCPEDI",
+             {"NUMPED", "CODPROD", "QT", "PVENDA", "PTABELA", "VLCUSTOREP", "VLCUSTOCONT",
+              "VLCUSTOREAL", "VLCUSTOFIN", "NUMSEQ", "POSICAO"}},
+            {"PCEST",
+             {"CODFILIAL", "CODPROD", "QTESTGER", "QTRESERV", "QTBLOQUEADA", "QTPENDENTE",
+              "QTINDENIZ"}},
+            {"PCPRODUT", {"CODPROD", "DESCRICAO", "PESOBRUTO", "VOLUME"}},
+            {"PCCLIENT", {"CODCLI", "CLIENTE"}},
+            {"PCUSUARI", {"CODUSUR", "NOME"}},
+            {"PCCORTEI",
+             {"CODPROD", "QTSEPARADA", "QTCORTADA", "DATA", "NUMCAR", "CODFUNC", "NUMPED", "PVENDA",
+              "CODFILIAL", "QTORIG", "QTFALTA", "MOTIVO", "HORA", "MINUTO", "CODCLI", "CODUSUR",
+              "CODROTINA", "CODEMITENTEPED", "NUMSEQ"}},
+            {"KZINTEGRACAOORVALIBERAPEDIDO", {"NUMPED", "DTLIBERAORVA", "DTLIBERAWINTHOR"}},
+            {"KZINTEGRACAOORVALOGC", QStringList{"NUMPED", "DATA", "CODUSUARIO", "CORTE"} + totais},
+            {"KZINTEGRACAOORVALOGI",
+             {"NUMPED", "CODPROD", "QTPEDANTES", "QTPEDDEPOIS", "PVENDAPED", "PTABELAPED",
+              "VLCUSTOREPPED", "VLCUSTOCONTPED", "VLCUSTOREALPED", "VLCUSTOFINPED", "QTESTGER",
+              "QTRESERV", "QTBLOQUEADA", "QTPENDENTE", "QTINDENIZ", "QTDISPONIVEL"}},
+        };
+    }();
+    return colunas;
+}
+
 QStringList textoRegistraLogPedido() {
     return {"INSERT INTO KZINTEGRACAOORVALOGC (NUMPED, DATA, CODUSUARIO, " +
                 colunasTotais("ANTES") + ")",

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 // The statement texts of the data module (Oracle's dialect, ":NAME" parameters), kept apart from
 // the routines that run them.
@@ -24,6 +25,14 @@ extern const QStringList sqlMarcarComoLiberado;
 extern const QStringList sqlAtualizarCabecalhoPedido;
 extern const QStringList sqlDeletarItensSemQuantidade;
 extern const QStringList sqlCancelarPedidoSemItens;
+
+// The columns the search and the release read or write, by table: a database without one of
+// them cannot release anything.
+struct TColunasTabela {
+    const char* tabela;
+    QStringList colunas;
+};
+const std::vector<TColunasTabela>& colunasDaLiberacao();
 
 // Marks the connection replaces: the row identity expression of the item read, and the row
 // filter of the cut.

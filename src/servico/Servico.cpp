@@ -132,6 +132,7 @@ TServico::TDesfecho TServico::abrirConexao() {
     try {
         conexao_->desconectar();
         conexao_->conectar();
+        ConferirColunasDaLiberacao(*conexao_);
     } catch (const ErroBD& erro) {
         conexao_->desconectar();
         const QString texto =
