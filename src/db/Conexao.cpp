@@ -272,7 +272,8 @@ void TConexao::abrirServidor() {
     switch (tipo_) {
     case Tipo::Postgres:
         // libpq's own "key=value" text; Qt's driver adds user and password to it.
-        abrirPeloQt(QStringLiteral("QPSQL"), QString(), bancoNome_.mid(prefixoPostgres.size()));
+        abrirPeloQt(QStringLiteral("QPSQL"), QString(),
+                    comSilencioLimitado(bancoNome_.mid(prefixoPostgres.size())));
         break;
     case Tipo::Odbc:
         abrirPorOdbc(bancoNome_.mid(prefixoOdbc.size()));
@@ -320,6 +321,24 @@ void TConexao::abrirPeloQt(const QString& driver, const QString& banco, const QS
     if (erro.codigo() == QLatin1String("IM002") || erro.codigo() == QLatin1String("IM003"))
         throw ErroBD::deConfiguracao(erro.mensagem());
     throw erro;
+}
+
+// A server that stops answering without closing (a network cut off) would keep the run waiting
+// for ever, holding its locks: the system probes a silent connection after 10 s, every 5 s,
+// and gives it up after 3 probes or 30 s of data unacknowledged. Settings the text gives itself
+// stay; a URI is left as it is.
+QString TConexao::comSilencioLimitado(const QString& conninfo) {
+    static const QStringList padrao{"keepalives=1", "keepalives_idle=10", "keepalives_interval=5",
+                                    "keepalives_count=3", "tcp_user_timeout=30000"};
+    if (conninfo.contains(QLatin1String("://")))
+        return conninfo;
+    QString completo = conninfo;
+    for (const QString& ajuste : padrao) {
+        const QString chave = ajuste.section(QLatin1Char('='), 0, 0);
+        if (!QRegularExpression(QStringLiteral("\\b%1\\s*=").arg(chave)).match(conninfo).hasMatch())
+            completo += QLatin1Char(' ') + ajuste;
+    }
+    return completo;
 }
 
 // The connection text with the user and password the program was given, where it names none.

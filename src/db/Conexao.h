@@ -138,6 +138,7 @@ private:
     void abrirPeloQt(const QString& driver, const QString& banco, const QString& opcoes);
     void abrirPorOdbc(const QString& texto);
     QString comCredenciais(const QString& texto) const;
+    static QString comSilencioLimitado(const QString& conninfo);
     QString textoOracleOdbc() const;
     Dialeto dialetoDoServidor() const;
     QStringList segredos() const;

@@ -34,8 +34,8 @@ QString textoConexaoOracle(const QString& driver, const QString& nomeConexao,
 // The connection text of `texto` (a data source name or a connection text) with the settings
 // PostgreSQL's ODBC driver needs for a release: errors left to the program, which undoes an
 // order to its own savepoint (the driver's default savepoint per statement would release the
-// program's), and values sent inside the statement's text, without a prepared statement on the
-// server that an aborted transaction would leave behind.
+// program's), values sent inside the statement's text, without a prepared statement on the
+// server that an aborted transaction would leave behind, and a silent server given up.
 QString textoConexaoPostgres(const QString& texto);
 
 // The text as Qt's driver must be given it to open exactly `texto` (Qt reads a text without a
