@@ -1,0 +1,209 @@
+// How long the main window stays deaf while the engine releases at its full speed: the
+// operator's manual run ("Pesquisar", then "Liberar pedidos", confirmation answered) on a copy
+// of a demo database, with a timer on the window's thread that should fire every 10 ms. Its
+// lateness is what a repaint, a click or the window manager's ping waits. A second run is
+// stopped by "Interromper" two seconds after the click, as an operator would, and counts the
+// orders the engine still finished after the window saw the click.
+//
+//     liberapedidos-bench-janela DEMO.db [REPETICOES]
+//
+// Runs with the offscreen platform unless QT_QPA_PLATFORM says otherwise (under xvfb-run with
+// QT_QPA_PLATFORM=xcb every repaint is really drawn).
+#include "db/Conexao.h"
+#include "engine/ExecutorMotor.h"
+#include "inicio/Argumentos.h"
+#include "ui/Aplicacao.h"
+#include "ui/lookup/UConsultasWinthor.h"
+#include "ui/main/CampoData.h"
+#include "ui/main/Sessao.h"
+#include "ui/main/TelaExecucaoManual.h"
+#include "ui/main/uFrmPrincipal.h"
+#include "ui/messages/UFrmMsg.h"
+#include "ui/messages/UMensagem.h"
+
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+const QDate hoje(2026, 3, 10); // the demo's "today" (scripts/bench writes it so)
+constexpr int periodoSonda = 10;
+constexpr int interromperAposMs = 2000;
+
+// What one run measured, in milliseconds unless said otherwise.
+struct Figuras {
+    double maiorAtraso = 0;        // the probe's longest lateness
+    double momentoMaiorAtraso = 0; // when it ended, from the click
+    int atrasosAcima200 = 0;       // probe ticks more than 200 ms late
+    double motorTerminou = 0;      // the engine's last order, from the click
+    double dialogoFinal = 0;       // the run's closing dialog on screen, from the click
+    long pedidosAposClique = -1;   // orders the engine finished after "Interromper" was seen
+};
+
+// A timer on the window's thread: how late each of its ticks comes.
+class Sonda {
+public:
+    Sonda() {
+        timer_.setTimerType(Qt::PreciseTimer);
+        timer_.setInterval(periodoSonda);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            const double agora = double(relogio_.nsecsElapsed()) / 1e6;
+            const double atraso = agora - ultimo_ - periodoSonda;
+            if (atraso > figuras_.maiorAtraso) {
+                figuras_.maiorAtraso = atraso;
+                figuras_.momentoMaiorAtraso = agora;
+            }
+            if (atraso > 200)
+                ++figuras_.atrasosAcima200;
+            ultimo_ = agora;
+            if (aCadaTique)
+                aCadaTique(agora);
+        });
+    }
+    void iniciar() {
+        relogio_.start();
+        ultimo_ = 0;
+        timer_.start();
+    }
+    void parar() { timer_.stop(); }
+    double agora() const { return double(relogio_.nsecsElapsed()) / 1e6; }
+    Figuras& figuras() { return figuras_; }
+    std::function<void(double agora)> aCadaTique;
+
+private:
+    QTimer timer_;
+    QElapsedTimer relogio_;
+    double ultimo_ = 0;
+    Figuras figuras_;
+};
+
+void aguardar(TExecutorMotor& motor) {
+    while (motor.ocupado())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+// One run on a fresh copy of the demo file, with its own connection, engine and window.
+Figuras medir(const QString& demo, bool interromper) {
+    QTemporaryDir pasta;
+    const QString copia = pasta.filePath(QStringLiteral("demo.db"));
+    if (!QFile::copy(demo, copia))
+        throw std::runtime_error("não foi possível copiar " + demo.toStdString());
+    TConexao conexao;
+    conexao.definirParametros(QStringLiteral("sqlite:") + copia, {}, {});
+    conexao.conectar();
+    TConsulta::DefinirConexao(&conexao);
+    DefinirArgumentos({QStringLiteral("DEMO"),
+                       {},
+                       QStringLiteral("sqlite:") + copia,
+                       {},
+                       QStringLiteral("1234")});
+    Figuras figuras;
+    {
+        TExecutorMotor motor(conexao);
+        TSessao sessao(conexao, motor, TUsuario::PorLogin(conexao, QStringLiteral("DEMO")), 1234,
+                       QStringLiteral("1234"));
+        TFrmPrincipal janela(sessao, nullptr, [] { return QDateTime(hoje, QTime(12, 0)); });
+        janela.show();
+        janela._irParaExecuaoManual();
+        TTelaExecucaoManual& tela = *janela.telaExecucaoManual();
+        janela.findChild<TCampoData*>(QStringLiteral("dtLiberaPedidoInicial"))
+            ->definirData(hoje.addDays(-365));
+        tela._PesquisarManual();
+        aguardar(motor);
+
+        Sonda sonda;
+        // Counted on the engine's thread, as each order is done.
+        std::atomic<long> feitos{0};
+        std::atomic<qint64> ultimoFeito{0};
+        QObject::connect(
+            &motor.motor(), &TDmdBD::progressoAvancado, &motor.motor(),
+            [&] {
+                ++feitos;
+                ultimoFeito = qint64(sonda.agora() * 1000);
+            },
+            Qt::DirectConnection);
+        long feitosNoClique = -1;
+        if (interromper)
+            sonda.aCadaTique = [&](double agora) {
+                if (feitosNoClique < 0 && agora >= interromperAposMs && tela.emExecucao()) {
+                    feitosNoClique = feitos;
+                    tela.btnInterromperClick();
+                }
+            };
+        TMsg::respostaAutomatica = [&](QDialog* dialogo) {
+            auto* form = qobject_cast<TFrmMsg*>(dialogo);
+            if (QPushButton* sim = form ? form->botao(RespostaSim) : nullptr)
+                sim->click();
+            else if (figuras.dialogoFinal == 0)
+                figuras.dialogoFinal = sonda.agora();
+        };
+        sonda.iniciar();
+        tela.btnLiberarPedidosManualClick();
+        aguardar(motor);
+        sonda.parar();
+        TMsg::respostaAutomatica = {};
+        const Figuras medidas = sonda.figuras();
+        figuras.maiorAtraso = medidas.maiorAtraso;
+        figuras.momentoMaiorAtraso = medidas.momentoMaiorAtraso;
+        figuras.atrasosAcima200 = medidas.atrasosAcima200;
+        figuras.motorTerminou = double(ultimoFeito) / 1000;
+        if (feitosNoClique >= 0)
+            figuras.pedidosAposClique = feitos - feitosNoClique;
+    }
+    TConsulta::DefinirConexao(nullptr);
+    return figuras;
+}
+
+double mediana(std::vector<double> valores) {
+    std::sort(valores.begin(), valores.end());
+    return valores[valores.size() / 2];
+}
+
+void imprimir(const char* titulo, const std::vector<Figuras>& execucoes) {
+    std::printf("%s\n", titulo);
+    std::vector<double> atrasos;
+    for (const Figuras& f : execucoes) {
+        std::printf("  maior atraso %8.1f ms (aos %8.1f ms) | >200 ms: %4d | motor terminou "
+                    "%8.1f ms | diálogo final %8.1f ms",
+                    f.maiorAtraso, f.momentoMaiorAtraso, f.atrasosAcima200, f.motorTerminou,
+                    f.dialogoFinal);
+        if (f.pedidosAposClique >= 0)
+            std::printf(" | pedidos após o clique: %ld", f.pedidosAposClique);
+        std::printf("\n");
+        atrasos.push_back(f.maiorAtraso);
+    }
+    const auto [menor, maior] = std::minmax_element(atrasos.begin(), atrasos.end());
+    std::printf("  mediana do maior atraso: %.1f ms (de %.1f a %.1f)\n", mediana(atrasos), *menor,
+                *maior);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "Uso: %s DEMO.db [REPETICOES]\n", argv[0]);
+        return 2;
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    TAplicacao app(argc, argv);
+    const QString demo = QString::fromLocal8Bit(argv[1]);
+    const int repeticoes = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    std::vector<Figuras> completas;
+    std::vector<Figuras> interrompidas;
+    for (int i = 0; i < repeticoes; ++i) {
+        completas.push_back(medir(demo, false));
+        interrompidas.push_back(medir(demo, true));
+    }
+    imprimir("liberação completa", completas);
+    imprimir("interrompida 2 s após o clique", interrompidas);
+    return 0;
+}
