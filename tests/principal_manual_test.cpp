@@ -695,6 +695,13 @@ TEST(PrincipalManual, PerguntaContaPedidosENaoLinhas) {
     EXPECT_EQ(mensagens.mostradas[0].texto, "Confirma a liberação dos 2 pedidos listados?");
 }
 
+// The progress bar writes its numbers as the footers do, with thousands separators.
+TEST(PrincipalManual, ProgressoComSeparadorDeMilhar) {
+    PrincipalTeste t;
+    t.janela->mostrarProgresso(4169, 40000);
+    EXPECT_EQ(t.achar<QProgressBar>(QStringLiteral("prgBar"))->text(), "4.169 de 40.000");
+}
+
 // "Liberar selecionados" releases the rows chosen in the grid, with the same question and
 // summary; the others stay pending. With nothing chosen it says what to do.
 TEST(PrincipalManual, LiberarSelecionadosSoOsEscolhidos) {

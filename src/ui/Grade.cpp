@@ -426,16 +426,27 @@ void TGrade::aplicarLarguras() {
 
 void TGrade::definirResumo(int coluna, Resumo resumo, const QString& formato, int casasDecimais) {
     resumos_.insert(coluna, {resumo, formato, casasDecimais});
+    textosResumo_.clear();
     rodape_->show();
     rodape_->update();
 }
 
 void TGrade::removerResumos() {
     resumos_.clear();
+    textosResumo_.clear();
     rodape_->hide();
 }
 
+// Kept until the rows change: a grid of tens of thousands of orders would otherwise count and
+// sum them all again at every repaint of the footer.
 QString TGrade::textoResumo(int coluna) const {
+    const auto guardado = textosResumo_.constFind(coluna);
+    if (guardado != textosResumo_.cend())
+        return *guardado;
+    return *textosResumo_.insert(coluna, calcularResumo(coluna));
+}
+
+QString TGrade::calcularResumo(int coluna) const {
     const auto it = resumos_.constFind(coluna);
     if (it == resumos_.cend())
         return {};
@@ -555,6 +566,7 @@ void TGrade::modeloReiniciado() {
 }
 
 void TGrade::conteudoAlterado() {
+    textosResumo_.clear();
     for (QWidget* botao : std::as_const(botoesExportar_))
         if (botao)
             botao->setEnabled(podeExportar());

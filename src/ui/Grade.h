@@ -109,6 +109,7 @@ private:
         int casasDecimais;
     };
 
+    QString calcularResumo(int coluna) const;
     void modeloReiniciado();
     void conteudoAlterado();
     void aplicarLarguras();
@@ -123,6 +124,7 @@ private:
     QPointer<QAbstractItemModel> modelo_;
     QHash<int, int> larguras_;
     QHash<int, DefinicaoResumo> resumos_;
+    mutable QHash<int, QString> textosResumo_; // by column, until the rows change
     QString textoVazio_;
     QString nomeExportacao_;
     bool exportacaoPermitida_ = true;

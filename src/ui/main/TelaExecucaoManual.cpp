@@ -312,7 +312,9 @@ void TTelaExecucaoManual::liberar(const QSet<double>& pedidos, bool selecionados
     if (TMsg::Pergunta(perguntaLiberacao(int(pedidos.size()), selecionados),
                        QStringLiteral("Confirmação"), true) != RespostaSim)
         return;
+    // Empty until the engine tells the run's size.
     ui->prgBar->setValue(0);
+    ui->prgBar->setFormat(QString());
     ui->prgBar->setVisible(true);
     iniciarTrabalho(TTrabalho::liberacao);
     const TUsuario operador = sessao().UsuarioLogado;
@@ -331,8 +333,9 @@ void TTelaExecucaoManual::liberar(const QSet<double>& pedidos, bool selecionados
 }
 
 // The run's report; a window that is closing goes as soon as the run has stopped, without more
-// dialogs.
+// dialogs. "Interromper" has nothing left to stop: it is not shown beside the report.
 void TTelaExecucaoManual::liberacaoTerminada(const TResumoLiberacao& resumo) {
+    ui->btnInterromper->setVisible(false);
     if (sessao().fechando) {
         execucaoEncerrada();
         return;
@@ -389,6 +392,9 @@ void TTelaExecucaoManual::simular() {
 // "Interromper": what the close question does, without closing: the run stops at its next order
 // and keeps the orders it finished (a preview stops too, and writes nothing either way).
 void TTelaExecucaoManual::btnInterromperClick() {
+    // A click that reaches the page after the run ended has nothing left to stop.
+    if (trabalho_ == TTrabalho::nenhum)
+        return;
     motor().solicitarParada();
     ui->btnInterromper->setEnabled(false);
     ui->btnInterromper->setText(QStringLiteral("Interrompendo..."));

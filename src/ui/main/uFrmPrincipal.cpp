@@ -1,5 +1,6 @@
 #include "ui/main/uFrmPrincipal.h"
 
+#include "inicio/Regional.h"
 #include "ui/main/DesenhosPrincipal.h"
 #include "ui/main/uFrmLogItens.h"
 
@@ -68,19 +69,12 @@ TFrmPrincipal::TFrmPrincipal(TSessao& sessao, QWidget* pai, Relogio relogio)
             &TFrmPrincipal::_irParaMenu);
     connect(ui->tabLog, &TTelaLog::voltarParaMenu, this, &TFrmPrincipal::_irParaMenu);
     connect(ui->pgcPrincipal, &QTabWidget::currentChanged, this, &TFrmPrincipal::paginaMostrada);
-    connect(ui->tabExecucaoManual, &TTelaExecucaoManual::execucaoTerminada, this,
-            &TFrmPrincipal::execucaoTerminada);
-    connect(ui->tabExecucaoAutomatica, &TTelaExecucaoAutomatica::execucaoTerminada, this,
-            &TFrmPrincipal::execucaoTerminada);
     ui->tabExecucaoAutomatica->definirRelogio(relogio_);
     connect(ui->tabLog, &TTelaLog::logItensConsultado, this, &TFrmPrincipal::mostrarLogItens);
 
     TExecutorMotor& motor = sessao_.motor;
-    connect(&motor, &TExecutorMotor::linhaExecucao, this, &TFrmPrincipal::adicionarLinhaLog);
-    connect(&motor, &TExecutorMotor::progressoIniciado, this, &TFrmPrincipal::iniciarProgresso);
-    connect(&motor, &TExecutorMotor::progressoAvancado, this, &TFrmPrincipal::avancarProgresso);
-    descarga_.setInterval(100);
-    connect(&descarga_, &QTimer::timeout, this, &TFrmPrincipal::descarregarLog);
+    connect(&motor, &TExecutorMotor::linhasExecucao, this, &TFrmPrincipal::adicionarLinhasLog);
+    connect(&motor, &TExecutorMotor::progressoAlterado, this, &TFrmPrincipal::mostrarProgresso);
 }
 
 TFrmPrincipal::~TFrmPrincipal() = default;
@@ -205,39 +199,21 @@ void TFrmPrincipal::closeEvent(QCloseEvent* evento) {
             Qt::SingleShotConnection);
 }
 
-void TFrmPrincipal::execucaoTerminada() {
-    descarregarLog();
-    descarga_.stop();
-}
-
-void TFrmPrincipal::adicionarLinhaLog(const QString& linha) {
-    linhasPendentes_ << linha;
-    if (!descarga_.isActive())
-        descarga_.start();
-}
-
-void TFrmPrincipal::descarregarLog() {
-    if (linhasPendentes_.isEmpty()) {
-        descarga_.stop();
-        return;
-    }
+void TFrmPrincipal::adicionarLinhasLog(const QStringList& linhas) {
     QPlainTextEdit* memo = ui->tabExecucaoAutomatica->memoLog();
-    memo->appendPlainText(linhasPendentes_.join(u'\n'));
-    linhasPendentes_.clear();
+    memo->appendPlainText(linhas.join(u'\n'));
     // The newest lines in sight, from their beginning.
     memo->verticalScrollBar()->setValue(memo->verticalScrollBar()->maximum());
     memo->horizontalScrollBar()->setValue(0);
 }
 
-void TFrmPrincipal::iniciarProgresso(int maximo) {
+// "1.234 de 40.000": the bar's own "%v de %m" would write the numbers without separators.
+void TFrmPrincipal::mostrarProgresso(int feitos, int maximo) {
     QProgressBar* barra = ui->tabExecucaoManual->prgBar();
     barra->setMaximum(maximo);
-    barra->setValue(0);
-}
-
-void TFrmPrincipal::avancarProgresso() {
-    QProgressBar* barra = ui->tabExecucaoManual->prgBar();
-    barra->setValue(barra->value() + 1);
+    barra->setValue(feitos);
+    barra->setFormat(
+        QStringLiteral("%1 de %2").arg(NumeroContagem(feitos), NumeroContagem(maximo)));
 }
 
 void TFrmPrincipal::mostrarLogItens(const TTabela& itens) {
