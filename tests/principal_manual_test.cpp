@@ -683,16 +683,29 @@ TEST(PrincipalManual, FiltrosDaListaLimitamLiberacaoESimulacaoAosPedidosMostrado
     EXPECT_EQ(numerosListados(t), QStringList({"101", "103"}));
 }
 
-// An order approved twice is listed twice but counted, and released, once.
-TEST(PrincipalManual, PerguntaContaPedidosENaoLinhas) {
+// An order approved twice is listed twice but counted, summed, and released once: the footer,
+// the question and the progress bar count orders.
+TEST(PrincipalManual, PerguntaRodapeEProgressoContamPedidosENaoLinhas) {
     PrincipalTeste t(doisPedidos() + "INSERT INTO KZINTEGRACAOORVALIBERAPEDIDO (NUMPED, "
                                      "DTLIBERAORVA) VALUES (101, '2026-03-10 11:00:00');\n");
     pesquisarManual(t);
     ASSERT_EQ(numerosListados(t).size(), 3);
-    MensagensTeste mensagens(RespostaNao);
+    TGrade* grade = gradePedidos(t);
+    const auto* colunas = PrincipalTeste::colunasDe(grade->visao()->model());
+    EXPECT_EQ(grade->textoResumo(colunas->coluna(QStringLiteral("NUMPED"))), "2");
+    EXPECT_EQ(semEspacoFixo(grade->textoResumo(colunas->coluna(QStringLiteral("VLTOTAL")))),
+              "R$ 2.139,00");
+
+    QString progresso;
+    MensagensTeste mensagens(RespostaSim);
+    mensagens.aoMostrar = [&](const MensagensTeste::Mensagem&) {
+        progresso = t.achar<QProgressBar>(QStringLiteral("prgBar"))->text();
+    };
     t.clicar(QStringLiteral("btnLiberarPedidosManual"));
-    ASSERT_FALSE(mensagens.mostradas.isEmpty());
+    ASSERT_EQ(mensagens.mostradas.size(), 2);
     EXPECT_EQ(mensagens.mostradas[0].texto, "Confirma a liberação dos 2 pedidos listados?");
+    EXPECT_EQ(mensagens.mostradas[1].tipo, "Sucesso");
+    EXPECT_EQ(progresso, "2 de 2");
 }
 
 // The progress bar writes its numbers as the footers do, with thousands separators.

@@ -151,10 +151,11 @@ TTelaExecucaoManual::TTelaExecucaoManual(QWidget* pai)
     ui->grdPedidos->visao()->setObjectName(prefixo);
     ui->grdPedidos->definirNomeExportacao(QStringLiteral("Pedidos pendentes"));
     ui->grdPedidos->controlarBotaoExportar(ui->btnExportar);
-    ui->grdPedidos->definirResumo(colunas_->coluna(QStringLiteral("NUMPED")),
-                                  TGrade::Resumo::contagem);
+    // Orders, not rows: an order approved twice is listed twice, counted and summed once.
+    const int colunaNumero = colunas_->coluna(QStringLiteral("NUMPED"));
+    ui->grdPedidos->definirResumo(colunaNumero, TGrade::Resumo::distintos);
     ui->grdPedidos->definirResumo(colunas_->coluna(QStringLiteral("VLTOTAL")), TGrade::Resumo::soma,
-                                  QStringLiteral("R$ %1;-R$ %1"), 2);
+                                  QStringLiteral("R$ %1;-R$ %1"), 2, colunaNumero);
 
     ancorar({ui->grdPedidos}, esquerda | topo | direita | base);
     ancorar({ui->prgBar, ui->lblStatus}, esquerda | direita | base);
