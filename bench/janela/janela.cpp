@@ -2,8 +2,10 @@
 // operator's manual run ("Pesquisar", then "Liberar pedidos", confirmation answered) on a copy
 // of a demo database, with a timer on the window's thread that should fire every 10 ms. Its
 // lateness is what a repaint, a click or the window manager's ping waits. A second run is
-// stopped by "Interromper" two seconds after the click, as an operator would, and counts the
-// orders the engine still finished after the window saw the click.
+// stopped by "Interromper" two seconds after the click: the click is queued to the window from
+// another thread, as the window system's input waits its turn behind whatever the window has to
+// handle, and the run counts how long the window took to see it and the orders the engine still
+// finished after the click and after the window saw it.
 //
 //     liberapedidos-bench-janela DEMO.db [REPETICOES]
 //
@@ -29,7 +31,9 @@
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -45,7 +49,9 @@ struct Figuras {
     int atrasosAcima200 = 0;       // probe ticks more than 200 ms late
     double motorTerminou = 0;      // the engine's last order, from the click
     double dialogoFinal = 0;       // the run's closing dialog on screen, from the click
-    long pedidosAposClique = -1;   // orders the engine finished after "Interromper" was seen
+    double cliqueVisto = -1;       // "Interromper" handled by the window, from its click
+    long pedidosAposClique = -1;   // orders the engine finished after "Interromper" was clicked
+    long pedidosAposVisto = -1;    // ... and after the window saw it
 };
 
 // A timer on the window's thread: how late each of its ticks comes.
@@ -64,8 +70,6 @@ public:
             if (atraso > 200)
                 ++figuras_.atrasosAcima200;
             ultimo_ = agora;
-            if (aCadaTique)
-                aCadaTique(agora);
         });
     }
     void iniciar() {
@@ -76,7 +80,6 @@ public:
     void parar() { timer_.stop(); }
     double agora() const { return double(relogio_.nsecsElapsed()) / 1e6; }
     Figuras& figuras() { return figuras_; }
-    std::function<void(double agora)> aCadaTique;
 
 private:
     QTimer timer_;
@@ -130,14 +133,25 @@ Figuras medir(const QString& demo, bool interromper) {
                 ultimoFeito = qint64(sonda.agora() * 1000);
             },
             Qt::DirectConnection);
-        long feitosNoClique = -1;
+        // The operator's click, two seconds in, waits its turn in the window's queue.
+        std::atomic<long> feitosNoClique{-1};
+        std::atomic<qint64> momentoClique{0};
+        long feitosAoVer = -1;
+        std::thread operador;
         if (interromper)
-            sonda.aCadaTique = [&](double agora) {
-                if (feitosNoClique < 0 && agora >= interromperAposMs && tela.emExecucao()) {
-                    feitosNoClique = feitos;
-                    tela.btnInterromperClick();
-                }
-            };
+            operador = std::thread([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(interromperAposMs));
+                momentoClique = qint64(sonda.agora() * 1000);
+                feitosNoClique = feitos.load();
+                QMetaObject::invokeMethod(
+                    &tela,
+                    [&] {
+                        figuras.cliqueVisto = sonda.agora() - double(momentoClique) / 1000;
+                        feitosAoVer = feitos;
+                        tela.btnInterromperClick();
+                    },
+                    Qt::QueuedConnection);
+            });
         TMsg::respostaAutomatica = [&](QDialog* dialogo) {
             auto* form = qobject_cast<TFrmMsg*>(dialogo);
             if (QPushButton* sim = form ? form->botao(RespostaSim) : nullptr)
@@ -148,6 +162,10 @@ Figuras medir(const QString& demo, bool interromper) {
         sonda.iniciar();
         tela.btnLiberarPedidosManualClick();
         aguardar(motor);
+        if (operador.joinable()) {
+            operador.join();
+            QCoreApplication::processEvents(); // a click that came after the run
+        }
         sonda.parar();
         TMsg::respostaAutomatica = {};
         const Figuras medidas = sonda.figuras();
@@ -157,6 +175,8 @@ Figuras medir(const QString& demo, bool interromper) {
         figuras.motorTerminou = double(ultimoFeito) / 1000;
         if (feitosNoClique >= 0)
             figuras.pedidosAposClique = feitos - feitosNoClique;
+        if (feitosAoVer >= 0)
+            figuras.pedidosAposVisto = feitos - feitosAoVer;
     }
     TConsulta::DefinirConexao(nullptr);
     return figuras;
@@ -176,7 +196,9 @@ void imprimir(const char* titulo, const std::vector<Figuras>& execucoes) {
                     f.maiorAtraso, f.momentoMaiorAtraso, f.atrasosAcima200, f.motorTerminou,
                     f.dialogoFinal);
         if (f.pedidosAposClique >= 0)
-            std::printf(" | pedidos após o clique: %ld", f.pedidosAposClique);
+            std::printf("\n    clique visto após %.1f ms | pedidos após o clique: %ld, após "
+                        "vê-lo: %ld",
+                        f.cliqueVisto, f.pedidosAposClique, f.pedidosAposVisto);
         std::printf("\n");
         atrasos.push_back(f.maiorAtraso);
     }
