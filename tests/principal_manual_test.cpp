@@ -14,6 +14,7 @@
 #include "ui/main/uFrmPrincipal.h"
 #include "ui/main/uFrmSimulacao.h"
 #include "ui/messages/UFrmMsg.h"
+#include "ui/messages/UMensagem.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,6 +24,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSemaphore>
@@ -713,6 +715,68 @@ TEST(PrincipalManual, ProgressoComSeparadorDeMilhar) {
     PrincipalTeste t;
     t.janela->mostrarProgresso(4169, 40000);
     EXPECT_EQ(t.achar<QProgressBar>(QStringLiteral("prgBar"))->text(), "4.169 de 40.000");
+}
+
+// The close question left open while the run ends is answered "Não" for the operator before the
+// run's report or the preview opens: it never stands, stale, above them, and the window stays.
+TEST(PrincipalManual, PerguntaDeFecharSaiQuandoAExecucaoTerminaAntes) {
+    for (const char* botao : {"btnLiberarPedidosManual", "btnSimular"}) {
+        PrincipalTeste t(doisPedidos());
+        pesquisarManual(t);
+        // After its first order the engine waits until the question is open, then goes on.
+        QSemaphore perguntaAberta;
+        bool primeiro = true;
+        TDmdBD& dmd = t.executor->motor();
+        const auto conexao = QObject::connect(
+            &dmd, &TDmdBD::progressoAvancado, &dmd,
+            [&] {
+                if (!std::exchange(primeiro, false))
+                    return;
+                QMetaObject::invokeMethod(t.janela.get(), [&] { t.janela->close(); });
+                perguntaAberta.acquire();
+            },
+            Qt::DirectConnection);
+        QPointer<QDialog> pergunta;
+        QStringList vistasComAPerguntaAberta;
+        const auto anotar = [&](const QString& janela) {
+            if (pergunta && pergunta->isVisible())
+                vistasComAPerguntaAberta << janela;
+        };
+        MensagensTeste mensagens(RespostaSim);
+        mensagens.aoMostrar = [&](const MensagensTeste::Mensagem& mensagem) {
+            if (!mensagem.texto.startsWith(QStringLiteral("Há uma"))) {
+                anotar(mensagem.tipo);
+                return;
+            }
+            // Left open, as by an operator gone for a coffee, until the run has ended.
+            pergunta = TMsg::FormMensagem;
+            mensagens.resposta = RespostaNao;
+            perguntaAberta.release();
+            QElapsedTimer espera;
+            espera.start();
+            while (pergunta->isVisible() && espera.elapsed() < 10000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        };
+        // The preview; the message dialogs are the other answerer's.
+        ModaisTeste modais([&](QWidget* janela) {
+            if (qobject_cast<TFrmMsg*>(janela))
+                return;
+            anotar(QString::fromLatin1(janela->metaObject()->className()));
+            janela->close();
+        });
+        t.clicar(QString::fromLatin1(botao));
+        QObject::disconnect(conexao);
+
+        EXPECT_TRUE(vistasComAPerguntaAberta.isEmpty())
+            << botao << ": " << vistasComAPerguntaAberta.join(' ').toStdString();
+        EXPECT_EQ(mensagens.mostradas.size(), QLatin1String(botao) == "btnSimular" ? 1 : 3)
+            << botao << ": the question, then the confirmation and the summary of a release";
+        EXPECT_EQ(t.motor.banco.valor("SELECT COUNT(*) FROM PCPEDC WHERE POSICAO = 'B'").toInt(),
+                  QLatin1String(botao) == "btnSimular" ? 2 : 0)
+            << botao;
+        EXPECT_TRUE(t.janela->isVisible()) << botao;
+        EXPECT_FALSE(t.sessao->fechando) << botao;
+    }
 }
 
 // "Liberar selecionados" releases the rows chosen in the grid, with the same question and

@@ -116,6 +116,7 @@ void TExecutorMotor::enfileirar(std::function<void(TDmdBD&)> trabalho, QObject* 
             entregarNovidades();
             if (--pendentes_ == 0)
                 entregaNovidades_.stop();
+            emit trabalhoConcluido();
             if (destino)
                 resposta();
             if (pendentes_ == 0)

@@ -73,6 +73,8 @@ signals:
     // A release run's progress: the orders done out of its number of orders (a new run starts at
     // 0).
     void progressoAlterado(int feitos, int maximo);
+    // A piece of work has ended: its answer is about to be handled (before any dialog it opens).
+    void trabalhoConcluido();
     // The last answer asked for has come.
     void ocioso();
 

@@ -19,6 +19,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTabBar>
@@ -75,6 +76,8 @@ TFrmPrincipal::TFrmPrincipal(TSessao& sessao, QWidget* pai, Relogio relogio)
     TExecutorMotor& motor = sessao_.motor;
     connect(&motor, &TExecutorMotor::linhasExecucao, this, &TFrmPrincipal::adicionarLinhasLog);
     connect(&motor, &TExecutorMotor::progressoAlterado, this, &TFrmPrincipal::mostrarProgresso);
+    connect(&motor, &TExecutorMotor::trabalhoConcluido, this,
+            &TFrmPrincipal::retirarPerguntaAoFechar);
 }
 
 TFrmPrincipal::~TFrmPrincipal() = default;
@@ -186,9 +189,13 @@ void TFrmPrincipal::closeEvent(QCloseEvent* evento) {
     if (sessao_.fechando)
         return;
     const QString pergunta = perguntaAoFechar();
-    if (!pergunta.isEmpty() &&
-        TMsg::Pergunta(pergunta, QStringLiteral("Atenção"), true) != RespostaSim)
-        return;
+    if (!pergunta.isEmpty()) {
+        perguntandoAoFechar_ = true;
+        const int resposta = TMsg::Pergunta(pergunta, QStringLiteral("Atenção"), true);
+        perguntandoAoFechar_ = false;
+        if (resposta != RespostaSim)
+            return;
+    }
     sessao_.fechando = true;
     sessao_.motor.solicitarParada();
     if (!sessao_.motor.ocupado()) {
@@ -197,6 +204,14 @@ void TFrmPrincipal::closeEvent(QCloseEvent* evento) {
     }
     connect(&sessao_.motor, &TExecutorMotor::ocioso, this, &QWidget::close,
             Qt::SingleShotConnection);
+}
+
+void TFrmPrincipal::retirarPerguntaAoFechar() {
+    if (!perguntandoAoFechar_ || !TMsg::FormMensagem || !TMsg::FormMensagem->isVisible())
+        return;
+    perguntandoAoFechar_ = false;
+    if (QPushButton* nao = TMsg::FormMensagem->botao(RespostaNao))
+        nao->click();
 }
 
 void TFrmPrincipal::adicionarLinhasLog(const QStringList& linhas) {

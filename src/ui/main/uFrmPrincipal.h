@@ -68,6 +68,9 @@ protected:
 private:
     void irPara(QWidget* pagina);
     QString perguntaAoFechar() const;
+    // The run the close question asks about has ended first: the question is answered "Não"
+    // for the operator, so it never stands, stale, above the run's report or the preview.
+    void retirarPerguntaAoFechar();
     void paginaMostrada(int indice);
 
     std::unique_ptr<Ui::TFrmPrincipal> ui;
@@ -75,4 +78,5 @@ private:
     Relogio relogio_;
     bool mostrada_ = false;
     TFrmLogItens* frmLogItens_ = nullptr;
+    bool perguntandoAoFechar_ = false;
 };
