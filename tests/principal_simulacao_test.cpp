@@ -4,6 +4,7 @@
 #include "support/PrincipalTeste.h"
 #include "ui/Grade.h"
 #include "ui/main/uFrmExplicacaoCorte.h"
+#include "ui/main/uFrmHistoricoExecucoes.h"
 #include "ui/main/uFrmSimulacao.h"
 #include "ui/messages/UFrmMsg.h"
 
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -108,6 +110,7 @@ TEST(Simulacao, RodapeContaPedidosEMostraOValorCortadoNoTamanhoNormal) {
     outro.produto = 5;
     resumo.pedidos[1].cortes.push_back(outro);
     TFrmSimulacao janela(resumo);
+    janela.resize(1160, 560); // its own size, on a screen as wide as it
     janela.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
     TGrade* grade = janela.grdSimulacao();
@@ -118,6 +121,27 @@ TEST(Simulacao, RodapeContaPedidosEMostraOValorCortadoNoTamanhoNormal) {
     EXPECT_EQ(titulos->model()->headerData(colunaCorte, Qt::Horizontal).toString(), "VL. CORTE");
     EXPECT_LE(titulos->sectionViewportPosition(colunaCorte) + titulos->sectionSize(colunaCorte),
               grade->visao()->viewport()->width());
+}
+
+// On a screen narrower than the preview (the test platform's is 800 × 600), the preview and the
+// run history open within it, so their totals and "Fechar" can be reached.
+TEST(Simulacao, JanelasLargasCabemNaTela) {
+    const TResumoLiberacao resumo = resumoDeQuatroPedidos();
+    TFrmSimulacao simulacao(resumo);
+    PrincipalTeste t;
+    TFrmHistoricoExecucoes historico(*t.executor);
+    for (QWidget* janela : std::initializer_list<QWidget*>{&simulacao, &historico}) {
+        const QRect tela = janela->screen()->availableGeometry();
+        ASSERT_LT(tela.width(), 1100) << "the test needs a screen narrower than the windows";
+        janela->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(janela));
+        EXPECT_TRUE(tela.contains(janela->frameGeometry()))
+            << janela->metaObject()->className() << ' ' << janela->frameGeometry().width();
+        for (QPushButton* botao : janela->findChildren<QPushButton*>())
+            EXPECT_TRUE(tela.contains(QRect(botao->mapToGlobal(QPoint()), botao->size())))
+                << botao->objectName().toStdString();
+        janela->close();
+    }
 }
 
 // A cut line opens its explanation, with a grid row per earlier order of the run; a line

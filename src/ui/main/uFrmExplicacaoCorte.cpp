@@ -71,8 +71,7 @@ TFrmExplicacaoCorte::TFrmExplicacaoCorte(double pedido,
     ui->grdExplicacao->definirNomeExportacao(QStringLiteral("Explicação do corte"));
     ui->grdExplicacao->controlarBotaoExportar(ui->btnExportarExplicacao);
     connect(ui->btnFecharExplicacao, &QPushButton::clicked, this, &QDialog::accept);
-    if (pai)
-        move(pai->geometry().center() - rect().center());
+    Campos::posicionarSobre(this, pai);
 }
 
 TFrmExplicacaoCorte::~TFrmExplicacaoCorte() = default;

@@ -146,8 +146,7 @@ TFrmHistoricoExecucoes::TFrmHistoricoExecucoes(TExecutorMotor& motor, QWidget* p
     ui->grdExecucoes->controlarBotaoExportar(ui->btnExportarExecucoes);
     connect(ui->btnFecharHistorico, &QPushButton::clicked, this, &QDialog::accept);
     resize(1100, 650);
-    if (pai)
-        move(pai->geometry().center() - rect().center());
+    Campos::posicionarSobre(this, pai);
 }
 
 TFrmHistoricoExecucoes::~TFrmHistoricoExecucoes() = default;

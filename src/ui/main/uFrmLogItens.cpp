@@ -129,8 +129,7 @@ void TFrmLogItens::mostrar(TTabela itens) {
     // Restored, the window has its own size, centred on the main window.
     if (!isVisible() && !windowState().testFlag(Qt::WindowMaximized)) {
         resize(942, 539);
-        if (const QWidget* principal = parentWidget())
-            move(principal->geometry().center() - rect().center());
+        Campos::posicionarSobre(this, parentWidget());
     }
     setWindowState(windowState() | Qt::WindowMaximized);
     ui->grdLog->irParaLinha(0);

@@ -98,8 +98,7 @@ TFrmSimulacao::TFrmSimulacao(const TResumoLiberacao& resumo, QWidget* pai)
     connect(ui->btnExplicarCorte, &QPushButton::clicked, this,
             &TFrmSimulacao::btnExplicarCorteClick);
     connect(grade, &TGrade::duploClique, this, &TFrmSimulacao::btnExplicarCorteClick);
-    if (pai)
-        move(pai->geometry().center() - rect().center());
+    Campos::posicionarSobre(this, pai);
 }
 
 TFrmSimulacao::~TFrmSimulacao() = default;
