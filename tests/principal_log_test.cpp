@@ -77,6 +77,25 @@ void duploCliqueNaLinha(TGrade* grade, int linha) {
 
 } // namespace
 
+// "TEVE CORTE" is S for a cut order and for one the release cancelled, every item cut: the
+// situation beside it tells them apart.
+TEST(PrincipalLog, SituacaoSeparaPedidoCanceladoDoCortado) {
+    PrincipalTeste t(tresLiberacoes() + Fixtura::pedido(404, "2026-03-10 07:00:00", "C") +
+                     registroLog(404, "2026-03-10 10:00:00", "S", 300, 0) +
+                     "UPDATE KZINTEGRACAOORVALOGC SET NUMITENSDEPOIS = 0 WHERE NUMPED = 404;\n");
+    pesquisarLog(t);
+    const QAbstractItemModel* modelo = gradeLog(t)->visao()->model();
+    const auto* colunas = PrincipalTeste::colunasDe(modelo);
+    const int numero = colunas->coluna(QStringLiteral("NUMPED"));
+    const int situacao = colunas->coluna(QStringLiteral("SITUACAO"));
+    EXPECT_EQ(modelo->headerData(situacao, Qt::Horizontal).toString(), "SITUAÇÃO");
+    QStringList situacoes;
+    for (int linha = 0; linha < modelo->rowCount(); ++linha)
+        situacoes << modelo->index(linha, numero).data().toString() + QLatin1Char('|') +
+                         modelo->index(linha, situacao).data().toString();
+    EXPECT_EQ(situacoes, QStringList({"401|LIBERADO COM CORTE", "402|LIBERADO", "404|CANCELADO"}));
+}
+
 TEST(PrincipalLog, PesquisaListaAsLiberacoesDoDiaComCoresTitulosERodape) {
     PrincipalTeste t(tresLiberacoes());
     MensagensTeste mensagens;
@@ -116,7 +135,7 @@ TEST(PrincipalLog, PesquisaListaAsLiberacoesDoDiaComCoresTitulosERodape) {
         EXPECT_EQ(
             modelo->headerData(colunas->coluna(QString::fromLatin1(titulo.campo)), Qt::Horizontal),
             QString::fromUtf8(titulo.titulo));
-    EXPECT_EQ(modelo->columnCount(), 25);
+    EXPECT_EQ(modelo->columnCount(), 26) << "the log's 25 columns and the situation";
 }
 
 TEST(PrincipalLog, PesquisaSemResultadoAvisaUmaVezEAGradeFicaVazia) {
