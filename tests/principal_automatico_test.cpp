@@ -329,3 +329,22 @@ TEST(PrincipalAutomatico, FecharDuranteUmaExecucaoParaNoProximoPedidoEFecha) {
     EXPECT_GT(t.motor.banco.valor("SELECT COUNT(*) FROM PCPEDC WHERE POSICAO = 'B'").toInt(), 0)
         << "the orders after the stop stay pending";
 }
+
+// Closing while the mode is armed, between runs, would end the schedule without a word: the
+// window asks; refused it stays armed, confirmed it closes.
+TEST(PrincipalAutomatico, FecharComOModoArmadoPergunta) {
+    for (const int resposta : {RespostaNao, RespostaSim}) {
+        PrincipalTeste t(Fixtura::cadastros());
+        iniciar(t);
+        MensagensTeste mensagens(resposta);
+        t.janela->close();
+        QTest::qWait(1);
+
+        ASSERT_EQ(mensagens.mostradas.size(), 1) << resposta;
+        EXPECT_TRUE(mensagens.mostradas[0].texto.startsWith(
+            QStringLiteral("A execução automática está ativa.")))
+            << mensagens.mostradas[0].texto.toStdString();
+        EXPECT_EQ(t.janela->isVisible(), resposta == RespostaNao) << resposta;
+        EXPECT_EQ(t.sessao->ExecucaoAutomaticaAtiva, resposta == RespostaNao) << resposta;
+    }
+}

@@ -29,6 +29,11 @@ namespace {
 
 const QString tituloPrograma = QStringLiteral(" - Integração WinThor x ORVA - versão: 2.0.0.0");
 
+const QString perguntaAutomaticaArmada =
+    QStringLiteral("A execução automática está ativa.\r\r"
+                   "Parar a execução automática e fechar? Os pedidos aprovados a partir de agora "
+                   "ficam pendentes até a próxima liberação.");
+
 } // namespace
 
 TFrmPrincipal::TFrmPrincipal(TSessao& sessao, QWidget* pai, Relogio relogio)
@@ -179,17 +184,22 @@ QString TFrmPrincipal::perguntaAoFechar() const {
 
 // Closing while the engine works asks first; confirmed, the run stops at its next order boundary
 // (keeping the orders it finished) and the window closes once the engine is idle. The question
-// never holds the run: it goes on while the question is open.
+// never holds the run: it goes on while the question is open. An armed automatic mode would end
+// with the window without a word: closing asks then too.
 void TFrmPrincipal::closeEvent(QCloseEvent* evento) {
-    if (!execucaoEmAndamento() && !sessao_.motor.ocupado()) {
+    const bool trabalhando = execucaoEmAndamento() || sessao_.motor.ocupado();
+    if (!trabalhando && (sessao_.fechando || !sessao_.ExecucaoAutomaticaAtiva)) {
         QWidget::closeEvent(evento);
         return;
     }
     evento->ignore();
     if (sessao_.fechando)
         return;
-    const QString pergunta = perguntaAoFechar();
-    if (!pergunta.isEmpty()) {
+    if (!trabalhando) {
+        if (TMsg::Pergunta(perguntaAutomaticaArmada, QStringLiteral("Atenção"), true) !=
+            RespostaSim)
+            return;
+    } else if (const QString pergunta = perguntaAoFechar(); !pergunta.isEmpty()) {
         perguntandoAoFechar_ = true;
         const int resposta = TMsg::Pergunta(pergunta, QStringLiteral("Atenção"), true);
         perguntandoAoFechar_ = false;
@@ -197,6 +207,7 @@ void TFrmPrincipal::closeEvent(QCloseEvent* evento) {
             return;
     }
     sessao_.fechando = true;
+    sessao_.ExecucaoAutomaticaAtiva = false;
     sessao_.motor.solicitarParada();
     if (!sessao_.motor.ocupado()) {
         QTimer::singleShot(0, this, &QWidget::close);
