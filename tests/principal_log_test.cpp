@@ -77,6 +77,37 @@ void duploCliqueNaLinha(TGrade* grade, int linha) {
 
 } // namespace
 
+// The item log lists the products as a dictionary does, accented letters with their plain ones,
+// and says of each whether it was cut, a column the exports write (the grid shows it in red).
+TEST(PrincipalLog, ItensEmOrdemDeDicionarioComAColunaCortado) {
+    PrincipalTeste t(tresLiberacoes() +
+                     "UPDATE PCPRODUT SET DESCRICAO = CASE CODPROD WHEN 1 THEN 'SARDINHA' "
+                     "WHEN 2 THEN 'ÁGUA' WHEN 3 THEN 'BISCOITO' ELSE DESCRICAO END;\n");
+    pesquisarLog(t);
+    QStringList produtos;
+    QStringList cortados;
+    bool cortadoExportado = false;
+    t.aoAbrirLogItens([&](TFrmLogItens* itens) {
+        const QAbstractItemModel* modelo = itens->grdLog()->visao()->model();
+        const auto* colunas = PrincipalTeste::colunasDe(modelo);
+        const int cortado = colunas->coluna(QStringLiteral("CORTADO"));
+        for (int linha = 0; linha < modelo->rowCount(); ++linha) {
+            produtos << modelo->index(linha, colunas->coluna(QStringLiteral("PRODUT")))
+                            .data()
+                            .toString();
+            cortados << modelo->index(linha, cortado).data().toString();
+        }
+        cortadoExportado =
+            itens->grdLog()->visao()->isColumnHidden(cortado) &&
+            modelo->headerData(cortado, Qt::Horizontal, PapelExportarOculta).toBool();
+    });
+    duploCliqueNaLinha(gradeLog(t), 0);
+    t.aguardar();
+    EXPECT_EQ(produtos, QStringList({"ÁGUA", "BISCOITO", "SARDINHA"}));
+    EXPECT_EQ(cortados, QStringList({"N", "S", "S"}));
+    EXPECT_TRUE(cortadoExportado);
+}
+
 // "TEVE CORTE" is S for a cut order and for one the release cancelled, every item cut: the
 // situation beside it tells them apart.
 TEST(PrincipalLog, SituacaoSeparaPedidoCanceladoDoCortado) {

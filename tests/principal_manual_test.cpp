@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -963,4 +964,20 @@ TEST(PrincipalCampoData, DataInvalidaOuPeriodoInvertidoDizemOQueEstaErrado) {
             EXPECT_EQ(inicial->displayText(), QString::fromLatin1(caso.inicial)) << "nothing wiped";
         }
     }
+}
+
+// Under an English system the calendar's month and day names are still Portuguese.
+TEST(PrincipalCampoData, CalendarioEmPortuguesEmSistemaIngles) {
+    const QLocale anterior;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    PrincipalTeste t;
+    t.janela->_irParaExecuaoManual();
+    auto* campo = t.achar<TCampoData>(QStringLiteral("dtLiberaPedidoInicial"));
+    ASSERT_FALSE(campo->actions().isEmpty());
+    campo->actions().first()->trigger();
+    auto* calendario = campo->findChild<QCalendarWidget*>(QStringLiteral("calendario"));
+    QLocale::setDefault(anterior);
+    ASSERT_NE(calendario, nullptr);
+    EXPECT_EQ(calendario->locale().monthName(3), "março");
+    calendario->hide();
 }

@@ -249,3 +249,31 @@ TEST(Simulacao, SimularMostraOQueALiberacaoFazENaoGravaNada) {
                                    "ORDER BY NUMPED, CODPROD"),
               QStringList({"102|2|6", "103|4|5"}));
 }
+
+// Rows chosen in the grid: "Simular" previews those, as "Liberar selecionados" would release
+// them; with none chosen it previews the whole list.
+TEST(Simulacao, ComLinhasEscolhidasSimulaSoElas) {
+    PrincipalTeste t(Fixtura::cadastros() + Fixtura::pedido(101) +
+                     Fixtura::item(101, 1, 10, 100.5) + Fixtura::estoque(1, 50) +
+                     Fixtura::pedido(102) + Fixtura::item(102, 2, 10, 113.4) +
+                     Fixtura::estoque(2, 4) + Fixtura::totaisCabecalho());
+    t.janela->_irParaExecuaoManual();
+    t.clicar(QStringLiteral("btnPesquisar"));
+    TGrade* grade = t.achar<TGrade>(QStringLiteral("grdPedidos"));
+    const auto simulados = [&] {
+        QStringList pedidos;
+        ModaisTeste modais([&](QWidget* janela) {
+            if (auto* simulacao = qobject_cast<TFrmSimulacao*>(janela))
+                for (const QString& linha : PrincipalTeste::linhas(simulacao->grdSimulacao()))
+                    pedidos << linha.section(u'|', 0, 0);
+            janela->close();
+        });
+        t.clicar(QStringLiteral("btnSimular"));
+        return pedidos;
+    };
+    grade->visao()->clearSelection();
+    EXPECT_EQ(simulados(), QStringList({"101", "102"}));
+    grade->visao()->selectRow(1);
+    const QString escolhido = PrincipalTeste::linhas(grade).value(1).section(u'|', 3, 3);
+    EXPECT_EQ(simulados(), QStringList{escolhido});
+}

@@ -269,15 +269,20 @@ void TTelaExecucaoManual::btnLiberarPedidosManualClick() {
 // The rows the operator chose in the grid, on the list as the grid shows it: the list is not
 // searched again, or the choice would no longer be what he sees.
 void TTelaExecucaoManual::btnLiberarSelecionadosClick() {
-    QSet<double> selecionados;
-    for (int linha : ui->grdPedidos->linhasSelecionadas())
-        selecionados << numeroDaLinha(linha);
+    const QSet<double> selecionados = pedidosSelecionados();
     if (selecionados.isEmpty()) {
         TMsg::Alerta(QStringLiteral("Selecione na grade os pedidos a liberar."),
                      QStringLiteral("Atenção"));
         return;
     }
     liberar(selecionados, true);
+}
+
+QSet<double> TTelaExecucaoManual::pedidosSelecionados() const {
+    QSet<double> selecionados;
+    for (int linha : ui->grdPedidos->linhasSelecionadas())
+        selecionados << numeroDaLinha(linha);
+    return selecionados;
 }
 
 double TTelaExecucaoManual::numeroDaLinha(int linha) const {
@@ -360,13 +365,16 @@ void TTelaExecucaoManual::liberacaoTerminada(const TResumoLiberacao& resumo) {
 }
 
 // The whole release run as "Liberar pedidos" would do it, rolled back at the end; its outcome
-// per order in the preview window.
+// per order in the preview window. Rows chosen in the grid preview what "Liberar selecionados"
+// would do with them instead, on the list as it shows.
 void TTelaExecucaoManual::btnSimularClick() {
-    comListaAtualizada([this] { simular(); });
+    if (const QSet<double> selecionados = pedidosSelecionados(); !selecionados.isEmpty())
+        simular(selecionados, true);
+    else
+        comListaAtualizada([this] { simular(numerosListados(), false); });
 }
 
-void TTelaExecucaoManual::simular() {
-    const QSet<double> pedidos = numerosListados();
+void TTelaExecucaoManual::simular(const QSet<double>& pedidos, bool selecionados) {
     if (pedidos.isEmpty()) {
         TMsg::Alerta(semPedidos, QStringLiteral("Atenção"));
         return;
@@ -375,7 +383,7 @@ void TTelaExecucaoManual::simular() {
     ui->lblStatus->show();
     const TUsuario operador = sessao().UsuarioLogado;
     const double rotina = sessao().CodigoRotina;
-    const QSet<double> somente = listaCompleta() ? QSet<double>() : pedidos;
+    const QSet<double> somente = selecionados || !listaCompleta() ? pedidos : QSet<double>();
     pedirAoMotor<TResumoLiberacao>(
         [operador, rotina, somente](TDmdBD& dmd) {
             return dmd.SimularLiberacao(operador, rotina, somente);
