@@ -150,6 +150,16 @@ TEST(PrincipalNavegacao, BotoesETitulosDoMenuAbremAPaginaEVoltarRetornaAoMenu) {
         t.clicar(QString::fromLatin1(caso.voltar));
         EXPECT_EQ(t.paginaAtual(), "tabMenu") << caso.voltar;
     }
+    // From the keyboard: Enter on a focused menu button opens its page.
+    for (const auto& caso : casos) {
+        if (!QByteArray(caso.origem).startsWith("btn"))
+            continue;
+        QWidget* botao = t.achar(QString::fromLatin1(caso.origem));
+        botao->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(botao, Qt::Key_Return);
+        EXPECT_EQ(t.paginaAtual(), caso.pagina) << caso.origem << " (Enter)";
+        t.clicar(QString::fromLatin1(caso.voltar));
+    }
 }
 
 // The same checks guard the manual search and the log search.

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -24,6 +25,7 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTimer>
+#include <QToolButton>
 
 namespace {
 
@@ -68,6 +70,8 @@ TFrmPrincipal::TFrmPrincipal(TSessao& sessao, QWidget* pai, Relogio relogio)
         titulo->setCursor(Qt::PointingHandCursor);
         titulo->installEventFilter(this);
     }
+    for (QToolButton* botao : {ui->btnExcucaoManual, ui->btnExcucaoAutomatica, ui->btnConsultarLog})
+        botao->installEventFilter(this);
 
     connect(ui->tabExecucaoManual, &TTelaExecucaoManual::voltarParaMenu, this,
             &TFrmPrincipal::_irParaMenu);
@@ -124,7 +128,17 @@ void TFrmPrincipal::FormShow() {
     sessao_.ExecucaoAutomaticaAtiva = false;
 }
 
+// A title clicked opens its page as its button does; Enter on a focused menu button presses it,
+// as Space does.
 bool TFrmPrincipal::eventFilter(QObject* objeto, QEvent* evento) {
+    if (evento->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent*>(evento)->key();
+        if (auto* botao = qobject_cast<QToolButton*>(objeto);
+            botao && (tecla == Qt::Key_Return || tecla == Qt::Key_Enter)) {
+            botao->click();
+            return true;
+        }
+    }
     if (evento->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(evento)->button() == Qt::LeftButton) {
         if (objeto == ui->lblExecucaoManual)
