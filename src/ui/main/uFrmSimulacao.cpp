@@ -98,6 +98,12 @@ TFrmSimulacao::TFrmSimulacao(const TResumoLiberacao& resumo, QWidget* pai)
     connect(ui->btnExplicarCorte, &QPushButton::clicked, this,
             &TFrmSimulacao::btnExplicarCorteClick);
     connect(grade, &TGrade::duploClique, this, &TFrmSimulacao::btnExplicarCorteClick);
+    // Only a cut line has an explanation to open.
+    const auto explicacaoNaLinha = [this](int linha) {
+        ui->btnExplicarCorte->setEnabled(modelo_->explicacao(linha).has_value());
+    };
+    connect(grade, &TGrade::linhaAtualAlterada, this, explicacaoNaLinha);
+    explicacaoNaLinha(grade->linhaAtual());
     Campos::posicionarSobre(this, pai);
 }
 
