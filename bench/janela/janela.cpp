@@ -121,6 +121,11 @@ Figuras medir(const QString& demo, bool interromper) {
             ->definirData(hoje.addDays(-365));
         tela._PesquisarManual();
         aguardar(motor);
+        // The list on screen, as the operator sees it before he clicks.
+        QElapsedTimer olhar;
+        olhar.start();
+        while (olhar.elapsed() < 300)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 
         Sonda sonda;
         // Counted on the engine's thread, as each order is done.
@@ -162,11 +167,11 @@ Figuras medir(const QString& demo, bool interromper) {
         sonda.iniciar();
         tela.btnLiberarPedidosManualClick();
         aguardar(motor);
+        sonda.parar();
         if (operador.joinable()) {
             operador.join();
             QCoreApplication::processEvents(); // a click that came after the run
         }
-        sonda.parar();
         TMsg::respostaAutomatica = {};
         const Figuras medidas = sonda.figuras();
         figuras.maiorAtraso = medidas.maiorAtraso;
