@@ -348,3 +348,21 @@ TEST(PrincipalAutomatico, FecharComOModoArmadoPergunta) {
         EXPECT_EQ(t.sessao->ExecucaoAutomaticaAtiva, resposta == RespostaNao) << resposta;
     }
 }
+
+// The log on screen keeps at most 20,000 lines, the newest, or the maximum set when it is more:
+// a release of tens of thousands of orders does not pile hundreds of thousands of lines up.
+TEST(PrincipalAutomatico, LogDaTelaGuardaAsLinhasMaisNovas) {
+    PrincipalTeste t;
+    EXPECT_EQ(memo(t)->maximumBlockCount(), 20000);
+    spin(t, "spnQtdLinhas")->setValue(50000);
+    EXPECT_EQ(memo(t)->maximumBlockCount(), 50000);
+    spin(t, "spnQtdLinhas")->setValue(100);
+    QStringList linhas;
+    for (int i = 1; i <= 20005; ++i)
+        linhas << QString::number(i);
+    t.janela->adicionarLinhasLog(linhas);
+    const QStringList mostradas = memo(t)->toPlainText().split(u'\n');
+    EXPECT_EQ(mostradas.size(), 20000);
+    EXPECT_EQ(mostradas.first(), "6");
+    EXPECT_EQ(mostradas.last(), "20005");
+}
