@@ -83,7 +83,7 @@ private:
                     std::function<void()> aoConcluir, std::function<void(const QString&)> aoFalhar);
     // On the engine's thread: the engine, its connection opened (again) when it is not.
     TDmdBD& motorPronto();
-    // On the engine's thread: the engine's signals gathered for the next batch.
+    // The engine's signals, on its thread, gathered for the next batch.
     void reunirNovidades();
     // On this thread: what the engine told since the last batch, passed on.
     void entregarNovidades();
