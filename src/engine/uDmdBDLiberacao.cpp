@@ -15,6 +15,7 @@
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <QLocale>
 #include <QPair>
 #include <QSet>
 #include <algorithm>
@@ -446,10 +447,12 @@ public:
         aguardarUltimo();
         if (indice < pedidos_.size()) {
             resumo_.interrompido = true;
+            // Orders, as the progress bar counts them, written as the summary writes counts.
+            const QLocale brasil(QLocale::Portuguese, QLocale::Brazil);
             registrar(contexto_, QStringLiteral("Execução interrompida a pedido: %1 de %2 pedidos "
                                                 "processados; os demais continuam pendentes.")
-                                     .arg(resumo_.processados())
-                                     .arg(pedidos_.size()));
+                                     .arg(brasil.toString(qsizetype(pedidosContados_.size())),
+                                          brasil.toString(pedidos_.quantidadePedidos())));
         }
     }
 

@@ -2,6 +2,7 @@
 
 #include "db/Query.h"
 #include "engine/ExecutorMotor.h"
+#include "inicio/Regional.h"
 #include "ui/Campos.h"
 #include "ui/DataSource.h"
 #include "ui/Grade.h"
@@ -34,7 +35,7 @@ QString perguntaLiberacao(int pedidos, bool selecionados) {
                             : QStringLiteral("Confirma a liberação do pedido listado?");
     return (selecionados ? QStringLiteral("Confirma a liberação dos %1 pedidos selecionados?")
                          : QStringLiteral("Confirma a liberação dos %1 pedidos listados?"))
-        .arg(pedidos);
+        .arg(NumeroContagem(pedidos));
 }
 
 // The branch typed and the order's: "1" is branch "01", as the branch lookup compares them.
