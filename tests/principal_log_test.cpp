@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -379,7 +380,7 @@ TEST(PrincipalLog, HistoricoDeExecucoesListaExecucoesComLinhasEPedidos) {
     for (const char* campo : {"dtLogInicial", "dtLogFinal"})
         t.achar<TCampoData>(QString::fromLatin1(campo))->definirData(QDate::currentDate());
 
-    QStringList execucoes, linhas, pedidos;
+    QStringList execucoes, linhas, pedidos, nomes;
     ModaisTeste modais([&](QWidget* aberta) {
         auto* historico = qobject_cast<TFrmHistoricoExecucoes*>(aberta);
         ASSERT_NE(historico, nullptr);
@@ -387,9 +388,19 @@ TEST(PrincipalLog, HistoricoDeExecucoesListaExecucoesComLinhasEPedidos) {
         execucoes = PrincipalTeste::linhas(historico->grdExecucoes());
         linhas = PrincipalTeste::linhas(historico->grdLinhasExecucao());
         pedidos = PrincipalTeste::linhas(historico->grdPedidosExecucao());
+        nomes << historico->grdLinhasExecucao()->nomeExportacao()
+              << historico->grdPedidosExecucao()->nomeExportacao();
         historico->close();
     });
     t.clicar(QStringLiteral("btnHistoricoExecucoes"));
+    // The exports of a run's lines and orders name the run by its start.
+    const QRegularExpression inicio(QStringLiteral("^(Log|Pedidos) da execução \\d\\d-\\d\\d "
+                                                   "\\d\\dh\\d\\d$"));
+    ASSERT_EQ(nomes.size(), 2);
+    EXPECT_TRUE(inicio.match(nomes[0]).hasMatch() && nomes[0].startsWith(u"Log"))
+        << nomes[0].toStdString();
+    EXPECT_TRUE(inicio.match(nomes[1]).hasMatch() && nomes[1].startsWith(u"Pedidos"))
+        << nomes[1].toStdString();
     ASSERT_EQ(modais.vistas.size(), 1);
     EXPECT_EQ(modais.vistas[0].titulo, "Histórico de execuções");
     ASSERT_EQ(execucoes.size(), 1);
