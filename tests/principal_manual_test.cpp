@@ -6,6 +6,7 @@
 #include "ui/DataSource.h"
 #include "ui/Grade.h"
 #include "ui/lookup/ButtonEdit.h"
+#include "ui/main/ArquivoSalvo.h"
 #include "ui/main/CampoData.h"
 #include "ui/main/ColunasGrade.h"
 #include "ui/main/TelaExecucaoManual.h"
@@ -22,6 +23,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -220,6 +222,20 @@ TEST(PrincipalNavegacao, ExportacaoSalvaNomeiaOArquivoNaPaginaOuNoDialogo) {
         EXPECT_EQ(rotulo->text(), "Arquivo salvo em " + QDir::toNativeSeparators(caminho));
         EXPECT_TRUE(rotulo->isVisibleTo(tela)) << tela->objectName().toStdString();
     }
+}
+
+// A long path in a short line keeps "Arquivo salvo em", the beginning of the path and the file's
+// name; the folders between give way.
+TEST(PrincipalNavegacao, ArquivoSalvoLongoMostraOComecoEONome) {
+    const QString caminho = QStringLiteral("/home/operador/Documentos/uma pasta com um nome muito "
+                                           "longo/outra pasta/pedidos-pendentes-2026-12-13.xlsx");
+    const QFontMetrics medidas(QApplication::font());
+    const int inteira = medidas.horizontalAdvance("Arquivo salvo em " + caminho);
+    EXPECT_EQ(TextoArquivoSalvo(caminho, medidas, inteira + 10), "Arquivo salvo em " + caminho);
+    const QString curta = TextoArquivoSalvo(caminho, medidas, inteira / 2);
+    EXPECT_TRUE(curta.startsWith("Arquivo salvo em /home")) << curta.toStdString();
+    EXPECT_TRUE(curta.endsWith("2026-12-13.xlsx")) << curta.toStdString();
+    EXPECT_LE(medidas.horizontalAdvance(curta), inteira / 2);
 }
 
 TEST(PrincipalPesquisa, DatasVaziasAvisamNaOrdemInicialFinalEFocamOCampo) {
