@@ -8,7 +8,10 @@
 // finished after the click and after the window saw it.
 //
 //     liberapedidos-bench-janela DEMO.db [REPETICOES]
+//     liberapedidos-bench-janela "pgsql:host=... port=... user=postgres dbname=MODELO" [REPETICOES]
 //
+// On PostgreSQL each run works on a database made from MODELO (a template holding the demo) with
+// psql.
 // Runs with the offscreen platform unless QT_QPA_PLATFORM says otherwise (under xvfb-run with
 // QT_QPA_PLATFORM=xcb every repaint is really drawn).
 #include "db/Conexao.h"
@@ -26,7 +29,9 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
@@ -93,21 +98,42 @@ void aguardar(TExecutorMotor& motor) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
-// One run on a fresh copy of the demo file, with its own connection, engine and window.
+// A fresh copy of the demo: of the file, in `pasta`; on PostgreSQL ("pgsql:CONNINFO" naming
+// the demo's database, a template), a database "lp_janela" made from it with psql. Returns the
+// copy's database argument.
+QString copiarDemo(const QString& demo, const QTemporaryDir& pasta) {
+    const QString prefixoPg = QStringLiteral("pgsql:");
+    if (!demo.startsWith(prefixoPg)) {
+        const QString copia = pasta.filePath(QStringLiteral("demo.db"));
+        if (!QFile::copy(demo, copia))
+            throw std::runtime_error("não foi possível copiar " + demo.toStdString());
+        return QStringLiteral("sqlite:") + copia;
+    }
+    static const QRegularExpression nomeBanco(QStringLiteral("dbname=(\\S+)"));
+    const QString conninfo = demo.mid(prefixoPg.size());
+    const QString modelo = nomeBanco.match(conninfo).captured(1);
+    QString servidor = conninfo;
+    servidor.replace(nomeBanco, QStringLiteral("dbname=postgres"));
+    for (const QString& comando : {QStringLiteral("DROP DATABASE IF EXISTS lp_janela"),
+                                   QStringLiteral("CREATE DATABASE lp_janela TEMPLATE ") + modelo})
+        if (QProcess::execute(QStringLiteral("psql"),
+                              {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-d"),
+                               servidor, QStringLiteral("-c"), comando}) != 0)
+            throw std::runtime_error("psql falhou: " + comando.toStdString());
+    QString copia = conninfo;
+    copia.replace(nomeBanco, QStringLiteral("dbname=lp_janela"));
+    return prefixoPg + copia;
+}
+
+// One run on a fresh copy of the demo, with its own connection, engine and window.
 Figuras medir(const QString& demo, bool interromper) {
     QTemporaryDir pasta;
-    const QString copia = pasta.filePath(QStringLiteral("demo.db"));
-    if (!QFile::copy(demo, copia))
-        throw std::runtime_error("não foi possível copiar " + demo.toStdString());
+    const QString banco = copiarDemo(demo, pasta);
     TConexao conexao;
-    conexao.definirParametros(QStringLiteral("sqlite:") + copia, {}, {});
+    conexao.definirParametros(banco, {}, {});
     conexao.conectar();
     TConsulta::DefinirConexao(&conexao);
-    DefinirArgumentos({QStringLiteral("DEMO"),
-                       {},
-                       QStringLiteral("sqlite:") + copia,
-                       {},
-                       QStringLiteral("1234")});
+    DefinirArgumentos({QStringLiteral("DEMO"), {}, banco, {}, QStringLiteral("1234")});
     Figuras figuras;
     {
         TExecutorMotor motor(conexao);
