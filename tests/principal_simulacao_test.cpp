@@ -157,18 +157,20 @@ TEST(Simulacao, LinhaDeCorteAbreAExplicacao) {
         linhas = PrincipalTeste::linhas(explicacao->grdExplicacao());
         explicacao->close();
     });
+    const auto* botao = janela.findChild<QPushButton*>(QStringLiteral("btnExplicarCorte"));
     janela.grdSimulacao()->irParaLinha(0);
+    EXPECT_FALSE(botao->isEnabled()) << "a line without a cut has nothing to explain";
     janela.btnExplicarCorteClick();
     EXPECT_TRUE(modais.vistas.isEmpty());
 
     janela.grdSimulacao()->irParaLinha(1);
+    EXPECT_TRUE(botao->isEnabled());
     emit janela.grdSimulacao()->duploClique();
     ASSERT_EQ(modais.vistas.size(), 1);
     EXPECT_EQ(modais.vistas[0].titulo, "Explicação do corte: pedido 102");
     EXPECT_EQ(texto, "Produto 2 (quantidade pedida 10, atendida 4, cortada 6): Estoque 7, "
-                     "bloqueado 0, "
-                     "reservado antes desta execução 0; nesta execução: pedido 101 reservou 3; "
-                     "disponível para este pedido 4.");
+                     "bloqueado 0, reservado antes desta execução 0; nesta execução: pedido 101 "
+                     "reservou 3; disponível para este pedido 4.");
     EXPECT_EQ(linhas, QStringList{"102|2|10|4|6|7|0|0|0|3|101|3|4"});
 }
 
