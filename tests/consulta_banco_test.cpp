@@ -247,6 +247,25 @@ TEST_F(ConsultaBanco, DescricaoBuscadaComoDigitada) {
             << caso.texto;
 }
 
+// Accents count for nothing, typed or stored; capitals still do, and wildcards still work.
+TEST_F(ConsultaBanco, DescricaoBuscadaSemLevarEmContaOsAcentos) {
+    banco.executar(
+        QStringLiteral("INSERT INTO PCPRACA (CODPRACA, PRACA) VALUES "
+                       "(2, 'AÇOUGUE CENTRAL'), (3, 'ACOUGUE NORTE'), (4, 'ÁREA RURAL');"));
+    const struct {
+        const char* texto;
+        QStringList codigos;
+    } casos[] = {
+        {"ACOUGUE", {"2", "3"}}, {"AÇOUGUE", {"2", "3"}}, {"AÇOUGUE C", {"2"}}, {"acougue", {}},
+        {"AREA", {"4"}},         {"AÇ%NORTE", {}},        {"AC%NORTE", {"3"}},  {"CENTRO", {"1"}},
+    };
+    for (const auto& caso : casos) {
+        QStringList achados = porDescricao(T::praca, QString::fromUtf8(caso.texto));
+        achados.sort();
+        EXPECT_EQ(achados, caso.codigos) << caso.texto;
+    }
+}
+
 TEST_F(ConsultaBanco, LinhasDeOpcaoFiltramAtivosEInativos) {
     const struct {
         O opcao;

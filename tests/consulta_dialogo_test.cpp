@@ -149,6 +149,9 @@ TEST_F(DialogoConsulta, BuscaSoDeBrancosNaoConsultaEEsvaziaAGrade) {
     semBanco([&] { buscar(&dialogo, QStringLiteral("   ")); });
     EXPECT_TRUE(modais.vistas.isEmpty());
     EXPECT_EQ(linhasNaGrade(&dialogo), 0);
+    EXPECT_EQ(filho<TGrade>(&dialogo, "grdResultado")->textoVazio(),
+              "Digite o que procura e clique em \"Pesquisar\".")
+        << "the empty grid says what it waits for";
     EXPECT_TRUE(focado(filho<QLineEdit>(&dialogo, "edtBusca")));
     EXPECT_TRUE(dialogo.isVisible());
 }

@@ -11,6 +11,7 @@
 #include "ui/main/ColunasGrade.h"
 #include "ui/messages/UFrmMsg.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
@@ -373,6 +374,54 @@ TEST(Exportacao, ArquivoExistenteSoESubstituidoAposPergunta) {
         const bool substituido = arquivo.readAll() != "antigo";
         EXPECT_EQ(substituido, resposta == RespostaSim);
         EXPECT_EQ(escrito, resposta == RespostaSim ? caminho : QString());
+    }
+}
+
+// A name Windows refuses, or the open database's file, is refused with a word before any
+// question about replacing it, and the dialog comes back; nothing is written.
+TEST(Exportacao, NomeProibidoOuBancoAbertoRecusadosAntesDePerguntar) {
+    BancoTeste banco;
+    PastaTemporaria pasta;
+    const struct {
+        QString caminho;
+        const char* aviso;
+    } casos[] = {
+        {pasta.filePath(QStringLiteral("*.xlsx")), "O nome *.xlsx não pode ser usado"},
+        {banco.caminho(), "pertence ao banco de dados aberto pelo programa"},
+    };
+    for (const auto& caso : casos) {
+        const QByteArray antes = [&] {
+            QFile arquivo(caso.caminho);
+            return arquivo.open(QIODevice::ReadOnly) ? arquivo.readAll() : QByteArray();
+        }();
+        const auto modelo = modeloDeTodosOsFormatos();
+        QTableView visao;
+        visao.setModel(modelo.get());
+        MensagensTeste mensagens(RespostaOk);
+        bool deVolta = false;
+        // Shown again after the warning, the dialog is given up.
+        mensagens.aoMostrar = [&](const MensagensTeste::Mensagem&) {
+            QTimer::singleShot(100, &visao, [&] {
+                if (auto* dialogo = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                    deVolta = true;
+                    dialogo->reject();
+                }
+            });
+        };
+        ModaisTeste modais([&](QWidget* janela) {
+            if (auto* dialogo = qobject_cast<QFileDialog*>(janela)) {
+                dialogo->selectFile(caso.caminho);
+                static_cast<QDialog*>(dialogo)->accept();
+            }
+        });
+        EXPECT_EQ(ExportarComDialogo(&visao, QStringLiteral("Pedidos")), QString());
+        ASSERT_EQ(mensagens.mostradas.size(), 1) << caso.aviso;
+        EXPECT_EQ(mensagens.mostradas[0].tipo, "Alerta");
+        EXPECT_TRUE(mensagens.mostradas[0].texto.contains(QString::fromUtf8(caso.aviso)))
+            << mensagens.mostradas[0].texto.toStdString();
+        EXPECT_TRUE(deVolta) << "the dialog comes back";
+        QFile depois(caso.caminho);
+        EXPECT_EQ(depois.open(QIODevice::ReadOnly) ? depois.readAll() : QByteArray(), antes);
     }
 }
 

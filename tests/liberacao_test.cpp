@@ -281,7 +281,9 @@ TEST(Liberacao, PedidoConferidoDeNovoDentroDaTransacao) {
     for (const char* numero : {"1", "2", "3"})
         EXPECT_TRUE(motor.tela.textos().contains(QString("Pedido: ") + numero + ignorado))
             << numero;
-    EXPECT_EQ(motor.tela.posicaoProgresso, 4);
+    // One step per order: the second listing of order 1 is no step of its own.
+    EXPECT_EQ(motor.tela.maximoProgresso, 3);
+    EXPECT_EQ(motor.tela.posicaoProgresso, 3);
 }
 
 // Rows 1 (6 units) and 2 (8 units) of product 1, 10 in stock: row 1 is served in full, row 2 sees

@@ -284,8 +284,8 @@ TEST(Mensagem, ResumoLongoApareceInteiroSemSepararOValorDoSimbolo) {
     resumo.duracaoMs = 83456;
     const QString resumoTexto = FormatarResumoLiberacao(resumo);
     EXPECT_EQ(resumoTexto.toStdString(),
-              "Resumo: 40001 pedido(s) liberado(s), 1001 com corte, 20 cancelado(s), 3 "
-              "ignorado(s), 2 em uso por outra sessão, 1 com erro; 1333 item(ns) cortado(s), "
+              "Resumo: 40.001 pedido(s) liberado(s), 1.001 com corte, 20 cancelado(s), 3 "
+              "ignorado(s), 2 em uso por outra sessão, 1 com erro; 1.333 item(ns) cortado(s), "
               "R$ 1.234.567,89 em cortes; 83,46 s");
 
     QString mostrado;

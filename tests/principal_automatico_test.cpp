@@ -329,3 +329,40 @@ TEST(PrincipalAutomatico, FecharDuranteUmaExecucaoParaNoProximoPedidoEFecha) {
     EXPECT_GT(t.motor.banco.valor("SELECT COUNT(*) FROM PCPEDC WHERE POSICAO = 'B'").toInt(), 0)
         << "the orders after the stop stay pending";
 }
+
+// Closing while the mode is armed, between runs, would end the schedule without a word: the
+// window asks; refused it stays armed, confirmed it closes.
+TEST(PrincipalAutomatico, FecharComOModoArmadoPergunta) {
+    for (const int resposta : {RespostaNao, RespostaSim}) {
+        PrincipalTeste t(Fixtura::cadastros());
+        iniciar(t);
+        MensagensTeste mensagens(resposta);
+        t.janela->close();
+        QTest::qWait(1);
+
+        ASSERT_EQ(mensagens.mostradas.size(), 1) << resposta;
+        EXPECT_TRUE(mensagens.mostradas[0].texto.startsWith(
+            QStringLiteral("A execução automática está ativa.")))
+            << mensagens.mostradas[0].texto.toStdString();
+        EXPECT_EQ(t.janela->isVisible(), resposta == RespostaNao) << resposta;
+        EXPECT_EQ(t.sessao->ExecucaoAutomaticaAtiva, resposta == RespostaNao) << resposta;
+    }
+}
+
+// The log on screen keeps at most 20,000 lines, the newest, or the maximum set when it is more:
+// a release of tens of thousands of orders does not pile hundreds of thousands of lines up.
+TEST(PrincipalAutomatico, LogDaTelaGuardaAsLinhasMaisNovas) {
+    PrincipalTeste t;
+    EXPECT_EQ(memo(t)->maximumBlockCount(), 20000);
+    spin(t, "spnQtdLinhas")->setValue(50000);
+    EXPECT_EQ(memo(t)->maximumBlockCount(), 50000);
+    spin(t, "spnQtdLinhas")->setValue(100);
+    QStringList linhas;
+    for (int i = 1; i <= 20005; ++i)
+        linhas << QString::number(i);
+    t.janela->adicionarLinhasLog(linhas);
+    const QStringList mostradas = memo(t)->toPlainText().split(u'\n');
+    EXPECT_EQ(mostradas.size(), 20000);
+    EXPECT_EQ(mostradas.first(), "6");
+    EXPECT_EQ(mostradas.last(), "20005");
+}

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -77,6 +78,56 @@ void duploCliqueNaLinha(TGrade* grade, int linha) {
 
 } // namespace
 
+// The item log lists the products as a dictionary does, accented letters with their plain ones,
+// and says of each whether it was cut, a column the exports write (the grid shows it in red).
+TEST(PrincipalLog, ItensEmOrdemDeDicionarioComAColunaCortado) {
+    PrincipalTeste t(tresLiberacoes() +
+                     "UPDATE PCPRODUT SET DESCRICAO = CASE CODPROD WHEN 1 THEN 'SARDINHA' "
+                     "WHEN 2 THEN 'ÁGUA' WHEN 3 THEN 'BISCOITO' ELSE DESCRICAO END;\n");
+    pesquisarLog(t);
+    QStringList produtos;
+    QStringList cortados;
+    bool cortadoExportado = false;
+    t.aoAbrirLogItens([&](TFrmLogItens* itens) {
+        const QAbstractItemModel* modelo = itens->grdLog()->visao()->model();
+        const auto* colunas = PrincipalTeste::colunasDe(modelo);
+        const int cortado = colunas->coluna(QStringLiteral("CORTADO"));
+        for (int linha = 0; linha < modelo->rowCount(); ++linha) {
+            produtos << modelo->index(linha, colunas->coluna(QStringLiteral("PRODUT")))
+                            .data()
+                            .toString();
+            cortados << modelo->index(linha, cortado).data().toString();
+        }
+        cortadoExportado =
+            itens->grdLog()->visao()->isColumnHidden(cortado) &&
+            modelo->headerData(cortado, Qt::Horizontal, PapelExportarOculta).toBool();
+    });
+    duploCliqueNaLinha(gradeLog(t), 0);
+    t.aguardar();
+    EXPECT_EQ(produtos, QStringList({"ÁGUA", "BISCOITO", "SARDINHA"}));
+    EXPECT_EQ(cortados, QStringList({"N", "S", "S"}));
+    EXPECT_TRUE(cortadoExportado);
+}
+
+// "TEVE CORTE" is S for a cut order and for one the release cancelled, every item cut: the
+// situation beside it tells them apart.
+TEST(PrincipalLog, SituacaoSeparaPedidoCanceladoDoCortado) {
+    PrincipalTeste t(tresLiberacoes() + Fixtura::pedido(404, "2026-03-10 07:00:00", "C") +
+                     registroLog(404, "2026-03-10 10:00:00", "S", 300, 0) +
+                     "UPDATE KZINTEGRACAOORVALOGC SET NUMITENSDEPOIS = 0 WHERE NUMPED = 404;\n");
+    pesquisarLog(t);
+    const QAbstractItemModel* modelo = gradeLog(t)->visao()->model();
+    const auto* colunas = PrincipalTeste::colunasDe(modelo);
+    const int numero = colunas->coluna(QStringLiteral("NUMPED"));
+    const int situacao = colunas->coluna(QStringLiteral("SITUACAO"));
+    EXPECT_EQ(modelo->headerData(situacao, Qt::Horizontal).toString(), "SITUAÇÃO");
+    QStringList situacoes;
+    for (int linha = 0; linha < modelo->rowCount(); ++linha)
+        situacoes << modelo->index(linha, numero).data().toString() + QLatin1Char('|') +
+                         modelo->index(linha, situacao).data().toString();
+    EXPECT_EQ(situacoes, QStringList({"401|LIBERADO COM CORTE", "402|LIBERADO", "404|CANCELADO"}));
+}
+
 TEST(PrincipalLog, PesquisaListaAsLiberacoesDoDiaComCoresTitulosERodape) {
     PrincipalTeste t(tresLiberacoes());
     MensagensTeste mensagens;
@@ -116,7 +167,7 @@ TEST(PrincipalLog, PesquisaListaAsLiberacoesDoDiaComCoresTitulosERodape) {
         EXPECT_EQ(
             modelo->headerData(colunas->coluna(QString::fromLatin1(titulo.campo)), Qt::Horizontal),
             QString::fromUtf8(titulo.titulo));
-    EXPECT_EQ(modelo->columnCount(), 25);
+    EXPECT_EQ(modelo->columnCount(), 26) << "the log's 25 columns and the situation";
 }
 
 TEST(PrincipalLog, PesquisaSemResultadoAvisaUmaVezEAGradeFicaVazia) {
@@ -329,7 +380,7 @@ TEST(PrincipalLog, HistoricoDeExecucoesListaExecucoesComLinhasEPedidos) {
     for (const char* campo : {"dtLogInicial", "dtLogFinal"})
         t.achar<TCampoData>(QString::fromLatin1(campo))->definirData(QDate::currentDate());
 
-    QStringList execucoes, linhas, pedidos;
+    QStringList execucoes, linhas, pedidos, nomes;
     ModaisTeste modais([&](QWidget* aberta) {
         auto* historico = qobject_cast<TFrmHistoricoExecucoes*>(aberta);
         ASSERT_NE(historico, nullptr);
@@ -337,9 +388,19 @@ TEST(PrincipalLog, HistoricoDeExecucoesListaExecucoesComLinhasEPedidos) {
         execucoes = PrincipalTeste::linhas(historico->grdExecucoes());
         linhas = PrincipalTeste::linhas(historico->grdLinhasExecucao());
         pedidos = PrincipalTeste::linhas(historico->grdPedidosExecucao());
+        nomes << historico->grdLinhasExecucao()->nomeExportacao()
+              << historico->grdPedidosExecucao()->nomeExportacao();
         historico->close();
     });
     t.clicar(QStringLiteral("btnHistoricoExecucoes"));
+    // The exports of a run's lines and orders name the run by its start.
+    const QRegularExpression inicio(QStringLiteral("^(Log|Pedidos) da execução \\d\\d-\\d\\d "
+                                                   "\\d\\dh\\d\\d$"));
+    ASSERT_EQ(nomes.size(), 2);
+    EXPECT_TRUE(inicio.match(nomes[0]).hasMatch() && nomes[0].startsWith(u"Log"))
+        << nomes[0].toStdString();
+    EXPECT_TRUE(inicio.match(nomes[1]).hasMatch() && nomes[1].startsWith(u"Pedidos"))
+        << nomes[1].toStdString();
     ASSERT_EQ(modais.vistas.size(), 1);
     EXPECT_EQ(modais.vistas[0].titulo, "Histórico de execuções");
     ASSERT_EQ(execucoes.size(), 1);

@@ -6,6 +6,7 @@
 #include "ui/DataSource.h"
 #include "ui/Grade.h"
 #include "ui/lookup/ButtonEdit.h"
+#include "ui/main/ArquivoSalvo.h"
 #include "ui/main/CampoData.h"
 #include "ui/main/ColunasGrade.h"
 #include "ui/main/TelaExecucaoManual.h"
@@ -14,15 +15,19 @@
 #include "ui/main/uFrmPrincipal.h"
 #include "ui/main/uFrmSimulacao.h"
 #include "ui/messages/UFrmMsg.h"
+#include "ui/messages/UMensagem.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSemaphore>
@@ -147,6 +152,16 @@ TEST(PrincipalNavegacao, BotoesETitulosDoMenuAbremAPaginaEVoltarRetornaAoMenu) {
         t.clicar(QString::fromLatin1(caso.voltar));
         EXPECT_EQ(t.paginaAtual(), "tabMenu") << caso.voltar;
     }
+    // From the keyboard: Enter on a focused menu button opens its page.
+    for (const auto& caso : casos) {
+        if (!QByteArray(caso.origem).startsWith("btn"))
+            continue;
+        QWidget* botao = t.achar(QString::fromLatin1(caso.origem));
+        botao->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(botao, Qt::Key_Return);
+        EXPECT_EQ(t.paginaAtual(), caso.pagina) << caso.origem << " (Enter)";
+        t.clicar(QString::fromLatin1(caso.voltar));
+    }
 }
 
 // The same checks guard the manual search and the log search.
@@ -207,6 +222,20 @@ TEST(PrincipalNavegacao, ExportacaoSalvaNomeiaOArquivoNaPaginaOuNoDialogo) {
         EXPECT_EQ(rotulo->text(), "Arquivo salvo em " + QDir::toNativeSeparators(caminho));
         EXPECT_TRUE(rotulo->isVisibleTo(tela)) << tela->objectName().toStdString();
     }
+}
+
+// A long path in a short line keeps "Arquivo salvo em", the beginning of the path and the file's
+// name; the folders between give way.
+TEST(PrincipalNavegacao, ArquivoSalvoLongoMostraOComecoEONome) {
+    const QString caminho = QStringLiteral("/home/operador/Documentos/uma pasta com um nome muito "
+                                           "longo/outra pasta/pedidos-pendentes-2026-12-13.xlsx");
+    const QFontMetrics medidas(QApplication::font());
+    const int inteira = medidas.horizontalAdvance("Arquivo salvo em " + caminho);
+    EXPECT_EQ(TextoArquivoSalvo(caminho, medidas, inteira + 10), "Arquivo salvo em " + caminho);
+    const QString curta = TextoArquivoSalvo(caminho, medidas, inteira / 2);
+    EXPECT_TRUE(curta.startsWith("Arquivo salvo em /home")) << curta.toStdString();
+    EXPECT_TRUE(curta.endsWith("2026-12-13.xlsx")) << curta.toStdString();
+    EXPECT_LE(medidas.horizontalAdvance(curta), inteira / 2);
 }
 
 TEST(PrincipalPesquisa, DatasVaziasAvisamNaOrdemInicialFinalEFocamOCampo) {
@@ -683,16 +712,98 @@ TEST(PrincipalManual, FiltrosDaListaLimitamLiberacaoESimulacaoAosPedidosMostrado
     EXPECT_EQ(numerosListados(t), QStringList({"101", "103"}));
 }
 
-// An order approved twice is listed twice but counted, and released, once.
-TEST(PrincipalManual, PerguntaContaPedidosENaoLinhas) {
+// An order approved twice is listed twice but counted, summed, and released once: the footer,
+// the question and the progress bar count orders.
+TEST(PrincipalManual, PerguntaRodapeEProgressoContamPedidosENaoLinhas) {
     PrincipalTeste t(doisPedidos() + "INSERT INTO KZINTEGRACAOORVALIBERAPEDIDO (NUMPED, "
                                      "DTLIBERAORVA) VALUES (101, '2026-03-10 11:00:00');\n");
     pesquisarManual(t);
     ASSERT_EQ(numerosListados(t).size(), 3);
-    MensagensTeste mensagens(RespostaNao);
+    TGrade* grade = gradePedidos(t);
+    const auto* colunas = PrincipalTeste::colunasDe(grade->visao()->model());
+    EXPECT_EQ(grade->textoResumo(colunas->coluna(QStringLiteral("NUMPED"))), "2");
+    EXPECT_EQ(semEspacoFixo(grade->textoResumo(colunas->coluna(QStringLiteral("VLTOTAL")))),
+              "R$ 2.139,00");
+
+    QString progresso;
+    MensagensTeste mensagens(RespostaSim);
+    mensagens.aoMostrar = [&](const MensagensTeste::Mensagem&) {
+        progresso = t.achar<QProgressBar>(QStringLiteral("prgBar"))->text();
+    };
     t.clicar(QStringLiteral("btnLiberarPedidosManual"));
-    ASSERT_FALSE(mensagens.mostradas.isEmpty());
+    ASSERT_EQ(mensagens.mostradas.size(), 2);
     EXPECT_EQ(mensagens.mostradas[0].texto, "Confirma a liberação dos 2 pedidos listados?");
+    EXPECT_EQ(mensagens.mostradas[1].tipo, "Sucesso");
+    EXPECT_EQ(progresso, "2 de 2");
+}
+
+// The progress bar writes its numbers as the footers do, with thousands separators.
+TEST(PrincipalManual, ProgressoComSeparadorDeMilhar) {
+    PrincipalTeste t;
+    t.janela->mostrarProgresso(4169, 40000);
+    EXPECT_EQ(t.achar<QProgressBar>(QStringLiteral("prgBar"))->text(), "4.169 de 40.000");
+}
+
+// The close question left open while the run ends is answered "Não" for the operator before the
+// run's report or the preview opens: it never stands, stale, above them, and the window stays.
+TEST(PrincipalManual, PerguntaDeFecharSaiQuandoAExecucaoTerminaAntes) {
+    for (const char* botao : {"btnLiberarPedidosManual", "btnSimular"}) {
+        PrincipalTeste t(doisPedidos());
+        pesquisarManual(t);
+        // After its first order the engine waits until the question is open, then goes on.
+        QSemaphore perguntaAberta;
+        bool primeiro = true;
+        TDmdBD& dmd = t.executor->motor();
+        const auto conexao = QObject::connect(
+            &dmd, &TDmdBD::progressoAvancado, &dmd,
+            [&] {
+                if (!std::exchange(primeiro, false))
+                    return;
+                QMetaObject::invokeMethod(t.janela.get(), [&] { t.janela->close(); });
+                perguntaAberta.acquire();
+            },
+            Qt::DirectConnection);
+        QPointer<QDialog> pergunta;
+        QStringList vistasComAPerguntaAberta;
+        const auto anotar = [&](const QString& janela) {
+            if (pergunta && pergunta->isVisible())
+                vistasComAPerguntaAberta << janela;
+        };
+        MensagensTeste mensagens(RespostaSim);
+        mensagens.aoMostrar = [&](const MensagensTeste::Mensagem& mensagem) {
+            if (!mensagem.texto.startsWith(QStringLiteral("Há uma"))) {
+                anotar(mensagem.tipo);
+                return;
+            }
+            // Left open, as by an operator gone for a coffee, until the run has ended.
+            pergunta = TMsg::FormMensagem;
+            mensagens.resposta = RespostaNao;
+            perguntaAberta.release();
+            QElapsedTimer espera;
+            espera.start();
+            while (pergunta->isVisible() && espera.elapsed() < 10000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        };
+        // The preview; the message dialogs are the other answerer's.
+        ModaisTeste modais([&](QWidget* janela) {
+            if (qobject_cast<TFrmMsg*>(janela))
+                return;
+            anotar(QString::fromLatin1(janela->metaObject()->className()));
+            janela->close();
+        });
+        t.clicar(QString::fromLatin1(botao));
+        QObject::disconnect(conexao);
+
+        EXPECT_TRUE(vistasComAPerguntaAberta.isEmpty())
+            << botao << ": " << vistasComAPerguntaAberta.join(' ').toStdString();
+        EXPECT_EQ(mensagens.mostradas.size(), QLatin1String(botao) == "btnSimular" ? 1 : 3)
+            << botao << ": the question, then the confirmation and the summary of a release";
+        EXPECT_EQ(t.motor.banco.valor("SELECT COUNT(*) FROM PCPEDC WHERE POSICAO = 'B'").toInt(),
+                  QLatin1String(botao) == "btnSimular" ? 2 : 0)
+            << botao;
+        EXPECT_TRUE(t.janela->isVisible()) << botao;
+        EXPECT_FALSE(t.sessao->fechando) << botao;
+    }
 }
 
 // "Liberar selecionados" releases the rows chosen in the grid, with the same question and
@@ -879,4 +990,20 @@ TEST(PrincipalCampoData, DataInvalidaOuPeriodoInvertidoDizemOQueEstaErrado) {
             EXPECT_EQ(inicial->displayText(), QString::fromLatin1(caso.inicial)) << "nothing wiped";
         }
     }
+}
+
+// Under an English system the calendar's month and day names are still Portuguese.
+TEST(PrincipalCampoData, CalendarioEmPortuguesEmSistemaIngles) {
+    const QLocale anterior;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    PrincipalTeste t;
+    t.janela->_irParaExecuaoManual();
+    auto* campo = t.achar<TCampoData>(QStringLiteral("dtLiberaPedidoInicial"));
+    ASSERT_FALSE(campo->actions().isEmpty());
+    campo->actions().first()->trigger();
+    auto* calendario = campo->findChild<QCalendarWidget*>(QStringLiteral("calendario"));
+    QLocale::setDefault(anterior);
+    ASSERT_NE(calendario, nullptr);
+    EXPECT_EQ(calendario->locale().monthName(3), "março");
+    calendario->hide();
 }

@@ -4,6 +4,7 @@
 #include "support/PrincipalTeste.h"
 #include "ui/Grade.h"
 #include "ui/main/uFrmExplicacaoCorte.h"
+#include "ui/main/uFrmHistoricoExecucoes.h"
 #include "ui/main/uFrmSimulacao.h"
 #include "ui/messages/UFrmMsg.h"
 
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -108,6 +110,7 @@ TEST(Simulacao, RodapeContaPedidosEMostraOValorCortadoNoTamanhoNormal) {
     outro.produto = 5;
     resumo.pedidos[1].cortes.push_back(outro);
     TFrmSimulacao janela(resumo);
+    janela.resize(1160, 560); // its own size, on a screen as wide as it
     janela.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
     TGrade* grade = janela.grdSimulacao();
@@ -118,6 +121,27 @@ TEST(Simulacao, RodapeContaPedidosEMostraOValorCortadoNoTamanhoNormal) {
     EXPECT_EQ(titulos->model()->headerData(colunaCorte, Qt::Horizontal).toString(), "VL. CORTE");
     EXPECT_LE(titulos->sectionViewportPosition(colunaCorte) + titulos->sectionSize(colunaCorte),
               grade->visao()->viewport()->width());
+}
+
+// On a screen narrower than the preview (the test platform's is 800 × 600), the preview and the
+// run history open within it, so their totals and "Fechar" can be reached.
+TEST(Simulacao, JanelasLargasCabemNaTela) {
+    const TResumoLiberacao resumo = resumoDeQuatroPedidos();
+    TFrmSimulacao simulacao(resumo);
+    PrincipalTeste t;
+    TFrmHistoricoExecucoes historico(*t.executor);
+    for (QWidget* janela : std::initializer_list<QWidget*>{&simulacao, &historico}) {
+        const QRect tela = janela->screen()->availableGeometry();
+        ASSERT_LT(tela.width(), 1100) << "the test needs a screen narrower than the windows";
+        janela->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(janela));
+        EXPECT_TRUE(tela.contains(janela->frameGeometry()))
+            << janela->metaObject()->className() << ' ' << janela->frameGeometry().width();
+        for (QPushButton* botao : janela->findChildren<QPushButton*>())
+            EXPECT_TRUE(tela.contains(QRect(botao->mapToGlobal(QPoint()), botao->size())))
+                << botao->objectName().toStdString();
+        janela->close();
+    }
 }
 
 // A cut line opens its explanation, with a grid row per earlier order of the run; a line
@@ -133,17 +157,20 @@ TEST(Simulacao, LinhaDeCorteAbreAExplicacao) {
         linhas = PrincipalTeste::linhas(explicacao->grdExplicacao());
         explicacao->close();
     });
+    const auto* botao = janela.findChild<QPushButton*>(QStringLiteral("btnExplicarCorte"));
     janela.grdSimulacao()->irParaLinha(0);
+    EXPECT_FALSE(botao->isEnabled()) << "a line without a cut has nothing to explain";
     janela.btnExplicarCorteClick();
     EXPECT_TRUE(modais.vistas.isEmpty());
 
     janela.grdSimulacao()->irParaLinha(1);
+    EXPECT_TRUE(botao->isEnabled());
     emit janela.grdSimulacao()->duploClique();
     ASSERT_EQ(modais.vistas.size(), 1);
     EXPECT_EQ(modais.vistas[0].titulo, "Explicação do corte: pedido 102");
-    EXPECT_EQ(texto, "Produto 2 (pedidos 10, atendidos 4, cortados 6): Estoque 7, bloqueado 0, "
-                     "reservado antes desta execução 0; nesta execução: pedido 101 reservou 3; "
-                     "disponível para este pedido 4.");
+    EXPECT_EQ(texto, "Produto 2 (quantidade pedida 10, atendida 4, cortada 6): Estoque 7, "
+                     "bloqueado 0, reservado antes desta execução 0; nesta execução: pedido 101 "
+                     "reservou 3; disponível para este pedido 4.");
     EXPECT_EQ(linhas, QStringList{"102|2|10|4|6|7|0|0|0|3|101|3|4"});
 }
 
@@ -224,4 +251,32 @@ TEST(Simulacao, SimularMostraOQueALiberacaoFazENaoGravaNada) {
     EXPECT_EQ(t.motor.banco.linhas("SELECT NUMPED, CODPROD, QTCORTADA FROM PCCORTEI "
                                    "ORDER BY NUMPED, CODPROD"),
               QStringList({"102|2|6", "103|4|5"}));
+}
+
+// Rows chosen in the grid: "Simular" previews those, as "Liberar selecionados" would release
+// them; with none chosen it previews the whole list.
+TEST(Simulacao, ComLinhasEscolhidasSimulaSoElas) {
+    PrincipalTeste t(Fixtura::cadastros() + Fixtura::pedido(101) +
+                     Fixtura::item(101, 1, 10, 100.5) + Fixtura::estoque(1, 50) +
+                     Fixtura::pedido(102) + Fixtura::item(102, 2, 10, 113.4) +
+                     Fixtura::estoque(2, 4) + Fixtura::totaisCabecalho());
+    t.janela->_irParaExecuaoManual();
+    t.clicar(QStringLiteral("btnPesquisar"));
+    TGrade* grade = t.achar<TGrade>(QStringLiteral("grdPedidos"));
+    const auto simulados = [&] {
+        QStringList pedidos;
+        ModaisTeste modais([&](QWidget* janela) {
+            if (auto* simulacao = qobject_cast<TFrmSimulacao*>(janela))
+                for (const QString& linha : PrincipalTeste::linhas(simulacao->grdSimulacao()))
+                    pedidos << linha.section(u'|', 0, 0);
+            janela->close();
+        });
+        t.clicar(QStringLiteral("btnSimular"));
+        return pedidos;
+    };
+    grade->visao()->clearSelection();
+    EXPECT_EQ(simulados(), QStringList({"101", "102"}));
+    grade->visao()->selectRow(1);
+    const QString escolhido = PrincipalTeste::linhas(grade).value(1).section(u'|', 3, 3);
+    EXPECT_EQ(simulados(), QStringList{escolhido});
 }

@@ -14,9 +14,9 @@ TExecutorMotor::TExecutorMotor(const TConexao& modelo, QObject* dono)
     thread_.setObjectName(QStringLiteral("MotorLiberacao"));
     noThread_->moveToThread(&thread_);
     dmd_->moveToThread(&thread_);
-    connect(dmd_.get(), &TDmdBD::linhaExecucao, this, &TExecutorMotor::linhaExecucao);
-    connect(dmd_.get(), &TDmdBD::progressoIniciado, this, &TExecutorMotor::progressoIniciado);
-    connect(dmd_.get(), &TDmdBD::progressoAvancado, this, &TExecutorMotor::progressoAvancado);
+    reunirNovidades();
+    entregaNovidades_.setInterval(intervaloNovidadesMs);
+    connect(&entregaNovidades_, &QTimer::timeout, this, &TExecutorMotor::entregarNovidades);
     thread_.start();
 }
 
@@ -41,11 +41,58 @@ void TExecutorMotor::solicitarParada() {
     dmd_->solicitarParada();
 }
 
+void TExecutorMotor::reunirNovidades() {
+    TDmdBD* dmd = dmd_.get();
+    connect(
+        dmd, &TDmdBD::linhaExecucao, dmd,
+        [this](const QString& linha) {
+            const QMutexLocker trava(&mutexNovidades_);
+            novidades_.linhas << linha;
+        },
+        Qt::DirectConnection);
+    connect(
+        dmd, &TDmdBD::progressoIniciado, dmd,
+        [this](int maximo) {
+            const QMutexLocker trava(&mutexNovidades_);
+            novidades_.feitos = 0;
+            novidades_.maximo = maximo;
+            novidades_.progresso = true;
+        },
+        Qt::DirectConnection);
+    connect(
+        dmd, &TDmdBD::progressoAvancado, dmd,
+        [this] {
+            const QMutexLocker trava(&mutexNovidades_);
+            ++novidades_.feitos;
+            novidades_.progresso = true;
+        },
+        Qt::DirectConnection);
+}
+
+void TExecutorMotor::entregarNovidades() {
+    QStringList linhas;
+    int feitos = 0;
+    int maximo = 0;
+    bool progresso = false;
+    {
+        const QMutexLocker trava(&mutexNovidades_);
+        linhas.swap(novidades_.linhas);
+        feitos = novidades_.feitos;
+        maximo = novidades_.maximo;
+        progresso = std::exchange(novidades_.progresso, false);
+    }
+    if (!linhas.isEmpty())
+        emit linhasExecucao(linhas);
+    if (progresso)
+        emit progressoAlterado(feitos, maximo);
+}
+
 void TExecutorMotor::enfileirar(std::function<void(TDmdBD&)> trabalho, QObject* contexto,
                                 std::function<void()> aoConcluir,
                                 std::function<void(const QString&)> aoFalhar) {
     dmd_->iniciarExecucao();
-    ++pendentes_;
+    if (pendentes_++ == 0)
+        entregaNovidades_.start();
     QPointer<QObject> destino(contexto);
     QMetaObject::invokeMethod(noThread_, [this, trabalho = std::move(trabalho), destino,
                                           aoConcluir = std::move(aoConcluir),
@@ -65,8 +112,11 @@ void TExecutorMotor::enfileirar(std::function<void(TDmdBD&)> trabalho, QObject* 
         }
         QMetaObject::invokeMethod(this, [this, destino, resposta = std::move(resposta)] {
             // Counted as answered before the answer is handled: handling it may open a dialog
-            // that asks the engine for more.
-            --pendentes_;
+            // that asks the engine for more. The window has heard every line of the work first.
+            entregarNovidades();
+            if (--pendentes_ == 0)
+                entregaNovidades_.stop();
+            emit trabalhoConcluido();
             if (destino)
                 resposta();
             if (pendentes_ == 0)

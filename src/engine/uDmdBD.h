@@ -171,7 +171,7 @@ public:
 signals:
     // A time-stamped execution-log line.
     void linhaExecucao(const QString& linha);
-    // A release run's progress: its number of orders, then one step per order done.
+    // A release run's progress: its number of different orders, then one step per order done.
     void progressoIniciado(int maximo);
     void progressoAvancado();
 

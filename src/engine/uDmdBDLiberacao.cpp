@@ -15,6 +15,7 @@
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <QLocale>
 #include <QPair>
 #include <QSet>
 #include <algorithm>
@@ -121,9 +122,11 @@ public:
         chaves.reserve(size_t(pesquisa.quantidadeLinhas()));
         for (int linha = 0; linha < pesquisa.quantidadeLinhas(); ++linha) {
             const double numeroPedido = numeroDe(linha, numero_);
-            if (escolhido(somente, numeroPedido))
-                chaves.push_back({numeroDe(linha, semEstoque), textoDe(linha, aprovacao),
-                                  textoDe(linha, data), numeroPedido, linha});
+            if (!escolhido(somente, numeroPedido))
+                continue;
+            chaves.push_back({numeroDe(linha, semEstoque), textoDe(linha, aprovacao),
+                              textoDe(linha, data), numeroPedido, linha});
+            numeros_.insert(numeroPedido);
         }
         std::stable_sort(chaves.begin(), chaves.end());
         linhas_.reserve(chaves.size());
@@ -132,6 +135,8 @@ public:
     }
 
     size_t size() const { return linhas_.size(); }
+    // Different orders: an order approved twice is listed twice.
+    int quantidadePedidos() const { return int(numeros_.size()); }
 
     TPedidoPesquisado operator[](size_t indice) const {
         const int linha = linhas_[indice];
@@ -151,6 +156,7 @@ private:
     const TQuery& pesquisa_;
     int filial_, numero_, carregamento_, cliente_, rca_, emitente_;
     std::vector<int> linhas_; // of the search, in the run's order
+    QSet<double> numeros_;
 };
 
 struct TContextoExecucao {
@@ -424,7 +430,7 @@ public:
           conexao_(*contexto.dmd.BDWinthor) {}
 
     void executar() {
-        emit dmd_.progressoIniciado(int(pedidos_.size()));
+        emit dmd_.progressoIniciado(pedidos_.quantidadePedidos());
         resumo_.pedidos.reserve(pedidos_.size());
         vincularValoresDaExecucao(contexto_);
         size_t indice = 0;
@@ -441,10 +447,12 @@ public:
         aguardarUltimo();
         if (indice < pedidos_.size()) {
             resumo_.interrompido = true;
+            // Orders, as the progress bar counts them, written as the summary writes counts.
+            const QLocale brasil(QLocale::Portuguese, QLocale::Brazil);
             registrar(contexto_, QStringLiteral("Execução interrompida a pedido: %1 de %2 pedidos "
                                                 "processados; os demais continuam pendentes.")
-                                     .arg(resumo_.processados())
-                                     .arg(pedidos_.size()));
+                                     .arg(brasil.toString(qsizetype(pedidosContados_.size())),
+                                          brasil.toString(pedidos_.quantidadePedidos())));
         }
     }
 
@@ -521,8 +529,17 @@ private:
         reservasExecucao_.acrescentar(enviado_->filial, enviado_->resultado.numero,
                                       enviado_->reservas);
         contabilizar(resumo_, enviado_->resultado);
+        const double numero = enviado_->resultado.numero;
         resumo_.pedidos.push_back(std::move(enviado_->resultado));
         enviado_.reset();
+        avancarProgresso(numero);
+    }
+
+    // One step per order: the second listing of an order approved twice is no step of its own.
+    void avancarProgresso(double numero) {
+        if (pedidosContados_.contains(numero))
+            return;
+        pedidosContados_.insert(numero);
         emit dmd_.progressoAvancado();
     }
 
@@ -585,8 +602,9 @@ private:
         falhou.valorCortado = 0;
         falhou.erro = erro.mensagem();
         contabilizar(resumo_, falhou);
+        const double numero = falhou.numero;
         resumo_.pedidos.push_back(std::move(falhou));
-        emit dmd_.progressoAvancado();
+        avancarProgresso(numero);
     }
 
     // A lock wait ran out: the stock rows another session holds are remembered, so a later order
@@ -605,6 +623,7 @@ private:
     std::optional<TPedidoEnviado> atual_;   // being read and sent
     std::optional<TPedidoEnviado> enviado_; // sent, its answers not yet read
     QSet<QPair<QString, double>> estoquesEmUso_;
+    QSet<double> pedidosContados_; // by the progress
     // What the orders kept so far reserved: the earlier orders of a cut's explanation.
     TReservasExecucao reservasExecucao_;
 };

@@ -11,3 +11,8 @@ void AplicarConfiguracaoRegional() {
 QString NumeroInteiro(double numero) {
     return QString::number(numero, 'f', 0);
 }
+
+QString NumeroContagem(qint64 numero) {
+    static const QLocale brasil(QLocale::Portuguese, QLocale::Brazil);
+    return brasil.toString(numero);
+}

@@ -9,3 +9,7 @@ void AplicarConfiguracaoRegional();
 // A whole number (a code, a registration number) in plain digits whatever the regional
 // settings: "1234", never "1.234".
 QString NumeroInteiro(double numero);
+
+// A count as the grids' footers write it, with the Brazilian thousands separator whatever the
+// regional settings: "40.001".
+QString NumeroContagem(qint64 numero);

@@ -12,8 +12,10 @@
 #include <QPainter>
 #include <QPalette>
 #include <QRegularExpressionValidator>
+#include <QScreen>
 #include <QSpinBox>
 #include <QValidator>
+#include <algorithm>
 
 namespace {
 
@@ -188,3 +190,18 @@ void aplicarAparenciaJanela(QWidget* janela, int pixelsFonte) {
 }
 
 } // namespace Campos
+
+void Campos::posicionarSobre(QWidget* janela, const QWidget* pai) {
+    const QScreen* tela = pai ? pai->screen() : janela->screen();
+    if (!tela)
+        return;
+    const QRect area = tela->availableGeometry();
+    // The system adds the frame and the title bar outside the window's own size.
+    const QSize moldura(16, 40);
+    janela->resize(janela->size().boundedTo(area.size() - moldura));
+    QRect lugar(QPoint(), janela->size() + moldura);
+    lugar.moveCenter(pai ? pai->geometry().center() : area.center());
+    lugar.moveLeft(std::clamp(lugar.left(), area.left(), area.right() + 1 - lugar.width()));
+    lugar.moveTop(std::clamp(lugar.top(), area.top(), area.bottom() + 1 - lugar.height()));
+    janela->move(lugar.topLeft());
+}

@@ -52,4 +52,8 @@ bool conferirPeriodo(TCampoData* inicial, TCampoData* final);
 // A spin edit's value; 1 when its text is empty.
 int valorOuUm(const QSpinBox* campo);
 
+// A window about to open over `pai`: centred on it, made smaller where the screen is smaller than
+// the window, and kept inside the screen, so its buttons and totals are always within reach.
+void posicionarSobre(QWidget* janela, const QWidget* pai);
+
 } // namespace Campos

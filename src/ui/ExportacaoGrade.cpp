@@ -475,6 +475,26 @@ QString comExtensao(const QString& nome, const QString& extensao) {
 
 } // namespace
 
+namespace {
+
+// A name Windows refuses, or a file of the database the program has open, is refused before the
+// question about replacing it: the dialog comes back for another name.
+QString recusaDoCaminho(const QString& caminho) {
+    static const QRegularExpression proibidos(QStringLiteral("[<>:\"|?*]"));
+    const QString nome = QFileInfo(caminho).fileName();
+    if (nome.contains(proibidos))
+        return QStringLiteral("O nome %1 não pode ser usado: um nome de arquivo não pode ter "
+                              "nenhum destes caracteres: < > : \" | ? *")
+            .arg(nome);
+    if (TConexao::arquivoDeBancoAberto(caminho))
+        return QStringLiteral("O arquivo %1 pertence ao banco de dados aberto pelo programa. "
+                              "Escolha outro nome.")
+            .arg(QDir::toNativeSeparators(caminho));
+    return {};
+}
+
+} // namespace
+
 QString ExportarComDialogo(const QTableView* visao, const QString& nomeGrade) {
     const QAbstractItemModel* modelo = visao->model();
     if (!modelo)
@@ -516,6 +536,10 @@ QString ExportarComDialogo(const QTableView* visao, const QString& nomeGrade) {
         if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
             return {};
         caminho = dialogo.selectedFiles().constFirst();
+        if (const QString recusa = recusaDoCaminho(caminho); !recusa.isEmpty()) {
+            TMsg::Alerta(recusa, QStringLiteral("Exportar"));
+            continue;
+        }
         if (!QFileInfo::exists(caminho))
             break;
         const QString pergunta = QStringLiteral("O arquivo %1 já existe.\r\rDeseja substituí-lo?")

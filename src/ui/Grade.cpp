@@ -424,18 +424,30 @@ void TGrade::aplicarLarguras() {
         visao_->setColumnWidth(it.key(), it.value());
 }
 
-void TGrade::definirResumo(int coluna, Resumo resumo, const QString& formato, int casasDecimais) {
-    resumos_.insert(coluna, {resumo, formato, casasDecimais});
+void TGrade::definirResumo(int coluna, Resumo resumo, const QString& formato, int casasDecimais,
+                           int colunaUnica) {
+    resumos_.insert(coluna, {resumo, formato, casasDecimais, colunaUnica});
+    textosResumo_.clear();
     rodape_->show();
     rodape_->update();
 }
 
 void TGrade::removerResumos() {
     resumos_.clear();
+    textosResumo_.clear();
     rodape_->hide();
 }
 
+// Kept until the rows change: a grid of tens of thousands of orders would otherwise count and
+// sum them all again at every repaint of the footer.
 QString TGrade::textoResumo(int coluna) const {
+    const auto guardado = textosResumo_.constFind(coluna);
+    if (guardado != textosResumo_.cend())
+        return *guardado;
+    return *textosResumo_.insert(coluna, calcularResumo(coluna));
+}
+
+QString TGrade::calcularResumo(int coluna) const {
     const auto it = resumos_.constFind(coluna);
     if (it == resumos_.cend())
         return {};
@@ -453,8 +465,17 @@ QString TGrade::textoResumo(int coluna) const {
         return it->formato.arg(local.toString(qsizetype(valores.size())));
     }
     double soma = 0;
-    for (int linha = 0; linha < linhas; ++linha)
+    QSet<QString> somadas;
+    for (int linha = 0; linha < linhas; ++linha) {
+        if (it->colunaUnica >= 0) {
+            const QString chave =
+                exibido->index(linha, it->colunaUnica).data(Qt::EditRole).toString();
+            if (somadas.contains(chave))
+                continue;
+            somadas.insert(chave);
+        }
         soma += exibido->index(linha, coluna).data(Qt::EditRole).toDouble();
+    }
     // "positive;negative": a negative sum takes the second form with its absolute value.
     const QStringList formas = it->formato.split(QLatin1Char(';'));
     // A sum that rounds to zero at the shown decimals is zero, not "-R$ 0,00".
@@ -535,9 +556,10 @@ void TGrade::controlarBotaoExportar(QWidget* botao) {
     botao->setEnabled(podeExportar());
 }
 
+// The rows stay as they are: only the buttons follow.
 void TGrade::permitirExportacao(bool permitir) {
     exportacaoPermitida_ = permitir;
-    conteudoAlterado();
+    habilitarBotoesExportar();
 }
 
 QString TGrade::exportar() {
@@ -554,10 +576,15 @@ void TGrade::modeloReiniciado() {
     conteudoAlterado();
 }
 
-void TGrade::conteudoAlterado() {
+void TGrade::habilitarBotoesExportar() {
     for (QWidget* botao : std::as_const(botoesExportar_))
         if (botao)
             botao->setEnabled(podeExportar());
+}
+
+void TGrade::conteudoAlterado() {
+    textosResumo_.clear();
+    habilitarBotoesExportar();
     garantirLinhaAtual();
     rodape_->update();
     visao_->viewport()->update();

@@ -49,10 +49,11 @@ public:
     // A summary in the footer under a column: the number of rows, the number of different
     // values in the column (orders over lines of their items), or the sum of the column's values,
     // written into formato's %1 by the regional settings with the given decimals. A formato of two
-    // forms, "positive;negative", writes a negative sum's absolute value into the second. The
-    // footer shows as soon as one summary is set.
+    // forms, "positive;negative", writes a negative sum's absolute value into the second. With a
+    // colunaUnica, a sum takes one row per value of that column (an order listed twice is worth
+    // its value once). The footer shows as soon as one summary is set.
     void definirResumo(int coluna, Resumo resumo, const QString& formato = QStringLiteral("%1"),
-                       int casasDecimais = 0);
+                       int casasDecimais = 0, int colunaUnica = -1);
     void removerResumos();
     // The footer's text under a column; empty when it has no summary.
     QString textoResumo(int coluna) const;
@@ -107,10 +108,13 @@ private:
         Resumo resumo;
         QString formato;
         int casasDecimais;
+        int colunaUnica;
     };
 
+    QString calcularResumo(int coluna) const;
     void modeloReiniciado();
     void conteudoAlterado();
+    void habilitarBotoesExportar();
     void aplicarLarguras();
     void garantirLinhaAtual();
     void tornarAtual(const QModelIndex& indiceExibido);
@@ -123,6 +127,7 @@ private:
     QPointer<QAbstractItemModel> modelo_;
     QHash<int, int> larguras_;
     QHash<int, DefinicaoResumo> resumos_;
+    mutable QHash<int, QString> textosResumo_; // by column, until the rows change
     QString textoVazio_;
     QString nomeExportacao_;
     bool exportacaoPermitida_ = true;

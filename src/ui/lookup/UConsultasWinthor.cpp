@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSet>
 #include <array>
 
 namespace {
@@ -287,22 +288,81 @@ QString TConsulta::PesquisarPorCodigo(TTipoConsulta tipoConsulta, const QVariant
     return descricao;
 }
 
-int TConsulta::PesquisarParaDataSource(TTipoConsulta tipoConsulta, TTipoPesquisa tipoPesquisa,
-                                       const QString& texto, TDataSource* dataSource) {
+std::optional<TTabela> TConsulta::ConsultarTabela(TTipoConsulta tipoConsulta,
+                                                  TTipoPesquisa tipoPesquisa,
+                                                  const QString& texto) {
     std::unique_ptr<TQuery> query = CriarConsulta(tipoConsulta, tipoPesquisa);
     if (!query)
-        return 0;
+        return std::nullopt;
     query->paramTexto(QStringLiteral("BUSCA"), texto);
     query->abrir();
     query->primeiro();
-    dataSource->definirTabela(query->tabela());
+    return query->tabela();
+}
+
+int TConsulta::PesquisarParaDataSource(TTipoConsulta tipoConsulta, TTipoPesquisa tipoPesquisa,
+                                       const QString& texto, TDataSource* dataSource) {
+    std::optional<TTabela> tabela = ConsultarTabela(tipoConsulta, tipoPesquisa, texto);
+    if (!tabela)
+        return 0;
+    dataSource->definirTabela(std::move(*tabela));
     return dataSource->quantidadeLinhas();
 }
 
+namespace {
+
+// The text with its letters' accents and cedillas taken off: "AÇOUGUE" is "ACOUGUE".
+QString semAcentos(const QString& texto) {
+    QString resultado;
+    for (const QChar letra : texto.normalized(QString::NormalizationForm_D))
+        if (letra.category() != QChar::Mark_NonSpacing)
+            resultado += letra;
+    return resultado;
+}
+
+// The letters that may carry an accent asked of the database as any one character ("_").
+QString padraoSemAcentos(const QString& texto) {
+    static const QString acentuaveis = QStringLiteral("AEIOUCNaeioucn");
+    QString padrao = semAcentos(texto);
+    for (QChar& letra : padrao)
+        if (acentuaveis.contains(letra))
+            letra = u'_';
+    return padrao;
+}
+
+} // namespace
+
+// "ACOUGUE" finds "AÇOUGUE" and "AÇOUGUE" finds "ACOUGUE"; capitals still count. The database
+// compares accents as typed: what it finds for the text as typed is kept, and so is what it finds
+// with the accentable letters left open whose description matches without accents (a description
+// the statement shortens is matched on its whole text only by the first search). A text with the
+// wildcards % or _ is searched as typed.
 int TConsulta::PesquisarPorDescricao(TTipoConsulta tipoConsulta, const QString& descricaoPesquisa,
                                      TDataSource* dataSource) {
-    return PesquisarParaDataSource(tipoConsulta, TTipoPesquisa::porDescricao, descricaoPesquisa,
-                                   dataSource);
+    const auto porDescricao = [&](const QString& texto) {
+        return ConsultarTabela(tipoConsulta, TTipoPesquisa::porDescricao, texto);
+    };
+    std::optional<TTabela> achados = porDescricao(descricaoPesquisa);
+    if (!achados)
+        return 0;
+    const QString padrao = padraoSemAcentos(descricaoPesquisa);
+    if (!descricaoPesquisa.contains(u'%') && !descricaoPesquisa.contains(u'_') &&
+        padrao != descricaoPesquisa) {
+        const int codigo = achados->coluna(QStringLiteral("CODIGO"));
+        QSet<QString> exatos;
+        for (const QVariantList& linha : achados->linhas)
+            exatos.insert(linha.value(codigo).toString());
+        TTabela semAcento = *porDescricao(padrao);
+        const int descricao = semAcento.coluna(QStringLiteral("DESCRICAO"));
+        const QString procurado = semAcentos(descricaoPesquisa);
+        std::erase_if(semAcento.linhas, [&](const QVariantList& linha) {
+            return !exatos.contains(linha.value(codigo).toString()) &&
+                   !semAcentos(linha.value(descricao).toString()).contains(procurado);
+        });
+        achados = std::move(semAcento);
+    }
+    dataSource->definirTabela(std::move(*achados));
+    return dataSource->quantidadeLinhas();
 }
 
 int TConsulta::PesquisarPorCNPJ(TTipoConsulta tipoConsulta, const QString& cnpj,

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "db/Tabela.h"
+
 #include <QString>
 #include <QVariant>
 #include <memory>
+#include <optional>
 
 class QLineEdit;
 class QWidget;
@@ -112,6 +115,9 @@ private:
 
     static std::unique_ptr<TQuery> CriarConsulta(TTipoConsulta tipoConsulta,
                                                  TTipoPesquisa tipoPesquisa);
+    // The rows the kind's statement for the mode finds; none when it has no statement.
+    static std::optional<TTabela> ConsultarTabela(TTipoConsulta tipoConsulta,
+                                                  TTipoPesquisa tipoPesquisa, const QString& texto);
     static int PesquisarParaDataSource(TTipoConsulta tipoConsulta, TTipoPesquisa tipoPesquisa,
                                        const QString& texto, TDataSource* dataSource);
 

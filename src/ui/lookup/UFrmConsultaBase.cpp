@@ -24,6 +24,8 @@ namespace {
 
 const QString campoCodigo = QStringLiteral("CODIGO");
 const QString campoDescricao = QStringLiteral("DESCRICAO");
+const QString textoSemResultado = QStringLiteral("Sem dados a serem exibidos");
+const QString textoSemBusca = QStringLiteral("Digite o que procura e clique em \"Pesquisar\".");
 
 // The codes right-aligned, as in the main window's grids.
 class TCodigosADireita : public QIdentityProxyModel {
@@ -153,9 +155,12 @@ void TFrmConsultaBase::_pesquisar() {
     const QString texto = c_.edtBusca->text();
     if (texto.trimmed().isEmpty()) {
         dsResultado_->fechar();
+        // Nothing was searched: the empty grid says what it waits for.
+        c_.grdResultado->definirTextoVazio(textoSemBusca);
         c_.edtBusca->setFocus(Qt::OtherFocusReason);
         return;
     }
+    c_.grdResultado->definirTextoVazio(textoSemResultado);
     if (buscar(texto) > 0) {
         c_.grdResultado->setFocus(Qt::OtherFocusReason);
         return;

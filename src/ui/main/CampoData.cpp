@@ -50,7 +50,8 @@ void TCampoData::abrirCalendario() {
         calendario_ = new QCalendarWidget(this);
         calendario_->setObjectName(QStringLiteral("calendario"));
         calendario_->setWindowFlags(Qt::Popup);
-        calendario_->setLocale(QLocale());
+        // Month and day names are texts the operator reads: Portuguese whatever the system says.
+        calendario_->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
         calendario_->setGridVisible(true);
         connect(calendario_, &QCalendarWidget::clicked, this, [this](const QDate& escolhida) {
             definirData(escolhida);

@@ -13,8 +13,16 @@
 #include "ui/messages/UMensagem.h"
 #include "ui_TelaExecucaoAutomatica.h"
 
+#include <QSpinBox>
 #include <QTextBlock>
 #include <QTimer>
+#include <algorithm>
+
+namespace {
+
+constexpr int linhasMinimasNoLog = 20000;
+
+} // namespace
 
 TTelaExecucaoAutomatica::TTelaExecucaoAutomatica(QWidget* pai)
     : TPaginaTrabalho(pai), ui(std::make_unique<Ui::TTelaExecucaoAutomatica>()),
@@ -38,6 +46,14 @@ TTelaExecucaoAutomatica::TTelaExecucaoAutomatica(QWidget* pai)
     connect(ui->btnVoltarMenu2, &QPushButton::clicked, this,
             &TTelaExecucaoAutomatica::voltarParaMenu);
     ancorar({ui->memoLog}, esquerda | topo | direita | base);
+    // A manual release of tens of thousands of orders writes hundreds of thousands of lines: the
+    // log keeps the newest of them, never fewer than the maximum the operator set (the run
+    // history, where the database has it, keeps every line).
+    const auto limitarLog = [this](int maximo) {
+        ui->memoLog->setMaximumBlockCount(std::max(maximo, linhasMinimasNoLog));
+    };
+    connect(ui->spnQtdLinhas, &QSpinBox::valueChanged, this, limitarLog);
+    limitarLog(ui->spnQtdLinhas->value());
     ancorar({ui->btnVoltarMenu2}, esquerda | base);
     ancorar({ui->btnExecutarAgora, ui->btnPlayAuto, ui->btnPararAuto}, direita | base);
 

@@ -2,6 +2,7 @@
 
 #include "db/Query.h"
 #include "engine/ExecutorMotor.h"
+#include "inicio/Regional.h"
 #include "ui/Campos.h"
 #include "ui/DataSource.h"
 #include "ui/Grade.h"
@@ -34,7 +35,7 @@ QString perguntaLiberacao(int pedidos, bool selecionados) {
                             : QStringLiteral("Confirma a liberação do pedido listado?");
     return (selecionados ? QStringLiteral("Confirma a liberação dos %1 pedidos selecionados?")
                          : QStringLiteral("Confirma a liberação dos %1 pedidos listados?"))
-        .arg(pedidos);
+        .arg(NumeroContagem(pedidos));
 }
 
 // The branch typed and the order's: "1" is branch "01", as the branch lookup compares them.
@@ -151,10 +152,11 @@ TTelaExecucaoManual::TTelaExecucaoManual(QWidget* pai)
     ui->grdPedidos->visao()->setObjectName(prefixo);
     ui->grdPedidos->definirNomeExportacao(QStringLiteral("Pedidos pendentes"));
     ui->grdPedidos->controlarBotaoExportar(ui->btnExportar);
-    ui->grdPedidos->definirResumo(colunas_->coluna(QStringLiteral("NUMPED")),
-                                  TGrade::Resumo::contagem);
+    // Orders, not rows: an order approved twice is listed twice, counted and summed once.
+    const int colunaNumero = colunas_->coluna(QStringLiteral("NUMPED"));
+    ui->grdPedidos->definirResumo(colunaNumero, TGrade::Resumo::distintos);
     ui->grdPedidos->definirResumo(colunas_->coluna(QStringLiteral("VLTOTAL")), TGrade::Resumo::soma,
-                                  QStringLiteral("R$ %1;-R$ %1"), 2);
+                                  QStringLiteral("R$ %1;-R$ %1"), 2, colunaNumero);
 
     ancorar({ui->grdPedidos}, esquerda | topo | direita | base);
     ancorar({ui->prgBar, ui->lblStatus}, esquerda | direita | base);
@@ -268,15 +270,20 @@ void TTelaExecucaoManual::btnLiberarPedidosManualClick() {
 // The rows the operator chose in the grid, on the list as the grid shows it: the list is not
 // searched again, or the choice would no longer be what he sees.
 void TTelaExecucaoManual::btnLiberarSelecionadosClick() {
-    QSet<double> selecionados;
-    for (int linha : ui->grdPedidos->linhasSelecionadas())
-        selecionados << numeroDaLinha(linha);
+    const QSet<double> selecionados = pedidosSelecionados();
     if (selecionados.isEmpty()) {
         TMsg::Alerta(QStringLiteral("Selecione na grade os pedidos a liberar."),
                      QStringLiteral("Atenção"));
         return;
     }
     liberar(selecionados, true);
+}
+
+QSet<double> TTelaExecucaoManual::pedidosSelecionados() const {
+    QSet<double> selecionados;
+    for (int linha : ui->grdPedidos->linhasSelecionadas())
+        selecionados << numeroDaLinha(linha);
+    return selecionados;
 }
 
 double TTelaExecucaoManual::numeroDaLinha(int linha) const {
@@ -312,7 +319,9 @@ void TTelaExecucaoManual::liberar(const QSet<double>& pedidos, bool selecionados
     if (TMsg::Pergunta(perguntaLiberacao(int(pedidos.size()), selecionados),
                        QStringLiteral("Confirmação"), true) != RespostaSim)
         return;
+    // Empty until the engine tells the run's size.
     ui->prgBar->setValue(0);
+    ui->prgBar->setFormat(QString());
     ui->prgBar->setVisible(true);
     iniciarTrabalho(TTrabalho::liberacao);
     const TUsuario operador = sessao().UsuarioLogado;
@@ -331,8 +340,9 @@ void TTelaExecucaoManual::liberar(const QSet<double>& pedidos, bool selecionados
 }
 
 // The run's report; a window that is closing goes as soon as the run has stopped, without more
-// dialogs.
+// dialogs. "Interromper" has nothing left to stop: it is not shown beside the report.
 void TTelaExecucaoManual::liberacaoTerminada(const TResumoLiberacao& resumo) {
+    ui->btnInterromper->setVisible(false);
     if (sessao().fechando) {
         execucaoEncerrada();
         return;
@@ -356,13 +366,16 @@ void TTelaExecucaoManual::liberacaoTerminada(const TResumoLiberacao& resumo) {
 }
 
 // The whole release run as "Liberar pedidos" would do it, rolled back at the end; its outcome
-// per order in the preview window.
+// per order in the preview window. Rows chosen in the grid preview what "Liberar selecionados"
+// would do with them instead, on the list as it shows.
 void TTelaExecucaoManual::btnSimularClick() {
-    comListaAtualizada([this] { simular(); });
+    if (const QSet<double> selecionados = pedidosSelecionados(); !selecionados.isEmpty())
+        simular(selecionados, true);
+    else
+        comListaAtualizada([this] { simular(numerosListados(), false); });
 }
 
-void TTelaExecucaoManual::simular() {
-    const QSet<double> pedidos = numerosListados();
+void TTelaExecucaoManual::simular(const QSet<double>& pedidos, bool selecionados) {
     if (pedidos.isEmpty()) {
         TMsg::Alerta(semPedidos, QStringLiteral("Atenção"));
         return;
@@ -371,7 +384,7 @@ void TTelaExecucaoManual::simular() {
     ui->lblStatus->show();
     const TUsuario operador = sessao().UsuarioLogado;
     const double rotina = sessao().CodigoRotina;
-    const QSet<double> somente = listaCompleta() ? QSet<double>() : pedidos;
+    const QSet<double> somente = selecionados || !listaCompleta() ? pedidos : QSet<double>();
     pedirAoMotor<TResumoLiberacao>(
         [operador, rotina, somente](TDmdBD& dmd) {
             return dmd.SimularLiberacao(operador, rotina, somente);
@@ -389,6 +402,9 @@ void TTelaExecucaoManual::simular() {
 // "Interromper": what the close question does, without closing: the run stops at its next order
 // and keeps the orders it finished (a preview stops too, and writes nothing either way).
 void TTelaExecucaoManual::btnInterromperClick() {
+    // A click that reaches the page after the run ended has nothing left to stop.
+    if (trabalho_ == TTrabalho::nenhum)
+        return;
     motor().solicitarParada();
     ui->btnInterromper->setEnabled(false);
     ui->btnInterromper->setText(QStringLiteral("Interrompendo..."));

@@ -77,9 +77,11 @@ private:
     void marcarDesatualizada();
     void habilitarControles(bool habilitar);
     void liberar(const QSet<double>& pedidos, bool selecionados);
-    void simular();
+    void simular(const QSet<double>& pedidos, bool selecionados);
     void iniciarTrabalho(TTrabalho trabalho);
     double numeroDaLinha(int linha) const;
+    // The distinct orders of the rows chosen in the grid.
+    QSet<double> pedidosSelecionados() const;
     // Whether a row of the search passes the list's filters (branch, lacking stock).
     bool linhaNaLista(int linha) const;
     // The distinct orders of the list as it shows.

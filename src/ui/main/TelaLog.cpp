@@ -32,7 +32,7 @@ QList<TColunaGrade> colunasLog() {
         coluna("NUMPED", F::codigo, "", 104),     coluna("DATA", F::dataHora, "", 150),
         coluna("CODUSUARIO", F::codigo, "", 100), coluna("USUARIO", F::texto, "", 180),
         coluna("CODCLI", F::codigo, "", 98),      coluna("CLIENTE", F::texto, "", 200),
-        coluna("CORTE", F::texto, "", 90),
+        coluna("CORTE", F::texto, "", 90),        coluna("SITUACAO", F::texto, "", 170),
     };
     // Totals before and after, side by side, all of them money but the item count and weight.
     const struct {
@@ -71,6 +71,7 @@ TDataSource* novaFonteLog(QObject* dono) {
         {"USUARIO", "USUÁRIO"},
         {"CODCLI", "CÓD. CLIENTE"},
         {"CORTE", "TEVE CORTE"},
+        {"SITUACAO", "SITUAÇÃO"},
         {"VLTOTALANTES", "VL. TOTAL ANTES"},
         {"VLTOTALDEPOIS", "VL. TOTAL DEPOIS"},
         {"VLTABELAANTES", "VL. TABELA ANTES"},
@@ -90,13 +91,29 @@ TDataSource* novaFonteLog(QObject* dono) {
         {"TOTPESOANTES", "TOT. PESO ANTES"},
         {"TOTPESODEPOIS", "TOT. PESO DEPOIS"},
     });
-    QStringList campos{"NUMPED", "DATA", "CODUSUARIO", "USUARIO", "CODCLI", "CLIENTE", "CORTE"};
+    QStringList campos{"NUMPED", "DATA",    "CODUSUARIO", "USUARIO",
+                       "CODCLI", "CLIENTE", "CORTE",      "SITUACAO"};
     for (const char* total : {"VLTOTAL", "VLTABELA", "VLATEND", "VLCUSTOREP", "VLCUSTOCONT",
                               "VLCUSTOREAL", "VLCUSTOFIN", "NUMITENS", "TOTPESO"})
         campos << QString::fromLatin1(total) + QStringLiteral("ANTES")
                << QString::fromLatin1(total) + QStringLiteral("DEPOIS");
     fonte->definirCampos(campos);
     return fonte;
+}
+
+// "TEVE CORTE" says S both for an order released with cuts and for one whose every item was cut,
+// which the release cancelled (no item left after it): the situation tells them apart.
+void acrescentarSituacao(TTabela& log) {
+    const int corte = log.coluna(QStringLiteral("CORTE"));
+    const int itensDepois = log.coluna(QStringLiteral("NUMITENSDEPOIS"));
+    log.colunas << QStringLiteral("SITUACAO");
+    for (QVariantList& linha : log.linhas) {
+        const bool cortado = TQuery::comoTexto(linha.value(corte)) == QLatin1String("S");
+        const bool semItens = TQuery::comoDouble(linha.value(itensDepois)) == 0;
+        linha << (!cortado   ? QStringLiteral("LIBERADO")
+                  : semItens ? QStringLiteral("CANCELADO")
+                             : QStringLiteral("LIBERADO COM CORTE"));
+    }
 }
 
 } // namespace
@@ -191,6 +208,7 @@ void TTelaLog::btnPesquisarLogClick() {
     pedirAoMotor<TTabela>([filtro](TDmdBD& dmd) { return dmd.ConsultarLogPedidos(filtro); },
                           [this](TTabela log) {
                               habilitarControles(true);
+                              acrescentarSituacao(log);
                               dsrConsultaLogCabecalho_->definirTabela(std::move(log));
                               if (dsrConsultaLogCabecalho_->quantidadeLinhas() == 0)
                                   TMsg::Alerta(QStringLiteral("Nenhum registro encontrado"),

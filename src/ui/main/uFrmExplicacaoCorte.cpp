@@ -43,7 +43,8 @@ TFrmExplicacaoCorte::TFrmExplicacaoCorte(double pedido,
     modelo_ = new TModeloTabela(colunasExplicacao, this);
     QStringList frases;
     for (const TExplicacaoCorte& e : explicacoes) {
-        frases << QStringLiteral("Produto %1 (pedidos %2, atendidos %3, cortados %4): %5.")
+        // Quantities of the product, not numbers of orders.
+        frases << QStringLiteral("Produto %1 (quantidade pedida %2, atendida %3, cortada %4): %5.")
                       .arg(FormatarQuantidade(e.produto), FormatarQuantidade(e.quantidadePedida),
                            FormatarQuantidade(e.quantidadeServida),
                            FormatarQuantidade(e.quantidadeCortada), FormatarExplicacaoCorte(e));
@@ -71,8 +72,7 @@ TFrmExplicacaoCorte::TFrmExplicacaoCorte(double pedido,
     ui->grdExplicacao->definirNomeExportacao(QStringLiteral("Explicação do corte"));
     ui->grdExplicacao->controlarBotaoExportar(ui->btnExportarExplicacao);
     connect(ui->btnFecharExplicacao, &QPushButton::clicked, this, &QDialog::accept);
-    if (pai)
-        move(pai->geometry().center() - rect().center());
+    Campos::posicionarSobre(this, pai);
 }
 
 TFrmExplicacaoCorte::~TFrmExplicacaoCorte() = default;

@@ -11,6 +11,7 @@
 #include "ui/main/EstilosPrincipal.h"
 #include "ui_uFrmHistoricoExecucoes.h"
 
+#include <QHeaderView>
 #include <QPushButton>
 #include <QTableView>
 
@@ -137,6 +138,8 @@ TFrmHistoricoExecucoes::TFrmHistoricoExecucoes(TExecutorMotor& motor, QWidget* p
             "grdExecucoesDBTableView1");
     aplicar(dsrConsultaLinhasExecucao_, colunasLinhas(), ui->grdLinhasExecucao, this,
             "grdLinhasExecucaoDBTableView1");
+    // The log's text takes the rest of the grid, with no blank strip after it.
+    ui->grdLinhasExecucao->visao()->horizontalHeader()->setStretchLastSection(true);
     aplicar(dsrConsultaPedidosExecucao_, colunasPedidos(), ui->grdPedidosExecucao, this,
             "grdPedidosExecucaoDBTableView1");
     conectarTratando(ui->grdExecucoes, &TGrade::linhaAtualAlterada, this,
@@ -146,8 +149,7 @@ TFrmHistoricoExecucoes::TFrmHistoricoExecucoes(TExecutorMotor& motor, QWidget* p
     ui->grdExecucoes->controlarBotaoExportar(ui->btnExportarExecucoes);
     connect(ui->btnFecharHistorico, &QPushButton::clicked, this, &QDialog::accept);
     resize(1100, 650);
-    if (pai)
-        move(pai->geometry().center() - rect().center());
+    Campos::posicionarSobre(this, pai);
 }
 
 TFrmHistoricoExecucoes::~TFrmHistoricoExecucoes() = default;
@@ -184,6 +186,12 @@ void TFrmHistoricoExecucoes::grdExecucoesLinhaAtualAlterada() {
         return;
     const QString id =
         TQuery::comoTexto(dsrConsultaExecucoes_->valor(linha, QStringLiteral("IDEXECUCAO")));
+    // The exports of the run's lines and orders name the run by its start.
+    const QString inicio = dsrConsultaExecucoes_->valor(linha, QStringLiteral("DTINICIO"))
+                               .toDateTime()
+                               .toString(QStringLiteral("dd-MM HH'h'mm"));
+    ui->grdLinhasExecucao->definirNomeExportacao(QStringLiteral("Log da execução ") + inicio);
+    ui->grdPedidosExecucao->definirNomeExportacao(QStringLiteral("Pedidos da execução ") + inicio);
     motor_.pedir<TDetalhesExecucao>(
         [id](TDmdBD& dmd) { return dmd.historico().ConsultarDetalhesExecucao(id); }, this,
         [this](TDetalhesExecucao detalhes) {

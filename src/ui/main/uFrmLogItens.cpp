@@ -15,9 +15,12 @@
 #include "ui/messages/UMensagem.h"
 #include "ui_uFrmLogItens.h"
 
+#include <QCollator>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QTableView>
+#include <algorithm>
 
 namespace {
 
@@ -47,6 +50,8 @@ QList<TColunaGrade> colunasItens() {
         coluna("QTBLOQUEADA", F::quantidade, 200),
         coluna("QTPENDENTE", F::quantidade, 200),
         coluna("QTINDENIZ", F::quantidade, 200),
+        // Shown by the row's colour; the exports write it as a column of its own.
+        coluna("CORTADO", F::texto, 0, true),
     };
 }
 
@@ -56,7 +61,7 @@ TDataSource* novaFonteItens(QObject* dono) {
     fonte->definirCampos({"NUMPED", "CODPROD", "PRODUT", "QTPEDANTES", "QTPEDDEPOIS", "PVENDAPED",
                           "PTABELAPED", "VLCUSTOREPPED", "VLCUSTOREALPED", "VLCUSTOFINPED",
                           "QTESTGER", "QTRESERV", "QTBLOQUEADA", "QTPENDENTE", "QTINDENIZ",
-                          "QTDISPONIVEL"});
+                          "QTDISPONIVEL", "CORTADO"});
     fonte->definirTitulos({{"NUMPED", "NÚM. PEDIDO"},
                            {"CODPROD", "CÓD. PRODUTO"},
                            {"PRODUT", "PRODUTO"},
@@ -72,8 +77,36 @@ TDataSource* novaFonteItens(QObject* dono) {
                            {"QTBLOQUEADA", "QTD. ESTOQUE BLOQUEADO"},
                            {"QTPENDENTE", "QTD. ESTOQUE PENDENTE"},
                            {"QTINDENIZ", "QTD. ESTOQUE AVARIA"},
-                           {"QTDISPONIVEL", "QTD. ESTOQUE DISPONÍVEL"}});
+                           {"QTDISPONIVEL", "QTD. ESTOQUE DISPONÍVEL"},
+                           {"CORTADO", "CORTADO"}});
     return fonte;
+}
+
+QString textoDe(const QVariantList& linha, int coluna) {
+    return TQuery::comoTexto(linha.value(coluna));
+}
+
+// An item whose quantity changed was cut: its row is drawn red.
+bool quantidadeMudou(const QString& antes, const QString& depois) {
+    return antes != depois;
+}
+
+// The database orders the descriptions by their bytes ("ÁGUA" after "SARDINHA"); the window
+// orders them as a dictionary does. Each row also says whether it was cut, for the exports.
+void prepararItens(TTabela& itens) {
+    const int produto = itens.coluna(QStringLiteral("PRODUT"));
+    const int antes = itens.coluna(QStringLiteral("QTPEDANTES"));
+    const int depois = itens.coluna(QStringLiteral("QTPEDDEPOIS"));
+    QCollator colacao{QLocale(QLocale::Portuguese, QLocale::Brazil)};
+    std::stable_sort(itens.linhas.begin(), itens.linhas.end(),
+                     [&](const QVariantList& a, const QVariantList& b) {
+                         return colacao.compare(textoDe(a, produto), textoDe(b, produto)) < 0;
+                     });
+    itens.colunas << QStringLiteral("CORTADO");
+    for (QVariantList& linha : itens.linhas)
+        linha << (quantidadeMudou(textoDe(linha, antes), textoDe(linha, depois))
+                      ? QStringLiteral("S")
+                      : QStringLiteral("N"));
 }
 
 } // namespace
@@ -122,6 +155,7 @@ TGrade* TFrmLogItens::grdLog() const {
 }
 
 void TFrmLogItens::mostrar(TTabela itens) {
+    prepararItens(itens);
     dsrConsultaLogItem_->definirTabela(std::move(itens));
     // The file saved belongs to the order shown before.
     arquivoSalvo_->clear();
@@ -129,8 +163,7 @@ void TFrmLogItens::mostrar(TTabela itens) {
     // Restored, the window has its own size, centred on the main window.
     if (!isVisible() && !windowState().testFlag(Qt::WindowMaximized)) {
         resize(942, 539);
-        if (const QWidget* principal = parentWidget())
-            move(principal->geometry().center() - rect().center());
+        Campos::posicionarSobre(this, parentWidget());
     }
     setWindowState(windowState() | Qt::WindowMaximized);
     ui->grdLog->irParaLinha(0);
@@ -142,7 +175,7 @@ QVariant TFrmLogItens::grdLogDBBandedTableView1StylesGetContentStyle(int linha, 
     const auto texto = [&](const char* campo) {
         return TQuery::comoTexto(dsrConsultaLogItem_->valor(linha, QString::fromLatin1(campo)));
     };
-    if (texto("QTPEDANTES") == texto("QTPEDDEPOIS"))
+    if (!quantidadeMudou(texto("QTPEDANTES"), texto("QTPEDDEPOIS")))
         return {};
     return styRepo.styCorte.papel(papel);
 }

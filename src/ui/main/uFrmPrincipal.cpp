@@ -1,5 +1,6 @@
 #include "ui/main/uFrmPrincipal.h"
 
+#include "inicio/Regional.h"
 #include "ui/main/DesenhosPrincipal.h"
 #include "ui/main/uFrmLogItens.h"
 
@@ -14,18 +15,26 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTimer>
+#include <QToolButton>
 
 namespace {
 
 const QString tituloPrograma = QStringLiteral(" - Integração WinThor x ORVA - versão: 2.0.0.0");
+
+const QString perguntaAutomaticaArmada =
+    QStringLiteral("A execução automática está ativa.\r\r"
+                   "Parar a execução automática e fechar? Os pedidos aprovados a partir de agora "
+                   "ficam pendentes até a próxima liberação.");
 
 } // namespace
 
@@ -61,6 +70,8 @@ TFrmPrincipal::TFrmPrincipal(TSessao& sessao, QWidget* pai, Relogio relogio)
         titulo->setCursor(Qt::PointingHandCursor);
         titulo->installEventFilter(this);
     }
+    for (QToolButton* botao : {ui->btnExcucaoManual, ui->btnExcucaoAutomatica, ui->btnConsultarLog})
+        botao->installEventFilter(this);
 
     connect(ui->tabExecucaoManual, &TTelaExecucaoManual::voltarParaMenu, this,
             &TFrmPrincipal::_irParaMenu);
@@ -68,19 +79,14 @@ TFrmPrincipal::TFrmPrincipal(TSessao& sessao, QWidget* pai, Relogio relogio)
             &TFrmPrincipal::_irParaMenu);
     connect(ui->tabLog, &TTelaLog::voltarParaMenu, this, &TFrmPrincipal::_irParaMenu);
     connect(ui->pgcPrincipal, &QTabWidget::currentChanged, this, &TFrmPrincipal::paginaMostrada);
-    connect(ui->tabExecucaoManual, &TTelaExecucaoManual::execucaoTerminada, this,
-            &TFrmPrincipal::execucaoTerminada);
-    connect(ui->tabExecucaoAutomatica, &TTelaExecucaoAutomatica::execucaoTerminada, this,
-            &TFrmPrincipal::execucaoTerminada);
     ui->tabExecucaoAutomatica->definirRelogio(relogio_);
     connect(ui->tabLog, &TTelaLog::logItensConsultado, this, &TFrmPrincipal::mostrarLogItens);
 
     TExecutorMotor& motor = sessao_.motor;
-    connect(&motor, &TExecutorMotor::linhaExecucao, this, &TFrmPrincipal::adicionarLinhaLog);
-    connect(&motor, &TExecutorMotor::progressoIniciado, this, &TFrmPrincipal::iniciarProgresso);
-    connect(&motor, &TExecutorMotor::progressoAvancado, this, &TFrmPrincipal::avancarProgresso);
-    descarga_.setInterval(100);
-    connect(&descarga_, &QTimer::timeout, this, &TFrmPrincipal::descarregarLog);
+    connect(&motor, &TExecutorMotor::linhasExecucao, this, &TFrmPrincipal::adicionarLinhasLog);
+    connect(&motor, &TExecutorMotor::progressoAlterado, this, &TFrmPrincipal::mostrarProgresso);
+    connect(&motor, &TExecutorMotor::trabalhoConcluido, this,
+            &TFrmPrincipal::retirarPerguntaAoFechar);
 }
 
 TFrmPrincipal::~TFrmPrincipal() = default;
@@ -122,7 +128,17 @@ void TFrmPrincipal::FormShow() {
     sessao_.ExecucaoAutomaticaAtiva = false;
 }
 
+// A title clicked opens its page as its button does; Enter on a focused menu button presses it,
+// as Space does.
 bool TFrmPrincipal::eventFilter(QObject* objeto, QEvent* evento) {
+    if (evento->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent*>(evento)->key();
+        if (auto* botao = qobject_cast<QToolButton*>(objeto);
+            botao && (tecla == Qt::Key_Return || tecla == Qt::Key_Enter)) {
+            botao->click();
+            return true;
+        }
+    }
     if (evento->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(evento)->button() == Qt::LeftButton) {
         if (objeto == ui->lblExecucaoManual)
@@ -182,20 +198,30 @@ QString TFrmPrincipal::perguntaAoFechar() const {
 
 // Closing while the engine works asks first; confirmed, the run stops at its next order boundary
 // (keeping the orders it finished) and the window closes once the engine is idle. The question
-// never holds the run: it goes on while the question is open.
+// never holds the run: it goes on while the question is open. An armed automatic mode would end
+// with the window without a word: closing asks then too.
 void TFrmPrincipal::closeEvent(QCloseEvent* evento) {
-    if (!execucaoEmAndamento() && !sessao_.motor.ocupado()) {
+    const bool trabalhando = execucaoEmAndamento() || sessao_.motor.ocupado();
+    if (!trabalhando && (sessao_.fechando || !sessao_.ExecucaoAutomaticaAtiva)) {
         QWidget::closeEvent(evento);
         return;
     }
     evento->ignore();
     if (sessao_.fechando)
         return;
-    const QString pergunta = perguntaAoFechar();
-    if (!pergunta.isEmpty() &&
-        TMsg::Pergunta(pergunta, QStringLiteral("Atenção"), true) != RespostaSim)
-        return;
+    if (!trabalhando) {
+        if (TMsg::Pergunta(perguntaAutomaticaArmada, QStringLiteral("Atenção"), true) !=
+            RespostaSim)
+            return;
+    } else if (const QString pergunta = perguntaAoFechar(); !pergunta.isEmpty()) {
+        perguntandoAoFechar_ = true;
+        const int resposta = TMsg::Pergunta(pergunta, QStringLiteral("Atenção"), true);
+        perguntandoAoFechar_ = false;
+        if (resposta != RespostaSim)
+            return;
+    }
     sessao_.fechando = true;
+    sessao_.ExecucaoAutomaticaAtiva = false;
     sessao_.motor.solicitarParada();
     if (!sessao_.motor.ocupado()) {
         QTimer::singleShot(0, this, &QWidget::close);
@@ -205,39 +231,29 @@ void TFrmPrincipal::closeEvent(QCloseEvent* evento) {
             Qt::SingleShotConnection);
 }
 
-void TFrmPrincipal::execucaoTerminada() {
-    descarregarLog();
-    descarga_.stop();
-}
-
-void TFrmPrincipal::adicionarLinhaLog(const QString& linha) {
-    linhasPendentes_ << linha;
-    if (!descarga_.isActive())
-        descarga_.start();
-}
-
-void TFrmPrincipal::descarregarLog() {
-    if (linhasPendentes_.isEmpty()) {
-        descarga_.stop();
+void TFrmPrincipal::retirarPerguntaAoFechar() {
+    if (!perguntandoAoFechar_ || !TMsg::FormMensagem || !TMsg::FormMensagem->isVisible())
         return;
-    }
+    perguntandoAoFechar_ = false;
+    if (QPushButton* nao = TMsg::FormMensagem->botao(RespostaNao))
+        nao->click();
+}
+
+void TFrmPrincipal::adicionarLinhasLog(const QStringList& linhas) {
     QPlainTextEdit* memo = ui->tabExecucaoAutomatica->memoLog();
-    memo->appendPlainText(linhasPendentes_.join(u'\n'));
-    linhasPendentes_.clear();
+    memo->appendPlainText(linhas.join(u'\n'));
     // The newest lines in sight, from their beginning.
     memo->verticalScrollBar()->setValue(memo->verticalScrollBar()->maximum());
     memo->horizontalScrollBar()->setValue(0);
 }
 
-void TFrmPrincipal::iniciarProgresso(int maximo) {
+// "1.234 de 40.000": the bar's own "%v de %m" would write the numbers without separators.
+void TFrmPrincipal::mostrarProgresso(int feitos, int maximo) {
     QProgressBar* barra = ui->tabExecucaoManual->prgBar();
     barra->setMaximum(maximo);
-    barra->setValue(0);
-}
-
-void TFrmPrincipal::avancarProgresso() {
-    QProgressBar* barra = ui->tabExecucaoManual->prgBar();
-    barra->setValue(barra->value() + 1);
+    barra->setValue(feitos);
+    barra->setFormat(
+        QStringLiteral("%1 de %2").arg(NumeroContagem(feitos), NumeroContagem(maximo)));
 }
 
 void TFrmPrincipal::mostrarLogItens(const TTabela& itens) {

@@ -4,7 +4,6 @@
 
 #include <QDateTime>
 #include <QStringList>
-#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -20,7 +19,7 @@ class TFrmPrincipal;
 
 // The main window: a menu and three working pages (manual release, automatic mode, release
 // log) on a page control without tabs. The engine's execution-log lines and progress come to it
-// from the engine's thread; it shows them without ever waiting for the engine.
+// in batches from the engine's thread; it shows them without ever waiting for the engine.
 //
 // Start-up creates the session (connection, engine, operator, routine) first, then this window;
 // the first show fills the pages from it.
@@ -50,10 +49,9 @@ public:
     void _irParaMenu();
     void _irParaLog();
 
-    // What the engine tells: an execution-log line, a run's size and each order done.
-    void adicionarLinhaLog(const QString& linha);
-    void iniciarProgresso(int maximo);
-    void avancarProgresso();
+    // What the engine tells: execution-log lines, a run's progress.
+    void adicionarLinhasLog(const QStringList& linhas);
+    void mostrarProgresso(int feitos, int maximo);
     // The item log of one order, in its window (created on first use).
     void mostrarLogItens(const TTabela& itens);
 
@@ -70,17 +68,15 @@ protected:
 private:
     void irPara(QWidget* pagina);
     QString perguntaAoFechar() const;
+    // The run the close question asks about has ended first: the question is answered "Não"
+    // for the operator, so it never stands, stale, above the run's report or the preview.
+    void retirarPerguntaAoFechar();
     void paginaMostrada(int indice);
-    void descarregarLog();
-    void execucaoTerminada();
 
     std::unique_ptr<Ui::TFrmPrincipal> ui;
     TSessao& sessao_;
     Relogio relogio_;
     bool mostrada_ = false;
     TFrmLogItens* frmLogItens_ = nullptr;
-    // A run writes thousands of lines a second: the log takes them in batches, a few times a
-    // second, or redrawing it would cost more than the run.
-    QStringList linhasPendentes_;
-    QTimer descarga_;
+    bool perguntandoAoFechar_ = false;
 };

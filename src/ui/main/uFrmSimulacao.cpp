@@ -98,8 +98,13 @@ TFrmSimulacao::TFrmSimulacao(const TResumoLiberacao& resumo, QWidget* pai)
     connect(ui->btnExplicarCorte, &QPushButton::clicked, this,
             &TFrmSimulacao::btnExplicarCorteClick);
     connect(grade, &TGrade::duploClique, this, &TFrmSimulacao::btnExplicarCorteClick);
-    if (pai)
-        move(pai->geometry().center() - rect().center());
+    // Only a cut line has an explanation to open.
+    const auto explicacaoNaLinha = [this](int linha) {
+        ui->btnExplicarCorte->setEnabled(modelo_->explicacao(linha).has_value());
+    };
+    connect(grade, &TGrade::linhaAtualAlterada, this, explicacaoNaLinha);
+    explicacaoNaLinha(grade->linhaAtual());
+    Campos::posicionarSobre(this, pai);
 }
 
 TFrmSimulacao::~TFrmSimulacao() = default;
