@@ -833,6 +833,22 @@ TEST(Conexao, ServidorOdbcQueNaoEOracleNemPostgresERecusado) {
     EXPECT_FALSE(conexao.conectado());
 }
 
+// A connection text the driver cannot read can never work: a configuration error, not a lost
+// connection to try again.
+TEST(Conexao, TextoDeConexaoIlegivelEErroDeConfiguracao) {
+    for (const char* banco : {"pgsql:host=db port=abc", "pgsql:host=db solto", "pgsql:opcao=1"}) {
+        SCOPED_TRACE(banco);
+        TConexao conexao(QStringLiteral("teste"));
+        conexao.definirParametros(QString::fromUtf8(banco), "erp", "segredo");
+        try {
+            conexao.conectar();
+            ADD_FAILURE() << "esperava ErroBD";
+        } catch (const ErroBD& erro) {
+            EXPECT_TRUE(erro.configuracao()) << erro.mensagem().toStdString();
+        }
+    }
+}
+
 // A server database that does not exist, refused by the real server: said in Portuguese.
 TEST(Conexao, BancoInexistenteNoServidorEmPortugues) {
     if (!BackendTeste::postgres())

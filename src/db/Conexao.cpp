@@ -317,9 +317,17 @@ void TConexao::abrirPeloQt(const QString& driver, const QString& banco, const QS
     if (aberto)
         return;
     const ErroBD erro = erroDaSessao();
-    // A data source or driver the machine does not have: only a person can put that right.
+    // A data source or driver the machine does not have, a connection text the driver cannot
+    // read: only a person can put that right.
+    static const QRegularExpression textoIlegivel(
+        QStringLiteral("in connection info string|invalid connection option|invalid integer "
+                       "value|invalid URI|invalid (sslmode|target_session_attrs) value"));
     if (erro.codigo() == QLatin1String("IM002") || erro.codigo() == QLatin1String("IM003"))
         throw ErroBD::deConfiguracao(erro.mensagem());
+    if (textoIlegivel.match(erro.mensagem()).hasMatch())
+        throw ErroBD::deConfiguracao(QStringLiteral("Texto de conexão inválido; confira o nome "
+                                                    "do banco informado. ") +
+                                     erro.mensagem());
     throw erro;
 }
 
