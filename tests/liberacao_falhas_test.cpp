@@ -229,6 +229,37 @@ TEST(LiberacaoFalhas, ComandoLentoDemaisFalhaSoComOPedido) {
         << erros[0].toStdString();
 }
 
+// Item or approval rows of an order held by another session: that order waits for the next
+// run at once, said as such, instead of costing the run the whole lock wait and an error.
+TEST(LiberacaoFalhas, ItensOuAprovacaoPresosDeixamOPedidoParaAProxima) {
+    SO_NO_POSTGRES("no SQLite a transação trava o arquivo inteiro");
+    for (const char* prende : {"UPDATE PCPEDI SET QT = QT WHERE NUMPED = 1",
+                               "UPDATE KZINTEGRACAOORVALIBERAPEDIDO SET NUMPED = NUMPED "
+                               "WHERE NUMPED = 1"}) {
+        SCOPED_TRACE(prende);
+        MotorTeste motor(pedidosComCorte(3));
+        ASSERT_EQ(PesquisarPedidos(dataAprovacao, dataAprovacao, 0, 0, 0), 3);
+        TConexao outra(QStringLiteral("OutraSessao"));
+        outra.definirParametros(motor.banco.nomeBanco(), {}, {});
+        outra.conectar();
+        outra.iniciarTransacao();
+        TQuery segura(nullptr, &outra);
+        segura.definirSQL(QString::fromUtf8(prende));
+        segura.executar();
+
+        EXPECT_TRUE(LiberarPedidos(TUsuario::PorMatricula(*BDWinthor, 7), true, rotina));
+        outra.desfazer();
+        const QStringList textos = motor.tela.textos();
+        EXPECT_TRUE(textos.contains("Pedido: 1. Em uso por outra sessão; fica para a próxima "
+                                    "execução."))
+            << textos.join('\n').toStdString();
+        EXPECT_TRUE(textos.filter("ERRO").isEmpty()) << textos.join('\n').toStdString();
+        EXPECT_EQ(motor.banco.linhas("SELECT NUMPED FROM PCPEDC WHERE POSICAO = 'B'"),
+                  QStringList{"1"});
+        EXPECT_EQ(motor.banco.valor("SELECT COUNT(*) FROM PCCORTEI WHERE NUMPED = 1").toInt(), 0);
+    }
+}
+
 // Another release holding the run's lock past the wait: the run says that another release is
 // running, not that a row is in use, and writes nothing.
 TEST(LiberacaoFalhas, OutraLiberacaoEmAndamentoEDitaComoTal) {

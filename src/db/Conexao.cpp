@@ -563,6 +563,10 @@ QString TConexao::clausulaTravaLinhas() const {
     return sqlite() ? QString() : QStringLiteral("FOR UPDATE SKIP LOCKED");
 }
 
+QString TConexao::clausulaTravaSemEspera() const {
+    return sqlite() ? QString() : QStringLiteral("FOR UPDATE NOWAIT");
+}
+
 QString TConexao::identidadeLinha(const QString& tabela) const {
     switch (dialeto_) {
     case Dialeto::Sqlite:

@@ -71,6 +71,9 @@ public:
     // once the rows another session holds ("" where the whole database is locked by the
     // transaction instead).
     QString clausulaTravaLinhas() const;
+    // The clause that locks the rows a SELECT reads, or fails at once when another session
+    // holds one ("" where the transaction locks the whole database).
+    QString clausulaTravaSemEspera() const;
     // An expression that selects the identity of a row of `tabela` as text, and a condition
     // that finds the row again by that text bound to `parametro` (":NAME").
     QString identidadeLinha(const QString& tabela) const;

@@ -28,6 +28,8 @@ void definirTextosDaConexao(TDmdBD& dmd, const TConexao& conexao) {
     dmd.qryConferePedidoPendente->definirSQL(
         textoConferePedidoPendente(conexao.clausulaTravaLinhas()));
     dmd.qryEstoqueLivre->definirSQL(textoEstoqueLivre(conexao.clausulaTravaLinhas()));
+    dmd.qryTravaItensEAprovacoes->definirSQL(
+        textoTravaItensEAprovacoes(conexao.clausulaTravaSemEspera()));
     dmd.qryItensPedido->definirSQL(comMarcaTrocada(
         sqlItensPedido, identidadeItem, conexao.identidadeLinha(QStringLiteral("PCPEDI"))));
     dmd.qryCorteItemPedido->definirSQL(
@@ -73,6 +75,8 @@ TDmdBD::TDmdBD(TConexao* conexao, QObject* dono)
         novaQuery("qryConferePedidoPendente", textoConferePedidoPendente({}));
     qryConferePedidoEmUso = novaQuery("qryConferePedidoEmUso", sqlConferePedidoPendente);
     qryEstoqueLivre = novaQuery("qryEstoqueLivre", textoEstoqueLivre({}));
+    qryTravaItensEAprovacoes =
+        novaQuery("qryTravaItensEAprovacoes", textoTravaItensEAprovacoes({}));
     qryDescricaoProdutos = novaQuery("qryDescricaoProdutos");
     qryRegistraLogPedido = novaQuery("qryRegistraLogPedido", textoRegistraLogPedido());
     qryAtualizaLogPedido = novaQuery("qryAtualizaLogPedido", textoAtualizaLogPedido());
@@ -143,7 +147,9 @@ TTabela TDmdBD::pedidosPesquisados() const {
 }
 
 void TDmdBD::SolicitarPedido(double numeroPedido) {
-    for (TQuery* query : {qryConferePedidoPendente, qryItensPedido}) {
+    for (TQuery* query : {qryConferePedidoPendente, qryTravaItensEAprovacoes, qryItensPedido}) {
+        if (query == qryTravaItensEAprovacoes && BDWinthor->clausulaTravaSemEspera().isEmpty())
+            continue;
         query->fechar();
         query->paramDouble(QStringLiteral("NUMPED"), numeroPedido);
         query->solicitar();
@@ -153,6 +159,10 @@ void TDmdBD::SolicitarPedido(double numeroPedido) {
 TDmdBD::TConferenciaPedido TDmdBD::ConferirPedido() {
     TQuery& confere = *qryConferePedidoPendente;
     confere.abrir();
+    if (!BDWinthor->clausulaTravaSemEspera().isEmpty()) {
+        qryTravaItensEAprovacoes->abrir();
+        qryTravaItensEAprovacoes->fechar();
+    }
     if (confere.quantidadeLinhas() == 0)
         return {};
     return {true, TQuery::comoDouble(confere.valor(0, 1))};

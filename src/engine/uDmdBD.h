@@ -50,6 +50,7 @@ public:
     TQuery* qryConferePedidoPendente;
     TQuery* qryConferePedidoEmUso;
     TQuery* qryEstoqueLivre;
+    TQuery* qryTravaItensEAprovacoes;
     TQuery* qryDescricaoProdutos;
 
     // Release log.
@@ -87,8 +88,10 @@ public:
     // The open search result as data (empty before any search).
     TTabela pedidosPesquisados() const;
 
-    // The re-check of an order inside the run's transaction and its item read, sent together
-    // (one round trip on a server); ConferirPedido and the item read then collect them.
+    // The re-check of an order inside the run's transaction, the lock of its items and approval
+    // rows (on a server: an ErroBD of a lock at once when another session holds one) and its item
+    // read, sent together (one round trip on PostgreSQL); ConferirPedido and the item read then
+    // collect them.
     void SolicitarPedido(double numeroPedido);
     struct TConferenciaPedido {
         bool pendente = false;     // still blocked with a pending approval row (and, on a

@@ -572,6 +572,15 @@ private:
             throw erro;
         // Every answer before the failing statement came back clean.
         confirmarEnviado();
+        if (erro.travamento() && etapa == TEtapa::Conferencia) {
+            // Its items or approval rows are held by another session: nothing of it was written,
+            // and it waits for the next run as a held header does.
+            atual_->resultado.desfecho = TDesfechoPedido::EmUso;
+            atual_->linhas.clear();
+            atual_->registrar(TEtapa::Conferencia, linhaEmUso);
+            enviado_ = std::exchange(atual_, std::nullopt);
+            return indice + 1;
+        }
         concluirComErro(*std::exchange(atual_, std::nullopt), etapa, erro);
         return indice + 1;
     }

@@ -380,6 +380,15 @@ QStringList textoEstoqueLivre(const QString& clausulaTrava) {
     return texto;
 }
 
+// The release writes the order's items and its approval rows: held by another session, they
+// would keep the run waiting the whole lock wait on each, where the order can wait for the
+// next run at once, as a held header or stock row does.
+QStringList textoTravaItensEAprovacoes(const QString& clausulaSemEspera) {
+    return {"SELECT LIBERA.NUMPED FROM KZINTEGRACAOORVALIBERAPEDIDO LIBERA",
+            "JOIN PCPEDI ON PCPEDI.NUMPED = LIBERA.NUMPED", "WHERE LIBERA.NUMPED = :NUMPED",
+            "AND LIBERA.DTLIBERAWINTHOR IS NULL", clausulaSemEspera};
+}
+
 QStringList textoDescricaoProdutos(int produtos) {
     QStringList codigos;
     for (int i = 0; i < produtos; ++i)

@@ -44,6 +44,9 @@ QStringList textoAtualizaLogPedido();
 QStringList textoConferePedidoPendente(const QString& clausulaTrava);
 // One stock row, locked unless another session holds it (then no row).
 QStringList textoEstoqueLivre(const QString& clausulaTrava);
+// The order's item rows and pending approval rows, locked, or refused at once when another
+// session holds one.
+QStringList textoTravaItensEAprovacoes(const QString& clausulaSemEspera);
 // The descriptions of `produtos` products, their codes bound as :CODPROD0, :CODPROD1...
 QStringList textoDescricaoProdutos(int produtos);
 
