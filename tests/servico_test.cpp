@@ -413,7 +413,7 @@ TEST(EscritorLog, FilaCheiaDescartaContaEAvisa) {
     std::vector<std::string> escritas;
     std::promise<void> primeiraTomada;
     TEscritorLog escritor(
-        [&](const std::string& linha) {
+        [&](const std::string& linha, TEscritorLog::TCanal) {
             if (escritas.empty())
                 primeiraTomada.set_value();
             std::unique_lock espera(trava);
@@ -567,7 +567,7 @@ TEST(Servico, NomeDoOracleUsaODriverOdbcDaMaquina) {
 TEST(EscritorLog, LeitorPresoNaoSeguraOEncerramento) {
     auto preso = std::make_shared<std::promise<void>>();
     auto* escritor = new TEscritorLog(
-        [futuro = preso->get_future().share()](const std::string&) {
+        [futuro = preso->get_future().share()](const std::string&, TEscritorLog::TCanal) {
             futuro.wait();
             return true;
         },
@@ -658,4 +658,69 @@ TEST(Servico, MetricasDepoisDeCadaExecucao) {
     metricas = rodar({"OPERADOR", "", ausente, "", rotina, "--uma-vez"});
     EXPECT_EQ(contagensMetricas(metricas), "0 0 0 0 0 0");
     EXPECT_EQ(metricas.value("liberapedidos_ultima_execucao_sucesso_timestamp_seconds"), sucesso);
+}
+
+namespace {
+
+// A system whose regional settings are American: its own dates would be "12/13/2026 4:05:54 PM".
+QProcessEnvironment ambienteAmericano() {
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    for (const char* variavel : {"LC_ALL", "LC_TIME", "LANG", "LANGUAGE"})
+        ambiente.remove(QString::fromLatin1(variavel));
+    ambiente.insert("LANG", "en_US.UTF-8");
+    ambiente.insert("LC_ALL", "en_US.UTF-8");
+    return ambiente;
+}
+
+QStringList linhasDoArquivo(const QString& caminho) {
+    return QString::fromUtf8(conteudo(caminho))
+        .remove(QLatin1Char('\r'))
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+// The log and the messages come out in the order they happened, in a log file as in one pipe
+// that takes both outputs (a journal): a message written after a long run comes after its
+// lines. Every line is stamped dd/mm/aaaa hh:mm:ss, whatever the regional settings.
+TEST(Servico, LinhasNaOrdemEmQueAconteceramCarimbadasNumFormatoSo) {
+    PastaTemporaria pasta;
+    const QRegularExpression carimbo(
+        QStringLiteral("^(\\d{2})/(\\d{2})/(\\d{4}) (\\d{2}:\\d{2}:\\d{2}): \\S"));
+    for (const bool comArquivo : {true, false}) {
+        SCOPED_TRACE(comArquivo ? "--log" : "saída e erros numa pipe só");
+        BancoTeste banco(fixturaLonga(300));
+        const QString log = pasta.filePath(QStringLiteral("servico.log"));
+        // A folder where the metrics file should be: the message about it comes after the run.
+        QStringList opcoes{"--uma-vez", "--metricas", pasta.path()};
+        if (comArquivo)
+            opcoes << "--log" << log;
+        QProcess processo;
+        processo.setProcessChannelMode(QProcess::MergedChannels);
+        iniciar(processo, argumentos(banco, opcoes), ambienteAmericano());
+        ASSERT_TRUE(processo.waitForFinished(120000));
+        const QString saida = QString::fromUtf8(processo.readAllStandardOutput()).remove('\r');
+        const QStringList linhas =
+            comArquivo ? linhasDoArquivo(log) : saida.split('\n', Qt::SkipEmptyParts);
+        ASSERT_GT(linhas.size(), 300) << saida.toStdString();
+
+        const auto posicao = [&](const char* trecho) {
+            for (qsizetype i = linhas.size() - 1; i >= 0; --i)
+                if (linhas[i].contains(QString::fromUtf8(trecho)))
+                    return i;
+            return qsizetype(-1);
+        };
+        EXPECT_GT(posicao("Finalizando processamento automático"), 300);
+        EXPECT_EQ(posicao("arquivo de métricas"), linhas.size() - 1) << linhas.last().toStdString();
+        QString anterior;
+        for (const QString& linha : linhas) {
+            const auto achado = carimbo.match(linha);
+            ASSERT_TRUE(achado.hasMatch()) << linha.toStdString();
+            const QString momento =
+                achado.captured(3) + achado.captured(2) + achado.captured(1) + achado.captured(4);
+            EXPECT_LE(anterior, momento) << linha.toStdString();
+            anterior = momento;
+        }
+        QFile::remove(log);
+    }
 }
