@@ -1,6 +1,7 @@
 #include "engine/ExecucaoAutomatica.h"
 #include "operator/uUsuario.h"
 #include "servico/ArquivoLog.h"
+#include "servico/ArquivoSenha.h"
 #include "servico/EscritorLog.h"
 #include "servico/Servico.h"
 #include "support/ImpressaoQt.h"
@@ -15,6 +16,7 @@
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStringEncoder>
 #include <condition_variable>
 #include <functional>
 #include <future>
@@ -722,5 +724,49 @@ TEST(Servico, LinhasNaOrdemEmQueAconteceramCarimbadasNumFormatoSo) {
             anterior = momento;
         }
         QFile::remove(log);
+    }
+}
+
+// The password file as Notepad, PowerShell 5.1 or an editor saves it; another encoding (a
+// console's OEM code page, ANSI, UTF-16 without its mark) is refused, naming those read.
+TEST(ArquivoSenha, CodificacoesLidasEAsOutrasRecusadas) {
+    PastaTemporaria pasta;
+    const QString senha = QStringLiteral("çãé-Senha1");
+    const auto utf16 = [&](QStringConverter::Encoding codificacao, const QString& texto) {
+        return QByteArray(QStringEncoder(codificacao)(texto));
+    };
+    const struct {
+        const char* nome;
+        QByteArray conteudo;
+        bool lida;
+    } casos[] = {
+        {"UTF-8", senha.toUtf8() + "\r\noutra linha\n", true},
+        {"UTF-8 com BOM", "\xEF\xBB\xBF" + senha.toUtf8() + "\n", true},
+        {"UTF-16 LE com BOM",
+         utf16(QStringConverter::Utf16LE, QChar(0xFEFF) + senha + QStringLiteral("\r\n")), true},
+        {"UTF-16 BE com BOM", utf16(QStringConverter::Utf16BE, QChar(0xFEFF) + senha), true},
+        {"CP850 (console)", QByteArray("\x87\xC6\x82-Senha1\r\n"), false},
+        {"Windows-1252", QByteArray("\xE7\xE3\xE9-Senha1\r\n"), false},
+        {"UTF-16 LE sem BOM", utf16(QStringConverter::Utf16LE, senha), false},
+        {"UTF-32 LE com BOM", QByteArray("\xFF\xFE\0\0", 4) + QByteArray("x\0\0\0", 4), false},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const QString caminho = pasta.filePath(QStringLiteral("senha.txt"));
+        QFile arquivo(caminho);
+        ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        arquivo.write(caso.conteudo);
+        arquivo.close();
+        QString lida;
+        const QString erro = LerArquivoSenha(caminho, lida);
+        if (caso.lida) {
+            EXPECT_EQ(erro, "");
+            EXPECT_EQ(lida, senha);
+        } else {
+            EXPECT_TRUE(erro.contains("UTF-8 (com ou sem BOM) ou UTF-16 com BOM"))
+                << erro.toStdString();
+            EXPECT_TRUE(erro.contains("senha.txt")) << erro.toStdString();
+            EXPECT_FALSE(erro.contains("Senha1"));
+        }
     }
 }
