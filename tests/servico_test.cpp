@@ -3,6 +3,7 @@
 #include "servico/ArquivoLog.h"
 #include "servico/ArquivoSenha.h"
 #include "servico/EscritorLog.h"
+#include "servico/OpcoesServico.h"
 #include "servico/Servico.h"
 #include "support/ImpressaoQt.h"
 #include "support/MotorTeste.h"
@@ -769,4 +770,30 @@ TEST(ArquivoSenha, CodificacoesLidasEAsOutrasRecusadas) {
             EXPECT_FALSE(erro.contains("Senha1"));
         }
     }
+}
+
+// --help fits a console of 80 columns without a line wrapping (a line of exactly 80 leaves an
+// empty one below it in the Windows console).
+TEST(Servico, AjudaCabeEmOitentaColunas) {
+    for (const QString& linha : TextoAjuda().split(QLatin1Char('\n')))
+        EXPECT_LE(linha.size(), 79) << linha.toStdString();
+}
+
+// --metricas creates its folder, as --log does; a file a monitor holds open while the run
+// ends is replaced or the run says it could not be, never lost without a word.
+TEST(Servico, MetricasCriamAPastaENuncaSePerdemEmSilencio) {
+    PastaTemporaria pasta;
+    const QString arquivo = pasta.filePath(QStringLiteral("pasta nova/métricas/lp.prom"));
+    BancoTeste banco(operadores() + pedido(1, dataTexto(0)) + item(1, 1, 1, 10) + estoque(1, 5));
+    const Saida primeira = executarServico(argumentos(banco, {"--uma-vez", "--metricas", arquivo}));
+    EXPECT_TRUE(primeira.erros.isEmpty()) << primeira.erros.toStdString();
+    ASSERT_EQ(lerMetricas(arquivo).value("liberapedidos_pedidos_liberados"), "1");
+
+    QFile leitor(arquivo);
+    ASSERT_TRUE(leitor.open(QIODevice::ReadOnly));
+    const Saida segunda = executarServico(argumentos(banco, {"--uma-vez", "--metricas", arquivo}));
+    const bool substituido = lerMetricas(arquivo).value("liberapedidos_pedidos_liberados") == "0";
+    const bool avisado = segunda.erros.contains(QDir::toNativeSeparators(arquivo));
+    EXPECT_TRUE(substituido || avisado) << segunda.erros.toStdString();
+    EXPECT_NE(substituido, avisado) << segunda.erros.toStdString();
 }
