@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QLocale>
 #include <atomic>
 
 namespace {
@@ -45,6 +46,10 @@ TEscritorLog& escritor() {
 }
 
 } // namespace
+
+void UsarFormatoDoServico() {
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+}
 
 QString CarimboServico(const QDateTime& momento) {
     return momento.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss: "));

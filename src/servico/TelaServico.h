@@ -16,6 +16,11 @@ void LigarSaidasDoServico(TDmdBD& dmd);
 // to standard error goes to the file as well. The reason the file cannot be used, or empty.
 QString UsarArquivoLog(const QString& caminho);
 
+// From now on dates, values and the log's stamps follow the Brazilian format the operators read,
+// the same on every server whatever the regional settings of the service's account (Windows'
+// LocalSystem often has English ones); the engine's stamps follow it too.
+void UsarFormatoDoServico();
+
 // The stamp that begins every line the service logs, "dd/mm/aaaa hh:mm:ss: ", the same whatever
 // the regional settings (a service running as LocalSystem may have an English profile).
 QString CarimboServico(const QDateTime& momento);
