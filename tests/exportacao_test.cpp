@@ -579,3 +579,31 @@ TEST(Exportacao, ArquivosDoBancoAbertoSaoRecusados) {
     EXPECT_EQ(banco.valor(QStringLiteral("SELECT count(*) FROM PCEMPR")).toInt(), 0);
     EXPECT_EQ(ExportarModelo(*modelo, banco.caminho() + QStringLiteral(".csv")), "");
 }
+
+// A file that cannot be written: the message names it the way the system writes paths
+// (backslashes on Windows).
+TEST(Exportacao, ErroAoExportarNomeiaOArquivoComOsSeparadoresDoSistema) {
+    PastaTemporaria pasta;
+    const QString caminho = pasta.filePath(QStringLiteral("nao-existe/pedidos.csv"));
+    const auto modelo = modeloDeTodosOsFormatos();
+    QTableView visao;
+    visao.setModel(modelo.get());
+    MensagensTeste mensagens(RespostaSim);
+    ModaisTeste modais([&](QWidget* janela) {
+        if (auto* dialogo = qobject_cast<QFileDialog*>(janela)) {
+            dialogo->selectFile(caminho);
+            static_cast<QDialog*>(dialogo)->accept();
+        }
+    });
+    EXPECT_EQ(ExportarComDialogo(&visao, QStringLiteral("Pedidos")), "");
+    ASSERT_EQ(mensagens.mostradas.size(), 1);
+    EXPECT_EQ(mensagens.mostradas[0].tipo, "Erro");
+    const QString texto = mensagens.mostradas[0].texto;
+    const QString prefixo = QStringLiteral("Erro ao exportar para ");
+    ASSERT_TRUE(texto.startsWith(prefixo)) << texto.toStdString();
+    const QString mostrado = texto.mid(prefixo.size()).section(QStringLiteral("\r\r"), 0, 0);
+    EXPECT_TRUE(
+        mostrado.endsWith(QDir::toNativeSeparators(QStringLiteral("nao-existe/pedidos.csv"))))
+        << texto.toStdString();
+    EXPECT_EQ(mostrado, QDir::toNativeSeparators(mostrado));
+}

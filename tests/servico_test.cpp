@@ -1,7 +1,9 @@
 #include "engine/ExecucaoAutomatica.h"
 #include "operator/uUsuario.h"
 #include "servico/ArquivoLog.h"
+#include "servico/ArquivoSenha.h"
 #include "servico/EscritorLog.h"
+#include "servico/OpcoesServico.h"
 #include "servico/Servico.h"
 #include "support/ImpressaoQt.h"
 #include "support/MotorTeste.h"
@@ -15,6 +17,7 @@
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStringEncoder>
 #include <condition_variable>
 #include <functional>
 #include <future>
@@ -413,7 +416,7 @@ TEST(EscritorLog, FilaCheiaDescartaContaEAvisa) {
     std::vector<std::string> escritas;
     std::promise<void> primeiraTomada;
     TEscritorLog escritor(
-        [&](const std::string& linha) {
+        [&](const std::string& linha, TEscritorLog::TCanal) {
             if (escritas.empty())
                 primeiraTomada.set_value();
             std::unique_lock espera(trava);
@@ -592,7 +595,7 @@ TEST(Servico, NomeDoOracleUsaODriverOdbcDaMaquina) {
 TEST(EscritorLog, LeitorPresoNaoSeguraOEncerramento) {
     auto preso = std::make_shared<std::promise<void>>();
     auto* escritor = new TEscritorLog(
-        [futuro = preso->get_future().share()](const std::string&) {
+        [futuro = preso->get_future().share()](const std::string&, TEscritorLog::TCanal) {
             futuro.wait();
             return true;
         },
@@ -683,4 +686,139 @@ TEST(Servico, MetricasDepoisDeCadaExecucao) {
     metricas = rodar({"OPERADOR", "", ausente, "", rotina, "--uma-vez"});
     EXPECT_EQ(contagensMetricas(metricas), "0 0 0 0 0 0");
     EXPECT_EQ(metricas.value("liberapedidos_ultima_execucao_sucesso_timestamp_seconds"), sucesso);
+}
+
+namespace {
+
+// A system whose regional settings are American: its own dates would be "12/13/2026 4:05:54 PM".
+QProcessEnvironment ambienteAmericano() {
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    for (const char* variavel : {"LC_ALL", "LC_TIME", "LANG", "LANGUAGE"})
+        ambiente.remove(QString::fromLatin1(variavel));
+    ambiente.insert("LANG", "en_US.UTF-8");
+    ambiente.insert("LC_ALL", "en_US.UTF-8");
+    return ambiente;
+}
+
+QStringList linhasDoArquivo(const QString& caminho) {
+    return QString::fromUtf8(conteudo(caminho))
+        .remove(QLatin1Char('\r'))
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+// The log and the messages come out in the order they happened, in a log file as in one pipe
+// that takes both outputs (a journal): a message written after a long run comes after its
+// lines. Every line is stamped dd/mm/aaaa hh:mm:ss, whatever the regional settings.
+TEST(Servico, LinhasNaOrdemEmQueAconteceramCarimbadasNumFormatoSo) {
+    PastaTemporaria pasta;
+    const QRegularExpression carimbo(
+        QStringLiteral("^(\\d{2})/(\\d{2})/(\\d{4}) (\\d{2}:\\d{2}:\\d{2}): \\S"));
+    for (const bool comArquivo : {true, false}) {
+        SCOPED_TRACE(comArquivo ? "--log" : "saída e erros numa pipe só");
+        BancoTeste banco(fixturaLonga(300));
+        const QString log = pasta.filePath(QStringLiteral("servico.log"));
+        // A folder where the metrics file should be: the message about it comes after the run.
+        QStringList opcoes{"--uma-vez", "--metricas", pasta.path()};
+        if (comArquivo)
+            opcoes << "--log" << log;
+        QProcess processo;
+        processo.setProcessChannelMode(QProcess::MergedChannels);
+        iniciar(processo, argumentos(banco, opcoes), ambienteAmericano());
+        ASSERT_TRUE(processo.waitForFinished(120000));
+        const QString saida = QString::fromUtf8(processo.readAllStandardOutput()).remove('\r');
+        const QStringList linhas =
+            comArquivo ? linhasDoArquivo(log) : saida.split('\n', Qt::SkipEmptyParts);
+        ASSERT_GT(linhas.size(), 300) << saida.toStdString();
+
+        const auto posicao = [&](const char* trecho) {
+            for (qsizetype i = linhas.size() - 1; i >= 0; --i)
+                if (linhas[i].contains(QString::fromUtf8(trecho)))
+                    return i;
+            return qsizetype(-1);
+        };
+        EXPECT_GT(posicao("Finalizando processamento automático"), 300);
+        EXPECT_EQ(posicao("arquivo de métricas"), linhas.size() - 1) << linhas.last().toStdString();
+        QString anterior;
+        for (const QString& linha : linhas) {
+            const auto achado = carimbo.match(linha);
+            ASSERT_TRUE(achado.hasMatch()) << linha.toStdString();
+            const QString momento =
+                achado.captured(3) + achado.captured(2) + achado.captured(1) + achado.captured(4);
+            EXPECT_LE(anterior, momento) << linha.toStdString();
+            anterior = momento;
+        }
+        QFile::remove(log);
+    }
+}
+
+// The password file as Notepad, PowerShell 5.1 or an editor saves it; another encoding (a
+// console's OEM code page, ANSI, UTF-16 without its mark) is refused, naming those read.
+TEST(ArquivoSenha, CodificacoesLidasEAsOutrasRecusadas) {
+    PastaTemporaria pasta;
+    const QString senha = QStringLiteral("çãé-Senha1");
+    const auto utf16 = [&](QStringConverter::Encoding codificacao, const QString& texto) {
+        return QByteArray(QStringEncoder(codificacao)(texto));
+    };
+    const struct {
+        const char* nome;
+        QByteArray conteudo;
+        bool lida;
+    } casos[] = {
+        {"UTF-8", senha.toUtf8() + "\r\noutra linha\n", true},
+        {"UTF-8 com BOM", "\xEF\xBB\xBF" + senha.toUtf8() + "\n", true},
+        {"UTF-16 LE com BOM",
+         utf16(QStringConverter::Utf16LE, QChar(0xFEFF) + senha + QStringLiteral("\r\n")), true},
+        {"UTF-16 BE com BOM", utf16(QStringConverter::Utf16BE, QChar(0xFEFF) + senha), true},
+        {"CP850 (console)", QByteArray("\x87\xC6\x82-Senha1\r\n"), false},
+        {"Windows-1252", QByteArray("\xE7\xE3\xE9-Senha1\r\n"), false},
+        {"UTF-16 LE sem BOM", utf16(QStringConverter::Utf16LE, senha), false},
+        {"UTF-32 LE com BOM", QByteArray("\xFF\xFE\0\0", 4) + QByteArray("x\0\0\0", 4), false},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const QString caminho = pasta.filePath(QStringLiteral("senha.txt"));
+        QFile arquivo(caminho);
+        ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        arquivo.write(caso.conteudo);
+        arquivo.close();
+        QString lida;
+        const QString erro = LerArquivoSenha(caminho, lida);
+        if (caso.lida) {
+            EXPECT_EQ(erro, "");
+            EXPECT_EQ(lida, senha);
+        } else {
+            EXPECT_TRUE(erro.contains("UTF-8 (com ou sem BOM) ou UTF-16 com BOM"))
+                << erro.toStdString();
+            EXPECT_TRUE(erro.contains("senha.txt")) << erro.toStdString();
+            EXPECT_FALSE(erro.contains("Senha1"));
+        }
+    }
+}
+
+// --help fits a console of 80 columns without a line wrapping (a line of exactly 80 leaves an
+// empty one below it in the Windows console).
+TEST(Servico, AjudaCabeEmOitentaColunas) {
+    for (const QString& linha : TextoAjuda().split(QLatin1Char('\n')))
+        EXPECT_LE(linha.size(), 79) << linha.toStdString();
+}
+
+// --metricas creates its folder, as --log does; a file a monitor holds open while the run
+// ends is replaced or the run says it could not be, never lost without a word.
+TEST(Servico, MetricasCriamAPastaENuncaSePerdemEmSilencio) {
+    PastaTemporaria pasta;
+    const QString arquivo = pasta.filePath(QStringLiteral("pasta nova/métricas/lp.prom"));
+    BancoTeste banco(operadores() + pedido(1, dataTexto(0)) + item(1, 1, 1, 10) + estoque(1, 5));
+    const Saida primeira = executarServico(argumentos(banco, {"--uma-vez", "--metricas", arquivo}));
+    EXPECT_TRUE(primeira.erros.isEmpty()) << primeira.erros.toStdString();
+    ASSERT_EQ(lerMetricas(arquivo).value("liberapedidos_pedidos_liberados"), "1");
+
+    QFile leitor(arquivo);
+    ASSERT_TRUE(leitor.open(QIODevice::ReadOnly));
+    const Saida segunda = executarServico(argumentos(banco, {"--uma-vez", "--metricas", arquivo}));
+    const bool substituido = lerMetricas(arquivo).value("liberapedidos_pedidos_liberados") == "0";
+    const bool avisado = segunda.erros.contains(QDir::toNativeSeparators(arquivo));
+    EXPECT_TRUE(substituido || avisado) << segunda.erros.toStdString();
+    EXPECT_NE(substituido, avisado) << segunda.erros.toStdString();
 }

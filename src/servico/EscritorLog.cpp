@@ -4,12 +4,17 @@
 #include <utility>
 
 struct TEscritorLog::Estado {
+    struct TLinha {
+        std::string texto;
+        TCanal canal;
+    };
     Gravar gravar;
+    Carimbo carimbo;
     std::size_t capacidade = 0;
     std::mutex trava;
     std::condition_variable haLinhas;
     std::condition_variable andou; // a line was taken off the queue
-    std::deque<std::string> fila;
+    std::deque<TLinha> fila;
     std::uint64_t descartadasSemAviso = 0; // dropped since the last notice
     std::uint64_t naoEscritas = 0;         // dropped or failed, in all
     std::uint64_t tomadas = 0;             // lines taken off the queue, notices included
@@ -23,9 +28,10 @@ std::string TextoLinhas(std::uint64_t quantidade) {
     return std::to_string(quantidade) + (quantidade == 1 ? " linha" : " linhas");
 }
 
-TEscritorLog::TEscritorLog(Gravar gravar, std::size_t capacidade)
+TEscritorLog::TEscritorLog(Gravar gravar, std::size_t capacidade, Carimbo carimbo)
     : estado_(std::make_shared<Estado>()) {
     estado_->gravar = std::move(gravar);
+    estado_->carimbo = std::move(carimbo);
     estado_->capacidade = capacidade;
     escritor_ = std::thread([estado = estado_] { escreverFila(*estado); });
 }
@@ -34,17 +40,19 @@ TEscritorLog::~TEscritorLog() {
     encerrar(std::chrono::seconds(2));
 }
 
-void TEscritorLog::escrever(std::string linha) {
+void TEscritorLog::escrever(std::string linha, TCanal canal) {
     {
         const std::lock_guard trava(estado_->trava);
         if (estado_->encerrando)
             return;
-        if (estado_->fila.size() >= estado_->capacidade) {
+        const std::size_t limite =
+            canal == TCanal::mensagem ? 2 * estado_->capacidade : estado_->capacidade;
+        if (estado_->fila.size() >= limite) {
             ++estado_->descartadasSemAviso;
             ++estado_->naoEscritas;
             return;
         }
-        estado_->fila.push_back(std::move(linha) + '\n');
+        estado_->fila.push_back({std::move(linha) + '\n', canal});
     }
     estado_->haLinhas.notify_one();
 }
@@ -55,11 +63,13 @@ void TEscritorLog::escreverFila(Estado& estado) {
         estado.haLinhas.wait(trava, [&] {
             return !estado.fila.empty() || estado.descartadasSemAviso > 0 || estado.encerrando;
         });
-        std::string linha;
+        Estado::TLinha linha;
         bool aviso = false;
         if (estado.descartadasSemAviso > 0) {
-            linha = "(" + TextoLinhas(estado.descartadasSemAviso) +
-                    " do log descartada(s): a saída não estava sendo lida)\n";
+            linha = {(estado.carimbo ? estado.carimbo() : std::string()) + "(" +
+                         TextoLinhas(estado.descartadasSemAviso) +
+                         " do log descartada(s): a saída não estava sendo lida)\n",
+                     TCanal::log};
             estado.descartadasSemAviso = 0;
             aviso = true;
         } else if (!estado.fila.empty()) {
@@ -70,7 +80,7 @@ void TEscritorLog::escreverFila(Estado& estado) {
         }
         estado.escrevendo = true;
         trava.unlock();
-        const bool escrita = estado.gravar(linha);
+        const bool escrita = estado.gravar(linha.texto, linha.canal);
         trava.lock();
         estado.escrevendo = false;
         ++estado.tomadas;

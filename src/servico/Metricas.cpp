@@ -1,8 +1,12 @@
 #include "servico/Metricas.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -51,13 +55,42 @@ QString TextoMetricas(const TMetricasServico& m) {
     return texto;
 }
 
+namespace {
+
+// A monitor reading the file at that moment makes Windows refuse to replace it: it is tried
+// again a few times, a moment apart, before the run's figures are given up.
+constexpr int tentativasSubstituir = 5;
+constexpr auto pausaEntreTentativas = std::chrono::milliseconds(200);
+
+// Writes beside the file and renames over it. The reason it could not, or an empty text.
+QString substituir(const QString& caminho, const QByteArray& texto) {
+    QString erro;
+    for (int tentativa = 1; tentativa <= tentativasSubstituir; ++tentativa) {
+        QSaveFile arquivo(caminho);
+        if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(texto) != texto.size())
+            return arquivo.errorString();
+        if (arquivo.commit())
+            return {};
+        erro = arquivo.errorString();
+        std::this_thread::sleep_for(pausaEntreTentativas);
+    }
+    return erro;
+}
+
+} // namespace
+
 QString GravarMetricas(const QString& caminho, const TMetricasServico& metricas) {
-    QSaveFile arquivo(caminho);
-    if (!arquivo.open(QIODevice::WriteOnly) ||
-        arquivo.write(TextoMetricas(metricas).toUtf8()) < 0 || !arquivo.commit())
-        return QStringLiteral("Não foi possível gravar o arquivo de métricas %1: %2")
-            .arg(caminho, arquivo.errorString());
-    return {};
+    const QString pasta = QFileInfo(caminho).absolutePath();
+    if (!QDir().mkpath(pasta))
+        return QStringLiteral("Não foi possível criar a pasta do arquivo de métricas \"%1\".")
+            .arg(QDir::toNativeSeparators(pasta));
+    const QString erro = substituir(caminho, TextoMetricas(metricas).toUtf8());
+    if (erro.isEmpty())
+        return {};
+    return QStringLiteral("Não foi possível gravar o arquivo de métricas \"%1\" (%2): as métricas "
+                          "desta execução se perderam; o arquivo continua com as da execução "
+                          "anterior, se houver.")
+        .arg(QDir::toNativeSeparators(caminho), erro);
 }
 
 QDateTime LerUltimoSucesso(const QString& caminho) {

@@ -20,8 +20,9 @@ struct TMetricasServico {
 // The file's text: one gauge per figure, times in seconds since 1970 (0 before any success).
 QString TextoMetricas(const TMetricasServico& metricas);
 
-// Writes the text beside the file and renames it over the file, so a reader sees the old file
-// or the new one, never half of one. Returns what went wrong, in Portuguese, or an empty text.
+// Creates the folder when missing, writes the text beside the file and renames it over the
+// file, so a reader sees the old file or the new one, never half of one. Returns what went
+// wrong, in Portuguese, or an empty text.
 QString GravarMetricas(const QString& caminho, const TMetricasServico& metricas);
 
 // The last success recorded in a file written before (a restart keeps it); invalid when the file

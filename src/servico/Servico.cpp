@@ -7,6 +7,7 @@
 #include "inicio/Argumentos.h"
 #include "inicio/Regional.h"
 #include "operator/uUsuario.h"
+#include "servico/ArquivoSenha.h"
 #include "servico/Metricas.h"
 #include "servico/Plataforma.h"
 #include "servico/TelaServico.h"
@@ -39,20 +40,12 @@ QString lerSenhaDaEntrada() {
     return QString::fromStdString(linha);
 }
 
-// The first line of the file, without its line end. The text is never shown, whatever fails.
 QString lerSenhaDoArquivo(const QString& caminho) {
-    QFile arquivo(caminho);
-    if (!arquivo.open(QIODevice::ReadOnly))
-        throw RecusaInicio{QStringLiteral("Não foi possível ler o arquivo de senha \"%1\": %2")
-                               .arg(TextoParaMostrar(QDir::toNativeSeparators(caminho), 260),
-                                    arquivo.errorString())};
-    if (arquivo.atEnd())
-        throw RecusaInicio{QStringLiteral("O arquivo de senha \"%1\" está vazio.")
-                               .arg(TextoParaMostrar(QDir::toNativeSeparators(caminho), 260))};
-    QByteArray linha = arquivo.readLine();
-    while (linha.endsWith('\n') || linha.endsWith('\r'))
-        linha.chop(1);
-    return QString::fromUtf8(linha);
+    QString senha;
+    const QString erro = LerArquivoSenha(caminho, senha);
+    if (!erro.isEmpty())
+        throw RecusaInicio{erro};
+    return senha;
 }
 
 QString lerSenha(const TOpcoesServico& opcoes) {

@@ -2,6 +2,7 @@
 
 class TDmdBD;
 
+#include <QDateTime>
 #include <QString>
 #include <cstdint>
 
@@ -15,7 +16,17 @@ void LigarSaidasDoServico(TDmdBD& dmd);
 // to standard error goes to the file as well. The reason the file cannot be used, or empty.
 QString UsarArquivoLog(const QString& caminho);
 
-// One line to standard output or standard error, written on the writer's thread.
+// From now on dates, values and the log's stamps follow the Brazilian format the operators read,
+// the same on every server whatever the regional settings of the service's account (Windows'
+// LocalSystem often has English ones); the engine's stamps follow it too.
+void UsarFormatoDoServico();
+
+// The stamp that begins every line the service logs, "dd/mm/aaaa hh:mm:ss: ", the same whatever
+// the regional settings (a service running as LocalSystem may have an English profile).
+QString CarimboServico(const QDateTime& momento);
+
+// One line to standard output as it is (the log's lines come stamped), or a message to
+// standard error, each line of it stamped now; both through one writer's thread, in order.
 void EscreverSaida(const QString& linha);
 void EscreverErro(const QString& linha);
 

@@ -3,6 +3,7 @@
 #include "inicio/Regional.h"
 #include "servico/Plataforma.h"
 #include "servico/Servico.h"
+#include "servico/TelaServico.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
     Plataforma::DesligarDespejoDeMemoria();
     DesviarMensagensDoQt();
     Plataforma::IgnorarSaidaFechada();
+    UsarFormatoDoServico();
     return Plataforma::ExecutarServico([&] {
         QCoreApplication aplicacao(argc, argv);
         AplicarConfiguracaoRegional();

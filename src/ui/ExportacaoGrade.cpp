@@ -554,7 +554,8 @@ QString ExportarComDialogo(const QTableView* visao, const QString& nomeGrade) {
             colunas << i;
     const QString erro = ExportarModelo(*modelo, caminho, colunas, nomeGrade);
     if (!erro.isEmpty()) {
-        TMsg::Erro(QStringLiteral("Erro ao exportar para %1\r\r%2").arg(caminho, erro),
+        TMsg::Erro(QStringLiteral("Erro ao exportar para %1\r\r%2")
+                       .arg(QDir::toNativeSeparators(caminho), erro),
                    QStringLiteral("Erro"));
         return {};
     }
