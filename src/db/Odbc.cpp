@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <iterator>
 
+// ODBC's headers take Windows' own types there.
 #ifdef _WIN32
 #include <windows.h>
 #endif
