@@ -18,16 +18,27 @@
 using namespace Fixtura;
 using namespace ServicoTeste;
 
+namespace {
+
+// The service in continuous mode on a database file that does not exist, `senha` on its command
+// line, read until its first "ERRO: " line: it then waits for its next attempt.
+QByteArray iniciarSemBanco(QProcess& processo, const PastaTemporaria& pasta, const QString& senha) {
+    const QString ausente = QStringLiteral("sqlite:") + pasta.filePath("nao-existe.db");
+    iniciar(processo, {"OPERADOR", senha, ausente, "", rotina, "--intervalo", "60"});
+    QByteArray lido;
+    while (!lido.contains("ERRO: ") && processo.waitForReadyRead(30000))
+        lido += processo.readAllStandardOutput();
+    return lido;
+}
+
+} // namespace
+
 // In continuous mode a database missing at start-up is an outage to wait out, not a reason to
 // end: one "ERRO: " line per attempt, and the service stays until it is told to stop.
 TEST(Servico, BancoInacessivelNoInicioNaoEncerraOServico) {
     PastaTemporaria pasta;
-    const QString ausente = QStringLiteral("sqlite:") + pasta.filePath("nao-existe.db");
     QProcess processo;
-    iniciar(processo, {"OPERADOR", "", ausente, "", rotina, "--intervalo", "60"});
-    QByteArray lido;
-    while (!lido.contains("ERRO: ") && processo.waitForReadyRead(30000))
-        lido += processo.readAllStandardOutput();
+    const QByteArray lido = iniciarSemBanco(processo, pasta, QString());
     ASSERT_TRUE(lido.contains("ERRO: "));
     EXPECT_FALSE(processo.waitForFinished(500));
     processo.terminate();
@@ -42,12 +53,8 @@ TEST(Servico, BancoInacessivelNoInicioNaoEncerraOServico) {
 // service has read it; the other arguments stay for whoever looks for the process.
 TEST(Servico, SenhaDaLinhaDeComandoSaiDaListaDeProcessos) {
     PastaTemporaria pasta;
-    const QString ausente = QStringLiteral("sqlite:") + pasta.filePath("nao-existe.db");
     QProcess processo;
-    iniciar(processo, {"OPERADOR", "segredo-da-linha", ausente, "", rotina, "--intervalo", "60"});
-    QByteArray lido;
-    while (!lido.contains("ERRO: ") && processo.waitForReadyRead(30000))
-        lido += processo.readAllStandardOutput();
+    const QByteArray lido = iniciarSemBanco(processo, pasta, QStringLiteral("segredo-da-linha"));
     QFile linhaDeComando(QStringLiteral("/proc/%1/cmdline").arg(processo.processId()));
     ASSERT_TRUE(linhaDeComando.open(QIODevice::ReadOnly));
     const QByteArray argumentos = linhaDeComando.readAll();
