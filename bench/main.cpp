@@ -4,6 +4,7 @@
 // release (the release changes it): its peak memory is the child's alone, and no run sees the
 // caches or the changes of another.
 
+#include "Mediana.h"
 #include "Medicao.h"
 
 #include <QCoreApplication>
@@ -219,12 +220,6 @@ Execucao medirDireto(const Tarefa& tarefa, const Opcoes& opcoes) {
     getrusage(RUSAGE_SELF, &uso);
     execucao.picoMb = double(uso.ru_maxrss) / 1024.0;
     return execucao;
-}
-
-double mediana(std::vector<double> valores) {
-    std::sort(valores.begin(), valores.end());
-    const size_t meio = valores.size() / 2;
-    return valores.size() % 2 ? valores[meio] : (valores[meio - 1] + valores[meio]) / 2;
 }
 
 // --- Tables ------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 //     liberapedidos-bench-automatico DEMO.db [REPETICOES]
 //
 // Runs with the offscreen platform unless QT_QPA_PLATFORM says otherwise.
+#include "../Mediana.h"
 #include "db/Conexao.h"
 #include "engine/ExecutorMotor.h"
 #include "inicio/Argumentos.h"
@@ -93,11 +94,6 @@ double manual(TFrmPrincipal& janela, QDateTime&, TExecutorMotor& motor) {
     janela.telaExecucaoManual()->btnLiberarPedidosManualClick();
     aguardar(motor);
     return double(relogio.nsecsElapsed()) / 1e6;
-}
-
-double mediana(std::vector<double> valores) {
-    std::sort(valores.begin(), valores.end());
-    return valores[valores.size() / 2];
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 // psql.
 // Runs with the offscreen platform unless QT_QPA_PLATFORM says otherwise (under xvfb-run with
 // QT_QPA_PLATFORM=xcb every repaint is really drawn).
+#include "../Mediana.h"
 #include "db/Conexao.h"
 #include "engine/ExecutorMotor.h"
 #include "inicio/Argumentos.h"
@@ -211,11 +212,6 @@ Figuras medir(const QString& demo, bool interromper) {
     }
     TConsulta::DefinirConexao(nullptr);
     return figuras;
-}
-
-double mediana(std::vector<double> valores) {
-    std::sort(valores.begin(), valores.end());
-    return valores[valores.size() / 2];
 }
 
 void imprimir(const char* titulo, const std::vector<Figuras>& execucoes) {
