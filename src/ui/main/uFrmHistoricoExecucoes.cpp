@@ -11,7 +11,6 @@
 #include "ui/main/EstilosPrincipal.h"
 #include "ui_uFrmHistoricoExecucoes.h"
 
-#include <QHeaderView>
 #include <QPushButton>
 #include <QTableView>
 
@@ -114,10 +113,12 @@ const Campo camposPedidos[] = {
     {"VLCORTADO", "VL. CORTADO"}, {"ERRO", "ERRO"},
 };
 
+// The grid's last column, a long text, takes the room a larger window gives.
 void aplicar(TDataSource* fonte, QList<TColunaGrade> colunas, TGrade* grade, QObject* dono,
              const char* nomeVisao) {
     auto* colunasGrade = new TColunasGrade(fonte, std::move(colunas), dono);
     colunasGrade->aplicarEm(grade);
+    grade->definirColunaElastica(colunasGrade->columnCount() - 1);
     grade->visao()->setObjectName(QString::fromLatin1(nomeVisao));
     grade->definirResumo(1, TGrade::Resumo::contagem);
 }
@@ -140,8 +141,6 @@ TFrmHistoricoExecucoes::TFrmHistoricoExecucoes(TExecutorMotor& motor, QWidget* p
             "grdExecucoesDBTableView1");
     aplicar(dsrConsultaLinhasExecucao_, colunasLinhas(), ui->grdLinhasExecucao, this,
             "grdLinhasExecucaoDBTableView1");
-    // The log's text takes the rest of the grid, with no blank strip after it.
-    ui->grdLinhasExecucao->visao()->horizontalHeader()->setStretchLastSection(true);
     aplicar(dsrConsultaPedidosExecucao_, colunasPedidos(), ui->grdPedidosExecucao, this,
             "grdPedidosExecucaoDBTableView1");
     conectarTratando(ui->grdExecucoes, &TGrade::linhaAtualAlterada, this,
