@@ -6,6 +6,7 @@
 #include "support/BancoTeste.h"
 #include "support/ImpressaoQt.h"
 #include "support/PastaTemporaria.h"
+#include "support/ScriptPostgres.h"
 #include "ui/DataSource.h"
 
 #include <QAbstractItemModelTester>
@@ -890,6 +891,26 @@ TEST(Conexao, BancoInexistenteNoServidorEmPortugues) {
         EXPECT_TRUE(erro.mensagem().startsWith("Banco de dados não encontrado no servidor: "))
             << erro.mensagem().toStdString();
     }
+}
+
+// A server database without orafce cannot run the release's statements: a person must prepare
+// it, which the message says.
+TEST(Conexao, BancoSemOrafceEErroDeConfiguracaoComOQueFazer) {
+    SO_NO_POSTGRES("a extensão orafce é do PostgreSQL");
+    TConexao conexao(QStringLiteral("teste"));
+    conexao.definirParametros(BackendTeste::odbc()
+                                  ? ScriptPostgres::conexaoOdbc(QStringLiteral("postgres"))
+                                  : "pgsql:" + ScriptPostgres::conexao(QStringLiteral("postgres")),
+                              {}, {});
+    try {
+        conexao.conectar();
+        FAIL() << "esperava ErroBD";
+    } catch (const ErroBD& erro) {
+        EXPECT_TRUE(erro.configuracao());
+        EXPECT_TRUE(erro.mensagem().contains("não tem a extensão orafce"));
+        EXPECT_TRUE(erro.mensagem().contains("db/postgresql")) << erro.mensagem().toStdString();
+    }
+    EXPECT_FALSE(conexao.conectado());
 }
 
 TEST(DataSource, MostraATabelaComTitulosEEsvazia) {
