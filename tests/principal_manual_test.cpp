@@ -236,6 +236,7 @@ TEST(PrincipalNavegacao, ArquivoSalvoLongoMostraOComecoEONome) {
     EXPECT_TRUE(curta.startsWith("Arquivo salvo em /home")) << curta.toStdString();
     EXPECT_TRUE(curta.endsWith("2026-12-13.xlsx")) << curta.toStdString();
     EXPECT_LE(medidas.horizontalAdvance(curta), inteira / 2);
+    EXPECT_TRUE(TextoArquivoSalvo(QString(), medidas, inteira).isEmpty());
 }
 
 TEST(PrincipalPesquisa, DatasVaziasAvisamNaOrdemInicialFinalEFocamOCampo) {

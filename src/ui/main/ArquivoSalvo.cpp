@@ -42,6 +42,9 @@ private:
 } // namespace
 
 QString TextoArquivoSalvo(const QString& caminho, const QFontMetrics& medidas, int largura) {
+    // Before any export the line says nothing, not half a sentence.
+    if (caminho.isEmpty())
+        return {};
     const int paraOCaminho = std::max(0, largura - medidas.horizontalAdvance(prefixo));
     return prefixo + medidas.elidedText(caminho, Qt::ElideMiddle, paraOCaminho);
 }

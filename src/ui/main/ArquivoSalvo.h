@@ -14,5 +14,5 @@ class TGrade;
 QLabel* novoRotuloArquivoSalvo(TGrade* grade, QWidget* dono);
 
 // The line for `caminho` as it fits in `largura` pixels: "Arquivo salvo em " and the path, the
-// folders in its middle shortened to "…" when there is no room for them.
+// folders in its middle shortened to "…" when there is no room for them; empty without a path.
 QString TextoArquivoSalvo(const QString& caminho, const QFontMetrics& medidas, int largura);
