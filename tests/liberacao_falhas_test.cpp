@@ -5,7 +5,9 @@
 #include "support/DespejoBanco.h"
 #include "support/MotorTeste.h"
 #include "support/PastaTemporaria.h"
+#ifdef LP_TESTE_RETRANSMISSOR
 #include "support/RetransmissorPg.h"
+#endif
 #include "support/ScriptPostgres.h"
 
 #include <QCoreApplication>
@@ -429,6 +431,9 @@ TEST(LiberacaoFalhas, SessaoPerdidaNoMeioNaoDeixaNada) {
 // it as the database has it, in the history too.
 TEST(LiberacaoFalhas, RespostaDoCommitPerdidaEConferidaNoBanco) {
     SO_NO_POSTGRES("só a resposta de um servidor se perde no caminho");
+#ifndef LP_TESTE_RETRANSMISSOR
+    GTEST_SKIP() << "o retransmissor precisa do Qt Network, que esta compilação não tem";
+#else
     MotorTeste motor(pedidosComCorte(5));
     RetransmissorPg rele;
     BDWinthor->definirParametros(
@@ -450,6 +455,7 @@ TEST(LiberacaoFalhas, RespostaDoCommitPerdidaEConferidaNoBanco) {
               QStringList{"S|5|0"});
     EXPECT_EQ(motor.banco.valor("SELECT COUNT(*) FROM KZINTEGRACAOORVAEXECUCAOPED").toInt(), 5);
     EXPECT_GT(motor.banco.valor("SELECT COUNT(*) FROM KZINTEGRACAOORVAEXECUCAOLINHA").toInt(), 5);
+#endif
 }
 
 // A second program reads the last committed state while a run holds the write lock.
