@@ -94,6 +94,7 @@ TEST(LogPedido, EstoqueDoTamanhoDaColunaDoErpELiberadoERegistrado) {
         motor.banco.linhas("SELECT ROUND(QTESTGER) = 99999999999999, QTRESERV = 99999999999010 "
                            "FROM KZINTEGRACAOORVALOGI"),
         QStringList{"1|1"});
+    EXPECT_EQ(motor.banco.linhas("SELECT QTRESERV = 99999999999010 FROM PCEST"), QStringList{"1"});
 }
 
 TEST(LogConsulta, FiltrosEOrdem) {
