@@ -149,27 +149,6 @@ std::vector<std::pair<double, double>> SomarPorProduto(const std::vector<TItemPe
     return somas;
 }
 
-void AplicarReserva(std::vector<TItemPedido>& itens,
-                    const std::vector<std::pair<double, double>>& reservaPorProduto) {
-    for (const auto& [produto, reserva] : reservaPorProduto) {
-        double reservado = 0;
-        bool primeiro = true;
-        for (TItemPedido& item : itens) {
-            if (item.produto != produto)
-                continue;
-            // Every row of the product read the same stock row.
-            if (primeiro)
-                reservado = Precisao::quantidade(item.estoqueReservado + reserva);
-            primeiro = false;
-            item.estoqueReservado = reservado;
-            item.disponivel = item.estoqueDefinido
-                                  ? Precisao::quantidade(item.estoqueGerencial - reservado -
-                                                         item.estoqueBloqueado)
-                                  : 0;
-        }
-    }
-}
-
 void AcrescentarLogItens(TLinhasLote& log, double numeroPedido,
                          const std::vector<TItemPedido>& itens,
                          const std::vector<double>& quantidadesDepois) {

@@ -76,10 +76,6 @@ inline constexpr double semLinha = std::numeric_limits<double>::quiet_NaN();
 std::vector<std::pair<double, double>> SomarPorProduto(const std::vector<TItemPedido>& itens,
                                                        const std::vector<double>& quantidades);
 
-// The stock figures of the rows as the order's reservation leaves them.
-void AplicarReserva(std::vector<TItemPedido>& itens,
-                    const std::vector<std::pair<double, double>>& reservaPorProduto);
-
 // Adds the item-log rows of an order, from its items' figures, each with the quantity it kept.
 void AcrescentarLogItens(TLinhasLote& log, double numeroPedido,
                          const std::vector<TItemPedido>& itens,

@@ -81,6 +81,7 @@ TDmdBD::TDmdBD(TConexao* conexao, QObject* dono)
     qryRegistraLogPedido = novaQuery("qryRegistraLogPedido", textoRegistraLogPedido());
     qryAtualizaLogPedido = novaQuery("qryAtualizaLogPedido", textoAtualizaLogPedido());
     qryRegistraLogItem = novaQuery("qryRegistraLogItem", sqlRegistraLogItem);
+    qryRegistraLogItensLidos = novaQuery("qryRegistraLogItensLidos", sqlRegistraLogItensLidos);
     qryConsultaLogCabecalho = novaQuery("qryConsultaLogCabecalho");
     qryConsultaLogItem = novaQuery("qryConsultaLogItem", sqlConsultaLogItem);
     qryInserePCCORTEI = novaQuery("qryInserePCCORTEI", sqlInserePCCORTEI);

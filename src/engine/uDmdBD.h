@@ -57,6 +57,7 @@ public:
     TQuery* qryRegistraLogPedido;
     TQuery* qryAtualizaLogPedido;
     TQuery* qryRegistraLogItem;
+    TQuery* qryRegistraLogItensLidos;
     TQuery* qryConsultaLogCabecalho;
     TQuery* qryConsultaLogItem;
 

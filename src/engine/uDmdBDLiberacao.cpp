@@ -228,16 +228,14 @@ struct TEscritasPedido {
     double valorCorte = 0;
 };
 
-// Reserves what the order asks of each product, and the stock figures as it leaves them.
-void reservar(const TPedidoPesquisado& pedido, std::vector<TItemPedido>& itens,
+// Reserves what the order asks of each product.
+void reservar(const TPedidoPesquisado& pedido, const std::vector<TItemPedido>& itens,
               const std::vector<double>& quantidades, TEscritasPedido& escritas) {
-    const auto reserva = SomarPorProduto(itens, quantidades);
-    escritas.reservaPorProduto = reserva;
-    for (const auto& [produto, quantidade] : reserva)
+    escritas.reservaPorProduto = SomarPorProduto(itens, quantidades);
+    for (const auto& [produto, quantidade] : escritas.reservaPorProduto)
         escritas.reservas.acrescentar({{parametro::CODFILIAL, pedido.filial},
                                        {parametro::CODPROD, produto},
                                        {parametro::QT, quantidade}});
-    AplicarReserva(itens, reserva);
 }
 
 // The cut record of an item and the lowering of its row, found by its identity.
@@ -312,18 +310,17 @@ void decidirComCorte(const TPedidoPesquisado& pedido, std::vector<TItemPedido> i
     reservar(pedido, itens, mantidas, escritas);
 }
 
-void decidirSemCorte(const TPedidoPesquisado& pedido, std::vector<TItemPedido> itens,
+// The item log is not decided here: the database writes it from the stock as the reservation
+// left it (enviarEscritas).
+void decidirSemCorte(const TPedidoPesquisado& pedido, const std::vector<TItemPedido>& itens,
                      TPedidoEnviado& enviado, TEscritasPedido& escritas) {
     enviado.registrar(TEtapa::Liberacao,
                       QStringLiteral("Não necessita de corte. Liberando pedido."));
-    std::vector<double> lidas, quantidades;
-    for (const TItemPedido& item : itens) {
+    std::vector<double> lidas;
+    lidas.reserve(itens.size());
+    for (const TItemPedido& item : itens)
         lidas.push_back(item.quantidadeLida);
-        quantidades.push_back(item.quantidade);
-    }
-    // The log's item rows show the stock as this order's reservation leaves it.
     reservar(pedido, itens, lidas, escritas);
-    AcrescentarLogItens(escritas.logItens, pedido.numero, itens, quantidades);
 }
 
 void enviarLote(TQuery& query, const TLinhasLote& linhas) {
@@ -371,7 +368,12 @@ void enviarEscritas(TDmdBD& dmd, const TPedidoPesquisado& pedido, size_t indice,
     dmd.qryAtualizaLogPedido->paramTexto(parametro::CORTE, escritas.corte ? QStringLiteral("S")
                                                                           : QStringLiteral("N"));
     enviarPorPedido(*dmd.qryAtualizaLogPedido, pedido.numero);
-    enviarLote(*dmd.qryRegistraLogItem, escritas.logItens);
+    // The cut path logs its items as it read them, before the reservation; without a cut the
+    // log shows the stock after it, read where the database has it.
+    if (escritas.corte)
+        enviarLote(*dmd.qryRegistraLogItem, escritas.logItens);
+    else
+        enviarPorPedido(*dmd.qryRegistraLogItensLidos, pedido.numero);
     if (escritas.explicacoes.linhas > 0)
         enviarLote(*dmd.historico().qryRegistraExplicacaoCorte, escritas.explicacoes);
 }
@@ -489,7 +491,7 @@ private:
             decidirComCorte(pedido, std::move(itens), conferencia.itensRestantes, reservasExecucao_,
                             *atual_, escritas);
         else
-            decidirSemCorte(pedido, std::move(itens), *atual_, escritas);
+            decidirSemCorte(pedido, itens, *atual_, escritas);
         explicarCortes(contexto_, pedido, atual_->resultado, escritas);
         atual_->reservas = std::move(escritas.reservaPorProduto);
         enviarEscritas(dmd_, pedido, indice, escritas);
