@@ -140,6 +140,31 @@ TEST(Liberacao, RegistroDeCorteECabecalhoRecalculado) {
               0);
 }
 
+// Header values, the log's totals and item rows, and the run's cut value keep three decimals:
+// prices with a third decimal, costs with a fourth, rounded half away from zero.
+TEST(Liberacao, ValoresNaTerceiraCasaDecimal) {
+    // Product 1: 10 at 2.118, 4 in stock, 6 cut (12.708); product 2: 3 at 1.004, served.
+    MotorTeste motor(cadastros() + pedido(1) + item(1, 1, 10, 2.118) + item(1, 2, 3, 1.004) +
+                     estoque(1, 4) + estoque(2, 3) + totaisCabecalho());
+    PesquisarPedidos(dataAprovacao, dataAprovacao, 0, 0, 0);
+    TResumoLiberacao resumo;
+    ASSERT_TRUE(LiberarPedidos(TUsuario::PorMatricula(*BDWinthor, 7), false, rotina, resumo));
+    EXPECT_EQ(resumo.valorCortado, 12.708);
+    ASSERT_EQ(resumo.pedidos.size(), 1u);
+    EXPECT_EQ(resumo.pedidos[0].valorCortado, 12.708);
+    const BancoTeste& banco = motor.banco;
+    // Costs of 4 × 2.118 and 3 × 1.004: 5.742, 6.8904, 8.0388, 9.1872.
+    EXPECT_EQ(banco.linhas("SELECT VLTOTAL, VLATEND, VLCUSTOREP, VLCUSTOCONT, VLCUSTOREAL, "
+                           "VLCUSTOFIN, VLTABELA FROM PCPEDC"),
+              QStringList{"11.484|11.484|5.742|6.89|8.039|9.187|18.484"});
+    EXPECT_EQ(banco.linhas("SELECT VLTOTALANTES, VLCUSTOCONTANTES, VLCUSTOFINANTES, "
+                           "VLTOTALDEPOIS, VLCUSTOREALDEPOIS FROM KZINTEGRACAOORVALOGC"),
+              QStringList{"24.192|14.515|19.354|11.484|8.039"});
+    EXPECT_EQ(banco.linhas("SELECT CODPROD, PVENDAPED, VLCUSTOCONTPED, VLCUSTOREALPED, "
+                           "VLCUSTOFINPED FROM KZINTEGRACAOORVALOGI ORDER BY CODPROD"),
+              (QStringList{"1|2.118|1.271|1.483|1.694", "2|1.004|0.602|0.703|0.803"}));
+}
+
 TEST(Liberacao, TodosOsItensCortadosCancelaOPedido) {
     MotorTeste motor(cadastros() + pedido(1) + item(1, 1, 5, 2) + item(1, 2, 3, 1) + estoque(1, 0) +
                      estoque(2, -1) + totaisCabecalho());

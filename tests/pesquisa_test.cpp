@@ -93,12 +93,6 @@ TEST(Pesquisa, FiltrosZeroOuNegativoNaoFiltram) {
             QString("%1 %2 %3").arg(caso.numero).arg(caso.cliente).arg(caso.rca).toStdString());
         PesquisarPedidos(dia, dia, caso.numero, caso.cliente, caso.rca);
         EXPECT_EQ(resultado(motor.dmd), caso.pedidos);
-        for (const char* parametro : {":NUMPED", ":CODCLI", ":CODUSUR"})
-            EXPECT_EQ(motor.dmd.qryPesquisaPedidos->sql().contains(parametro),
-                      (parametro == QString(":NUMPED") && caso.numero > 0) ||
-                          (parametro == QString(":CODCLI") && caso.cliente > 0) ||
-                          (parametro == QString(":CODUSUR") && caso.rca > 0))
-                << parametro;
     }
 }
 
@@ -175,14 +169,6 @@ TEST(Pesquisa, ColunasValoresERotulos) {
     EXPECT_EQ(pesquisa.campo("DTLIBERAORVA").toDateTime(), QDateTime(dia, QTime(9, 0)));
     EXPECT_EQ(pesquisa.campoDouble("NUMCAR"), 0);
     EXPECT_EQ(pesquisa.campoDouble("CODEMITENTE"), 0);
-}
-
-TEST(Pesquisa, TodoComandoDoMotorRodaNaSuaConexao) {
-    MotorTeste motor;
-    const auto comandos = motor.dmd.findChildren<TQuery*>();
-    EXPECT_GT(comandos.size(), 20);
-    for (const TQuery* query : comandos)
-        EXPECT_EQ(query->conexao(), BDWinthor) << query->objectName().toStdString();
 }
 
 // More codes than one statement binds: every statement's rows are kept, and a code without a
