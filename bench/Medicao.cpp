@@ -7,6 +7,7 @@
 #include "db/DialetoSqlite.h"
 #include "db/ErroBD.h"
 #include "db/Query.h"
+#include "engine/ResumoLiberacao.h"
 #include "engine/uDmdBD.h"
 #include "operator/uUsuario.h"
 
@@ -124,7 +125,8 @@ void liberarTudo(MotorAberto& motor, FigurasExecucao& figuras, bool detalhar,
     const TUsuario operador = TUsuario::PorLogin(motor.conexao, operadorAutomatico);
     ContadorComandos contador(motor.handle(), detalhar);
     const Cronometro cronometro;
-    const bool liberou = motor.dmd.LiberarPedidos(operador, true, rotinaDemo);
+    TResumoLiberacao resumo;
+    const bool liberou = motor.dmd.LiberarPedidos(operador, true, rotinaDemo, resumo);
     figuras.liberacaoSegundos = cronometro.parede();
     figuras.liberacaoCpuSegundos = cronometro.cpu();
     figuras.comandos = contador.total();

@@ -453,7 +453,7 @@ QByteArray conteudo(const QString& caminho) {
 // A database of the shipped schema whose last writes, `script`, are still only in its -wal, as
 // a crash leaves it: the connection that wrote them closes without the checkpoint.
 void bancoComWal(const QString& caminho, const QString& script) {
-    Esquema::criarBancoSqlite(caminho);
+    CriarBancoSqlite(caminho);
     sqlite3* banco = nullptr;
     ASSERT_EQ(sqlite3_open(caminho.toUtf8().constData(), &banco), SQLITE_OK);
     sqlite3_db_config(banco, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -493,7 +493,7 @@ TEST(Conexao, WalDeOutroBancoERecusadoSemGravarNada) {
     SO_NO_SQLITE("o -wal do arquivo do SQLite");
     PastaTemporaria pasta;
     const QString nosso = pasta.filePath("erp.db");
-    Esquema::criarBancoSqlite(nosso);
+    CriarBancoSqlite(nosso);
     Esquema::executarScriptSqlite(
         nosso, linhas("INSERT INTO PCUSUARI SELECT i, printf('RCA %0100d', i) FROM n"));
     const QString outro = pasta.filePath("outro.db");

@@ -207,7 +207,7 @@ TEST(ConectarBD, MensagemTemRetornoDeCarroEReusaAConexao) {
     EXPECT_EQ(conexao.parametros().size(), 4);
 
     PastaTemporaria pasta;
-    Esquema::criarBancoSqlite(pasta.filePath("b.db"));
+    CriarBancoSqlite(pasta.filePath("b.db"));
     DefinirArgumentos({"DEMO", "", "sqlite:" + pasta.filePath("b.db"), "", "1234"});
     EXPECT_TRUE(ConectarBD(conexao));
     EXPECT_TRUE(conexao.conectado());
@@ -219,7 +219,7 @@ TEST(ConectarBD, MensagemTemRetornoDeCarroEReusaAConexao) {
 TEST(Inicio, ConexaoFechadaAoSairNaoDeixaWal) {
     PastaTemporaria pasta;
     const QString caminho = pasta.filePath(QStringLiteral("erp.db"));
-    Esquema::criarBancoSqlite(caminho);
+    CriarBancoSqlite(caminho);
     Esquema::executarScriptSqlite(
         caminho, "INSERT INTO PCEMPR (MATRICULA, NOME, NOME_GUERRA) VALUES (8, 'Bia', 'BIA');"
                  "INSERT INTO PCCONTRO VALUES (8, 1234, 'N');");

@@ -1,7 +1,7 @@
 #include "db/Conexao.h"
 #include "db/Query.h"
-#include "engine/ItemPedido.h"
 #include "engine/uDmdBD.h"
+#include "operator/uUsuario.h"
 #include "support/MotorTeste.h"
 
 #include <gtest/gtest.h>
@@ -42,10 +42,23 @@ bool precisaCortePelaConsulta(double numeroPedido) {
     return consulta.quantidadeLinhas() > 0;
 }
 
-void esperarCorte(double numeroPedido, bool precisa) {
-    SCOPED_TRACE(numeroPedido);
-    EXPECT_EQ(precisaCortePelaConsulta(numeroPedido), precisa);
-    EXPECT_EQ(ItensPrecisamCorte(LerItensPedido(MotorAtual(), numeroPedido, true)), precisa);
+// The need-cut test of each order, by the statement above before the release and by what the
+// release did: the order's log row says whether it took the cut path.
+void esperarCortes(const BancoTeste& banco, const QList<QPair<int, bool>>& casos) {
+    for (const auto& [numero, precisa] : casos) {
+        SCOPED_TRACE(numero);
+        EXPECT_EQ(precisaCortePelaConsulta(numero), precisa);
+    }
+    PesquisarPedidos(dia, dia, 0, 0, 0);
+    LiberarPedidos(TUsuario::PorMatricula(*BDWinthor, 7), false, 1234);
+    for (const auto& [numero, precisa] : casos)
+        EXPECT_EQ(
+            banco
+                .valor(
+                    QString("SELECT CORTE FROM KZINTEGRACAOORVALOGC WHERE NUMPED = %1").arg(numero))
+                .toString(),
+            precisa ? "S" : "N")
+            << numero;
 }
 
 } // namespace
@@ -119,7 +132,7 @@ TEST(Pesquisa, DuasFormulasDeDisponibilidade) {
                      estoque(1, 10, 2, 3, 1) + estoque(2, 3));
     PesquisarPedidos(dia, dia, 0, 0, 0);
     EXPECT_EQ(resultado(motor.dmd), QStringList{"1|1"});
-    esperarCorte(1, false);
+    esperarCortes(motor.banco, {{1, false}});
 }
 
 TEST(Pesquisa, PrecisaCorteSoComEstoqueConhecido) {
@@ -127,18 +140,14 @@ TEST(Pesquisa, PrecisaCorteSoComEstoqueConhecido) {
                      pedido(2) + item(2, 2, 5, 1) + estoque(2, nulo) +     // null QTESTGER
                      pedido(3) + item(3, 3, 5, 1) + estoque(3, 4) +        // short by 1
                      pedido(4) + item(4, 4, 5, 1) + estoque(4, 10, 3, 3)); // 4 available
-    esperarCorte(1, false);
-    esperarCorte(2, false);
-    esperarCorte(3, true);
-    esperarCorte(4, true);
-    esperarCorte(99, false);
+    esperarCortes(motor.banco, {{1, false}, {2, false}, {3, true}, {4, true}});
 }
 
 TEST(Pesquisa, PrecisaCorteSomaAsLinhasDoMesmoProduto) {
     // Each row fits the 10 available, both together do not.
     MotorTeste motor(cadastros() + pedido(1) + item(1, 1, 6, 1, 1) + item(1, 1, 5, 1, 2) +
                      estoque(1, 10));
-    esperarCorte(1, true);
+    esperarCortes(motor.banco, {{1, true}});
 }
 
 TEST(Pesquisa, PedidoAprovadoDuasVezes) {

@@ -15,6 +15,7 @@
 #include "db/Conexao.h"
 #include "db/ErroBD.h"
 #include "db/Query.h"
+#include "engine/ResumoLiberacao.h"
 #include "engine/uDmdBD.h"
 #include "operator/uUsuario.h"
 
@@ -112,7 +113,8 @@ Figuras medir(const QString& servidor, const QString& modelo, int repeticao, Pro
             proxy->zerar();
         QElapsedTimer relogio;
         relogio.start();
-        if (!dmd.LiberarPedidos(operador, true, 1234))
+        TResumoLiberacao resumo;
+        if (!dmd.LiberarPedidos(operador, true, 1234, resumo))
             throw ErroBD(tela.ultimaLinha);
         figuras.segundos = relogio.nsecsElapsed() / 1e9;
         figuras.idas = proxy ? proxy->idas() : 0;

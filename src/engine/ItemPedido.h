@@ -57,9 +57,6 @@ struct TItemPedido {
     QString identidade; // the database's own identity of the item row, as text
 };
 
-// Opens the item read of an order and returns its rows; in ascending quantity when asked, the
-// open result then being ordered that way too.
-std::vector<TItemPedido> LerItensPedido(TDmdBD& dmd, double numeroPedido, bool porQuantidade);
 // The item read sent ahead by TDmdBD::SolicitarPedido, in ascending quantity.
 std::vector<TItemPedido> LerItensSolicitados(TDmdBD& dmd);
 

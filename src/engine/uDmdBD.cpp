@@ -217,10 +217,6 @@ QHash<double, QString> TDmdBD::DescricoesProdutos(const QList<double>& produtos)
     return descricoes;
 }
 
-void TDmdBD::AbrirItensPedido(double numeroPedido) {
-    abrirPorPedido(*qryItensPedido, numeroPedido);
-}
-
 // --- The database's columns ----------------------------------------------------------------
 
 namespace {

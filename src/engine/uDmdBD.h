@@ -108,9 +108,6 @@ public:
     // waiting.
     bool EstoqueEmUsoPorOutraSessao(const QString& filial, double produto);
 
-    // Opens the item read of an order (qryItensPedido).
-    void AbrirItensPedido(double numeroPedido);
-
     // The descriptions of the products (PCPRODUT.DESCRICAO) by code; a code not found is left
     // out. A statement per few hundred codes, bound.
     QHash<double, QString> DescricoesProdutos(const QList<double>& produtos);
@@ -137,7 +134,6 @@ public:
     // false when some order failed (the others committed), when there was nothing to release,
     // or when the run as a whole failed: then it is rolled back, resumo.erro holds why, and an
     // automatic run also logs it as "ERRO: ".
-    bool LiberarPedidos(const TUsuario& operador, bool automatico, double codigoRotina);
     bool LiberarPedidos(const TUsuario& operador, bool automatico, double codigoRotina,
                         TResumoLiberacao& resumo);
     // The same run over the orders of the search result numbered in `somente` (all of them when

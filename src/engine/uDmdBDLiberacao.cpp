@@ -702,11 +702,6 @@ QString TextoPedidosComErro(const TResumoLiberacao& resumo) {
            QStringLiteral("\r\rEstes pedidos continuam bloqueados; os demais foram liberados.");
 }
 
-bool TDmdBD::LiberarPedidos(const TUsuario& operador, bool automatico, double codigoRotina) {
-    TResumoLiberacao resumo;
-    return LiberarPedidos(operador, automatico, codigoRotina, resumo);
-}
-
 TResumoLiberacao TDmdBD::SimularLiberacao(const TUsuario& operador, double codigoRotina,
                                           const QSet<double>& somente) {
     TResumoLiberacao resumo;

@@ -55,7 +55,8 @@ inline int PesquisarPedidos(QDate inicial, QDate final, double pedido, double cl
     return MotorAtual().PesquisarPedidos(inicial, final, pedido, cliente, rca);
 }
 inline bool LiberarPedidos(const TUsuario& operador, bool automatico, double rotina) {
-    return MotorAtual().LiberarPedidos(operador, automatico, rotina);
+    TResumoLiberacao resumo;
+    return MotorAtual().LiberarPedidos(operador, automatico, rotina, resumo);
 }
 inline bool LiberarPedidos(const TUsuario& operador, bool automatico, double rotina,
                            TResumoLiberacao& resumo) {

@@ -45,7 +45,6 @@ public:
     enum class TTrabalho { nenhum, liberacao, simulacao };
     TTrabalho trabalho() const { return trabalho_; }
     // The filters changed since the last search: the list no longer shows what they select.
-    bool listaDesatualizada() const { return listaDesatualizada_; }
 
     // Handlers.
     void _PesquisarManual();

@@ -255,7 +255,3 @@ void TFrmLogItens::btnExplicacaoCorteClick() {
         janela.exec();
     });
 }
-
-QString TFrmLogItens::textoExplicacao() const {
-    return ui->lblExplicacaoCorte->text();
-}
