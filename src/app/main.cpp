@@ -3,7 +3,7 @@
 #include "inicio/Argumentos.h"
 #include "inicio/Expressoes.h"
 #include "inicio/Regional.h"
-#include "servico/Plataforma.h"
+#include "plataforma/Plataforma.h"
 #include "ui/Aplicacao.h"
 
 int main(int argc, char** argv) {

@@ -714,9 +714,11 @@ TResumoLiberacao TDmdBD::SimularLiberacao(const TUsuario& operador, double codig
     try {
         excluirOutrasExecucoes(*BDWinthor);
         liberarTodos(TPedidosDaExecucao(*qryPesquisaPedidos, somente), contexto, resumo);
-    } catch (...) {
-        BDWinthor->desfazer();
-        throw;
+    } catch (const ErroBD& erro) {
+        // A rollback that fails too is told after the error that started it, never instead.
+        throw erro.comMensagem(desfazerExecucao(*BDWinthor, erro.mensagem()));
+    } catch (const std::exception& erro) {
+        throw ErroBD(desfazerExecucao(*BDWinthor, QString::fromUtf8(erro.what())));
     }
     BDWinthor->desfazer();
     resumo.duracaoMs = cronometro.elapsed();

@@ -9,7 +9,7 @@
 #include "operator/uUsuario.h"
 #include "servico/ArquivoSenha.h"
 #include "servico/Metricas.h"
-#include "servico/Plataforma.h"
+#include "plataforma/Plataforma.h"
 #include "servico/TelaServico.h"
 
 #include <QDate>

@@ -4,7 +4,7 @@
 
 #include "servico/ArquivoLog.h"
 #include "servico/EscritorLog.h"
-#include "servico/Plataforma.h"
+#include "plataforma/Plataforma.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

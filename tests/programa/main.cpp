@@ -3,7 +3,7 @@
 #include "inicio/Expressoes.h"
 #include "inicio/Regional.h"
 #include "programa/DialogosAutomaticos.h"
-#include "servico/Plataforma.h"
+#include "plataforma/Plataforma.h"
 #include "ui/Aplicacao.h"
 
 #include <QString>
