@@ -28,6 +28,8 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace {
@@ -606,4 +608,70 @@ TEST(Exportacao, ErroAoExportarNomeiaOArquivoComOsSeparadoresDoSistema) {
         mostrado.endsWith(QDir::toNativeSeparators(QStringLiteral("nao-existe/pedidos.csv"))))
         << texto.toStdString();
     EXPECT_EQ(mostrado, QDir::toNativeSeparators(mostrado));
+}
+
+// Run only as a child of the test below, under an American system: prints what the save dialog's
+// list shows of one file, its columns joined by '|'.
+TEST(ProcessoFilho, DISABLED_ListarArquivoNoDialogo) {
+    PastaTemporaria pasta;
+    const QString caminho = pasta.filePath(QStringLiteral("pedidos.xlsx"));
+    {
+        QFile arquivo(caminho);
+        ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+        arquivo.write(QByteArray(3000, 'x'));
+        ASSERT_TRUE(arquivo.flush()); // so the close writes nothing after the time is set
+        ASSERT_TRUE(arquivo.setFileTime(QDateTime({2026, 3, 10}, {14, 5}),
+                                        QFileDevice::FileModificationTime));
+    }
+    QStandardItemModel modelo(1, 1);
+    QTableView visao;
+    visao.setModel(&modelo);
+    QString linha;
+    ModaisTeste modais([&](QWidget* janela) {
+        auto* dialogo = qobject_cast<QFileDialog*>(janela);
+        ASSERT_NE(dialogo, nullptr);
+        dialogo->setDirectory(pasta.path());
+        const auto* lista = dialogo->findChild<QTreeView*>(QStringLiteral("treeView"));
+        ASSERT_NE(lista, nullptr);
+        const bool listado = QTest::qWaitFor(
+            [&] {
+                const QAbstractItemModel* exibido = lista->model();
+                for (int i = 0; i < exibido->rowCount(lista->rootIndex()); ++i) {
+                    const QModelIndex nome = exibido->index(i, 0, lista->rootIndex());
+                    if (nome.data().toString() != QStringLiteral("pedidos.xlsx"))
+                        continue;
+                    QStringList colunas;
+                    for (int c = 0; c < exibido->columnCount(lista->rootIndex()); ++c)
+                        colunas << exibido->index(i, c, lista->rootIndex()).data().toString();
+                    linha = colunas.join(QLatin1Char('|'));
+                }
+                return !linha.isEmpty();
+            },
+            20000);
+        EXPECT_TRUE(listado);
+        dialogo->reject();
+    });
+    ExportarComDialogo(&visao);
+    std::printf("LINHA=%s\n", linha.toUtf8().constData());
+}
+
+// The save dialog's list writes sizes and dates the Brazilian way under an American system too.
+TEST(Exportacao, DialogoMostraTamanhoEDataBrasileirosEmSistemaAmericano) {
+    QProcess filho;
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    for (const char* variavel : {"LC_ALL", "LC_TIME", "LC_NUMERIC", "LANG"})
+        ambiente.insert(QString::fromLatin1(variavel), QStringLiteral("en_US.UTF-8"));
+    filho.setProcessEnvironment(ambiente);
+    filho.setProcessChannelMode(QProcess::MergedChannels);
+    filho.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_also_run_disabled_tests"),
+                 QStringLiteral("--gtest_filter=ProcessoFilho.DISABLED_ListarArquivoNoDialogo")});
+    ASSERT_TRUE(filho.waitForFinished(60000));
+    const QString saida = QString::fromUtf8(filho.readAll());
+    ASSERT_EQ(filho.exitCode(), 0) << saida.toStdString();
+    const QRegularExpression linha(QStringLiteral("LINHA=(.*)\\n"));
+    const QStringList colunas = linha.match(saida).captured(1).trimmed().split(QLatin1Char('|'));
+    ASSERT_EQ(colunas.size(), 4) << saida.toStdString();
+    EXPECT_EQ(colunas[1], QStringLiteral("2,93 KiB"));
+    EXPECT_EQ(colunas[3], QStringLiteral("10/03/2026 14:05"));
 }

@@ -376,3 +376,109 @@ TEST(Grade, MemoSomenteLeituraSemMolduraLaranja) {
         EXPECT_EQ(temLaranja(memo), !memo->isReadOnly()) << memo->isReadOnly();
     }
 }
+
+// While its rows have the focus the grid wears a blue border, and it goes with the focus.
+TEST(Grade, FocoNasLinhasMostraMolduraAzul) {
+    QWidget janela;
+    auto* disposicao = new QVBoxLayout(&janela);
+    auto* grade = new TGrade(&janela);
+    auto* campo = new QLineEdit(&janela);
+    disposicao->addWidget(grade);
+    disposicao->addWidget(campo);
+    ModeloValores modelo;
+    modelo.trocar({1, 2});
+    grade->definirModelo(&modelo);
+    janela.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
+    QApplication::setActiveWindow(&janela);
+    const auto comMoldura = [grade] {
+        const QImage imagem = grade->grab().toImage();
+        return imagem.pixelColor(1, imagem.height() / 2) == QColor(63, 127, 196);
+    };
+    campo->setFocus(Qt::OtherFocusReason);
+    EXPECT_FALSE(comMoldura());
+    QTest::mouseClick(grade->visao()->viewport(), Qt::LeftButton, {}, QPoint(20, 5));
+    ASSERT_TRUE(grade->visao()->hasFocus());
+    EXPECT_TRUE(comMoldura());
+    QTest::keyClick(grade->visao(), Qt::Key_Tab);
+    ASSERT_FALSE(grade->visao()->hasFocus());
+    EXPECT_FALSE(comMoldura());
+}
+
+// The sort arrow points up while the values grow down the column and down while they fall, in the
+// styles that disagree about it.
+TEST(Grade, SetaDeOrdemApontaParaCimaNaOrdemCrescente) {
+    ModeloValores modelo;
+    modelo.trocar({3, 1, 2});
+    for (const char* nomeEstilo : {"Fusion", "Windows"}) {
+        SCOPED_TRACE(nomeEstilo);
+        const std::unique_ptr<QStyle> estilo(
+            QStyleFactory::create(QString::fromLatin1(nomeEstilo)));
+        ASSERT_TRUE(estilo);
+        TGrade grade;
+        grade.definirModelo(&modelo);
+        grade.definirLarguraColuna(1, 150);
+        grade.resize(400, 200);
+        QHeaderView* titulos = grade.visao()->horizontalHeader();
+        titulos->setStyle(estilo.get());
+        grade.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&grade));
+        for (const bool crescente : {true, false}) {
+            clicarNoTitulo(grade, 1);
+            ASSERT_EQ(titulos->sortIndicatorOrder(),
+                      crescente ? Qt::AscendingOrder : Qt::DescendingOrder);
+            QStyleOptionHeader opcao;
+            opcao.initFrom(titulos);
+            opcao.state |= QStyle::State_Horizontal;
+            opcao.rect = QRect(titulos->sectionViewportPosition(1), 0, titulos->sectionSize(1),
+                               titulos->height());
+            opcao.sortIndicator = QStyleOptionHeader::SortDown;
+            const QRect seta = estilo->subElementRect(QStyle::SE_HeaderArrow, &opcao, titulos);
+            const QImage imagem = titulos->viewport()->grab().toImage();
+            // The arrow's inked width on each of its rows, top to bottom.
+            QList<int> larguras;
+            for (int y = seta.top(); y <= seta.bottom(); ++y) {
+                int tinta = 0;
+                for (int x = seta.left(); x <= seta.right(); ++x)
+                    tinta += imagem.pixelColor(x, y).lightness() < 160;
+                if (tinta > 0)
+                    larguras << tinta;
+            }
+            ASSERT_GE(larguras.size(), 2);
+            if (crescente)
+                EXPECT_LT(larguras.first(), larguras.last()) << "arrow up";
+            else
+                EXPECT_GT(larguras.first(), larguras.last()) << "arrow down";
+        }
+    }
+}
+
+// A column is never narrower than its whole title, given a width or left at the default; the
+// elastic column takes the room the others leave as the grid grows and gives it back as it
+// shrinks.
+TEST(Grade, ColunasMostramOTituloInteiroEAElasticaOcupaASobra) {
+    QStandardItemModel modelo(1, 3);
+    const QStringList titulos = {QStringLiteral("RESERVADO ANTES DA EXECUÇÃO"),
+                                 QStringLiteral("CLIENTE"),
+                                 QStringLiteral("QTD. ESTOQUE GERENCIAL DO PRODUTO")};
+    modelo.setHorizontalHeaderLabels(titulos);
+    TGrade grade;
+    grade.definirModelo(&modelo);
+    grade.definirLarguraColuna(0, 60);
+    grade.definirLarguraColuna(1, 120);
+    grade.definirColunaElastica(1);
+    const QHeaderView* cabecalho = grade.visao()->horizontalHeader();
+    for (const int coluna : {0, 2})
+        EXPECT_GT(cabecalho->sectionSize(coluna),
+                  cabecalho->fontMetrics().horizontalAdvance(titulos[coluna]))
+            << coluna;
+
+    grade.resize(1500, 300);
+    grade.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grade));
+    const int outras = cabecalho->sectionSize(0) + cabecalho->sectionSize(2);
+    EXPECT_EQ(cabecalho->sectionSize(1), grade.visao()->viewport()->width() - outras);
+    grade.resize(300, 300);
+    QApplication::processEvents();
+    EXPECT_EQ(cabecalho->sectionSize(1), 120);
+}

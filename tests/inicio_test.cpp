@@ -26,14 +26,18 @@ struct Execucao {
     QString saida;        // standard output and error together
 };
 
-// Starts the test build of the desktop program as a process, its dialogs answered and recorded.
-Execucao executarPrograma(const QStringList& argumentos) {
+// Starts the test build of the desktop program as a process, its dialogs answered and recorded;
+// `variaveis` are added to its environment.
+Execucao executarPrograma(const QStringList& argumentos,
+                          const QList<std::pair<QString, QString>>& variaveis = {}) {
     PastaTemporaria pasta;
     const QString registro = pasta.filePath(QStringLiteral("dialogos.txt"));
     QProcess programa;
     QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
     ambiente.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     ambiente.insert(QStringLiteral("LIBERAPEDIDOS_TESTE_DIALOGOS"), registro);
+    for (const auto& [nome, valor] : variaveis)
+        ambiente.insert(nome, valor);
     programa.setProcessEnvironment(ambiente);
     programa.setProcessChannelMode(QProcess::MergedChannels);
     programa.start(QStringLiteral(LP_BIN_DIR "/liberapedidos-teste"), argumentos);
@@ -61,6 +65,54 @@ TEST(Inicio, SemArgumentosMostraOErroDeConexaoDuasVezesEEncerra) {
         << execucao.dialogos[0].toStdString();
     EXPECT_GT(execucao.dialogos[0].size(), prefixoFalha.size()); // the database's own message
     EXPECT_EQ(execucao.dialogos[1], execucao.dialogos[0]);
+    EXPECT_NE(execucao.codigoSaida, 0);
+}
+
+// An X server of the test's own, without a window manager: a window is active only when the
+// program activates it, which no offscreen platform shows.
+class ServidorX {
+public:
+    ServidorX() {
+        processo_.start(QStringLiteral("Xvfb"),
+                        {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                         QStringLiteral("-screen"), QStringLiteral("0"),
+                         QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
+                         QStringLiteral("tcp")});
+        QByteArray numero;
+        while (processo_.waitForReadyRead(10000)) {
+            numero += processo_.readAllStandardOutput();
+            if (numero.endsWith('\n'))
+                break;
+        }
+        if (!numero.trimmed().isEmpty())
+            tela = QStringLiteral(":") + QString::fromLatin1(numero.trimmed());
+    }
+    ~ServidorX() {
+        processo_.terminate();
+        processo_.waitForFinished();
+    }
+    ServidorX(const ServidorX&) = delete;
+    ServidorX& operator=(const ServidorX&) = delete;
+
+    QString tela; // the DISPLAY, empty when the server did not start
+
+private:
+    QProcess processo_;
+};
+
+// Enter answers the connection error both times it comes up, the second time too, when it is the
+// program's only window and no modal loop activates it.
+TEST(Inicio, ErroDeConexaoRespondidoComEnterAsDuasVezes) {
+    const ServidorX servidor;
+    ASSERT_FALSE(servidor.tela.isEmpty()) << "Xvfb (package xvfb) did not start";
+    const Execucao execucao = executarPrograma(
+        {}, {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")},
+             {QStringLiteral("DISPLAY"), servidor.tela},
+             {QStringLiteral("LIBERAPEDIDOS_TESTE_DIALOGOS_TECLADO"), QStringLiteral("1")}});
+    ASSERT_TRUE(execucao.terminou) << execucao.dialogos.join('\n').toStdString();
+    ASSERT_EQ(execucao.dialogos.size(), 2) << execucao.dialogos.join('\n').toStdString();
+    EXPECT_TRUE(execucao.dialogos[1].startsWith(prefixoFalha))
+        << execucao.dialogos[1].toStdString();
     EXPECT_NE(execucao.codigoSaida, 0);
 }
 

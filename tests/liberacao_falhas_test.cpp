@@ -5,6 +5,7 @@
 #include "support/DespejoBanco.h"
 #include "support/MotorTeste.h"
 #include "support/PastaTemporaria.h"
+#include "support/RetransmissorPg.h"
 #include "support/ScriptPostgres.h"
 
 #include <QCoreApplication>
@@ -392,8 +393,8 @@ TEST(LiberacaoFalhas, PedidoTravadoPorOutraSessaoNuncaLiberadoDuasVezes) {
 }
 
 // The server ends the session in the middle of a run (a restart, a dropped network): the run
-// reports the error, the server has kept nothing of it, and the connection is closed for the
-// next one to open again instead of failing on a dead session.
+// reports the error, the server has kept nothing of it but the run's record in the history,
+// written on a new session, which the next run uses.
 TEST(LiberacaoFalhas, SessaoPerdidaNoMeioNaoDeixaNada) {
     if (!BackendTeste::postgres())
         GTEST_SKIP() << "só um servidor encerra a sessão do programa";
@@ -410,14 +411,46 @@ TEST(LiberacaoFalhas, SessaoPerdidaNoMeioNaoDeixaNada) {
 
     EXPECT_FALSE(LiberarPedidos(TUsuario::PorMatricula(*BDWinthor, 7), true, rotina));
     ASSERT_FALSE(motor.tela.textos().isEmpty());
-    EXPECT_TRUE(motor.tela.textos().last().startsWith("ERRO: "));
-    EXPECT_FALSE(BDWinthor->conectado());
+    EXPECT_TRUE(motor.tela.textos().last().startsWith("ERRO: Conexão com o banco de dados "
+                                                      "perdida"));
+    EXPECT_EQ(motor.banco.linhas("SELECT CONFIRMADA, FALHARAM, SUBSTR(PRIMEIROERRO, 1, 36) FROM "
+                                 "KZINTEGRACAOORVAEXECUCAO"),
+              QStringList{"N|0|Conexão com o banco de dados perdida"});
+    motor.banco.executar("DELETE FROM KZINTEGRACAOORVAEXECUCAOLINHA;\n"
+                         "DELETE FROM KZINTEGRACAOORVAEXECUCAO;\n");
     EXPECT_EQ(DespejarBanco(motor.banco.caminho()), antes);
 
     motor.tela.aoProcessarEventos = nullptr;
-    BDWinthor->conectar();
     PesquisarPedidos(dataAprovacao, dataAprovacao, 0, 0, 0);
     EXPECT_TRUE(LiberarPedidos(TUsuario::PorMatricula(*BDWinthor, 7), true, rotina));
+}
+
+// The server commits the run but its answer never reaches the program (the connection drops
+// right after COMMIT arrived): the program opens a new session, finds the run kept, and reports
+// it as the database has it, in the history too.
+TEST(LiberacaoFalhas, RespostaDoCommitPerdidaEConferidaNoBanco) {
+    SO_NO_POSTGRES("só a resposta de um servidor se perde no caminho");
+    MotorTeste motor(pedidosComCorte(5));
+    RetransmissorPg rele;
+    BDWinthor->definirParametros(
+        rele.nomeBanco(motor.banco.valor("SELECT current_database()").toString()), {}, {});
+    BDWinthor->conectar();
+    PesquisarPedidos(dataAprovacao, dataAprovacao, 0, 0, 0);
+
+    TResumoLiberacao resumo;
+    EXPECT_TRUE(LiberarPedidos(TUsuario::PorMatricula(*BDWinthor, 7), true, rotina, resumo));
+    ASSERT_EQ(rele.commitsPerdidos(), 1);
+    EXPECT_TRUE(resumo.confirmado);
+    EXPECT_EQ(resumo.liberadosComCorte + resumo.liberados, 5);
+    EXPECT_EQ(motor.tela.textos().filter("Aviso: a conexão caiu durante a confirmação").size(), 1);
+    EXPECT_TRUE(motor.tela.textos().filter("ERRO").isEmpty())
+        << motor.tela.textos().join("\n").toStdString();
+    EXPECT_EQ(motor.banco.valor("SELECT COUNT(*) FROM PCPEDC WHERE POSICAO = 'L'").toInt(), 5);
+    EXPECT_EQ(motor.banco.linhas("SELECT CONFIRMADA, LIBERADOS, FALHARAM FROM "
+                                 "KZINTEGRACAOORVAEXECUCAO"),
+              QStringList{"S|5|0"});
+    EXPECT_EQ(motor.banco.valor("SELECT COUNT(*) FROM KZINTEGRACAOORVAEXECUCAOPED").toInt(), 5);
+    EXPECT_GT(motor.banco.valor("SELECT COUNT(*) FROM KZINTEGRACAOORVAEXECUCAOLINHA").toInt(), 5);
 }
 
 // A second program reads the last committed state while a run holds the write lock.
@@ -458,8 +491,12 @@ TEST(LiberacaoFalhas, DiscoCheioDeixaOArquivoSozinhoIntegro) {
     PesquisarPedidos(dataAprovacao, dataAprovacao, 0, 0, 0);
 
     EXPECT_FALSE(LiberarPedidos(TUsuario::PorMatricula(*BDWinthor, 7), true, rotina));
-    ASSERT_FALSE(motor.tela.textos().isEmpty());
-    EXPECT_TRUE(motor.tela.textos().last().startsWith("ERRO: "));
+    // The error, then the history it kept from being written.
+    const QStringList textos = motor.tela.textos();
+    ASSERT_GE(textos.size(), 2);
+    EXPECT_TRUE(textos[textos.size() - 2].startsWith("ERRO: Disco cheio"))
+        << textos.join('\n').toStdString();
+    EXPECT_TRUE(textos.last().startsWith("Aviso: o histórico desta execução não foi gravado"));
     EXPECT_FALSE(BDWinthor->emTransacao());
 
     PastaTemporaria copia;

@@ -414,6 +414,46 @@ TEST(PrincipalLog, HistoricoDeExecucoesListaExecucoesComLinhasEPedidos) {
         << pedidos[0].toStdString();
 }
 
+// A large run's counts read as the footers write them ("36.025"); the codes beside them (operator,
+// order, customer) keep their plain digits.
+TEST(PrincipalLog, HistoricoDeExecucoesEscreveContagensComSeparadorDeMilhar) {
+    const QString hoje =
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    PrincipalTeste t(
+        Fixtura::cadastros() +
+        QStringLiteral(
+            "INSERT INTO KZINTEGRACAOORVAEXECUCAO VALUES ('e1', '%1', '%1', 1234, 'MANUAL', 'S', "
+            "40001, 36025, 4169, 1200, 1500, 2, 0, 15000, 10.5, 9490, NULL);\n"
+            "INSERT INTO KZINTEGRACAOORVAEXECUCAOLINHA VALUES ('e1', 12345, '%1', 'linha');\n"
+            "INSERT INTO KZINTEGRACAOORVAEXECUCAOPED VALUES ('e1', 36025, 1000068, 1, "
+            "'LIBERADO', 1200, 10.5, NULL);\n")
+            .arg(hoje));
+    t.janela->_irParaLog();
+    for (const char* campo : {"dtLogInicial", "dtLogFinal"})
+        t.achar<TCampoData>(QString::fromLatin1(campo))->definirData(QDate::currentDate());
+    QStringList execucoes, linhas, pedidos;
+    ModaisTeste modais([&](QWidget* aberta) {
+        auto* historico = qobject_cast<TFrmHistoricoExecucoes*>(aberta);
+        ASSERT_NE(historico, nullptr);
+        t.aguardar();
+        execucoes = PrincipalTeste::linhas(historico->grdExecucoes());
+        linhas = PrincipalTeste::linhas(historico->grdLinhasExecucao());
+        pedidos = PrincipalTeste::linhas(historico->grdPedidosExecucao());
+        historico->close();
+    });
+    t.clicar(QStringLiteral("btnHistoricoExecucoes"));
+    ASSERT_EQ(execucoes.size(), 1);
+    EXPECT_TRUE(execucoes[0].contains("|1234|"));
+    EXPECT_TRUE(execucoes[0].contains("|S|40.001|36.025|4.169|1.200|1.500|2|0|15.000|"))
+        << execucoes[0].toStdString();
+    EXPECT_TRUE(execucoes[0].contains("|9.490|")) << execucoes[0].toStdString();
+    ASSERT_EQ(linhas.size(), 1);
+    EXPECT_TRUE(linhas[0].startsWith("12.345|")) << linhas[0].toStdString();
+    ASSERT_EQ(pedidos.size(), 1);
+    EXPECT_TRUE(pedidos[0].startsWith("36.025|1000068|1|")) << pedidos[0].toStdString();
+    EXPECT_TRUE(pedidos[0].contains("|1.200|")) << pedidos[0].toStdString();
+}
+
 TEST(PrincipalLog, HistoricoDeExecucoesSemAsTabelasAvisa) {
     PrincipalTeste semTabelas(Fixtura::cadastros() + "DROP TABLE KZINTEGRACAOORVAEXECUCAO;\n");
     semTabelas.janela->_irParaLog();

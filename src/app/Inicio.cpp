@@ -34,6 +34,8 @@ public:
     ~TFechamentoConexao() {
         TConsulta::DefinirConexao(nullptr);
         conexao_.desconectar();
+        if (!conexao_.avisoAoFechar().isEmpty())
+            TMsg::Alerta(conexao_.avisoAoFechar(), QStringLiteral("Aviso"));
     }
     TFechamentoConexao(const TFechamentoConexao&) = delete;
     TFechamentoConexao& operator=(const TFechamentoConexao&) = delete;

@@ -98,11 +98,33 @@ bool walComQuadros(const QString& arquivo) {
     return QFileInfo(arquivo + QStringLiteral("-wal")).size() > cabecalhoWal;
 }
 
+// A path as messages show it: a long one keeps its start and its file name, so that a path of
+// any length never floods a log.
+QString caminhoParaMostrar(const QString& caminho) {
+    constexpr qsizetype parte = 120;
+    if (caminho.size() <= 2 * parte)
+        return caminho;
+    return caminho.left(parte) + QStringLiteral("…") + caminho.right(parte);
+}
+
+// The -wal moved into the file before the close does it, so a failure is known: the close's
+// own checkpoint says nothing. Passive: a reader of another program is not waited for (its own
+// close moves the rest). Nothing is moved while a recovered -wal is still under suspicion.
+int checkpointAntesDeFechar(sqlite3* handle) {
+    int semCheckpoint = 0;
+    sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, -1, &semCheckpoint);
+    if (semCheckpoint)
+        return SQLITE_OK;
+    const int codigo =
+        sqlite3_wal_checkpoint_v2(handle, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    return codigo == SQLITE_BUSY || codigo == SQLITE_LOCKED ? SQLITE_OK : codigo;
+}
+
 ErroBD naoEBancoDoErp(const QString& caminho, const QString& motivo) {
     return ErroBD::deConfiguracao(
         QStringLiteral("O arquivo \"%1\" não é um banco de dados do ERP (%2); nada foi gravado "
                        "nele. Confira o caminho do banco informado.")
-            .arg(caminho, motivo));
+            .arg(caminhoParaMostrar(caminho), motivo));
 }
 
 ErroBD bancoDanificado(const QString& caminho, const QString& motivo) {
@@ -110,7 +132,7 @@ ErroBD bancoDanificado(const QString& caminho, const QString& motivo) {
         QStringLiteral("O banco de dados \"%1\" está danificado e não foi usado; nada foi gravado "
                        "nele. Restaure a cópia de segurança (o arquivo .db, e o -wal só se vier "
                        "da mesma cópia): %2")
-            .arg(caminho, motivo));
+            .arg(caminhoParaMostrar(caminho), motivo));
 }
 
 QString textoData(const QDateTime& momento) {
@@ -333,11 +355,12 @@ void TConexao::abrirPeloQt(const QString& driver, const QString& banco, const QS
 
 // A server that stops answering without closing (a network cut off) would keep the run waiting
 // for ever, holding its locks: the system probes a silent connection after 10 s, every 5 s,
-// and gives it up after 3 probes or 30 s of data unacknowledged. Settings the text gives itself
-// stay; a URI is left as it is.
+// and gives it up after 3 probes or 30 s of data unacknowledged; a new connection waits 10 s at
+// most. Settings the text gives itself stay; a URI is left as it is.
 QString TConexao::comSilencioLimitado(const QString& conninfo) {
-    static const QStringList padrao{"keepalives=1", "keepalives_idle=10", "keepalives_interval=5",
-                                    "keepalives_count=3", "tcp_user_timeout=30000"};
+    static const QStringList padrao{"keepalives=1",           "keepalives_idle=10",
+                                    "keepalives_interval=5",  "keepalives_count=3",
+                                    "tcp_user_timeout=30000", "connect_timeout=10"};
     if (conninfo.contains(QLatin1String("://")))
         return conninfo;
     QString completo = conninfo;
@@ -363,14 +386,20 @@ QString TConexao::comCredenciais(const QString& texto) const {
     return completo;
 }
 
+// A server that does not answer (a network cut off) is given up after 10 s of trying to connect,
+// as through libpq.
+const QString limiteConexaoOdbc = QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=10");
+
 void TConexao::abrirPorOdbc(const QString& texto) {
-    abrirPeloQt(QStringLiteral("QODBC"), Odbc::textoParaQt(comCredenciais(texto)), QString());
+    abrirPeloQt(QStringLiteral("QODBC"), Odbc::textoParaQt(comCredenciais(texto)),
+                limiteConexaoOdbc);
     if (banco_.driver()->dbmsType() != QSqlDriver::PostgreSQL)
         return;
     // PostgreSQL's driver takes the settings a release needs only as it connects.
     banco_.close();
     abrirPeloQt(QStringLiteral("QODBC"),
-                Odbc::textoParaQt(comCredenciais(Odbc::textoConexaoPostgres(texto))), QString());
+                Odbc::textoParaQt(comCredenciais(Odbc::textoConexaoPostgres(texto))),
+                limiteConexaoOdbc);
 }
 
 // An Oracle connect name on a machine without Qt's Oracle driver: Oracle's own ODBC driver.
@@ -447,13 +476,22 @@ void TConexao::prepararServidor() {
     if (!orafce.exec(QStringLiteral("SELECT 1 FROM pg_extension WHERE extname = 'orafce'")))
         throw erroDoComando(orafce);
     if (!orafce.next())
-        throw ErroBD(QStringLiteral("O banco PostgreSQL não tem a extensão orafce; prepare-o com "
-                                    "os scripts de db/postgresql."));
+        throw ErroBD::deConfiguracao(
+            QStringLiteral("O banco PostgreSQL não tem a extensão orafce, de que o programa "
+                           "precisa; instale-a no servidor e prepare o banco com os scripts de "
+                           "db/postgresql, que a criam."));
     // Oracle's functions (orafce's schema) before the built-in ones of the same name; the
     // program's tables stay in public.
     executarComando(QStringLiteral("SET search_path = public, oracle, pg_catalog"));
     executarComando(QStringLiteral("SET datestyle = ISO"));
     executarComando(QStringLiteral("SET lock_timeout = %1").arg(tempoEsperaTravaMs));
+    // The server's side of a silent network: the session of a program it no longer hears ends
+    // within about half a minute, and the run's locks go with it (a TCP session; a local socket
+    // ignores them).
+    executarComando(QStringLiteral("SELECT set_config('tcp_keepalives_idle', '10', false), "
+                                   "set_config('tcp_keepalives_interval', '5', false), "
+                                   "set_config('tcp_keepalives_count', '3', false), "
+                                   "set_config('tcp_user_timeout', '30000', false)"));
     // SYSDATE and every time stamp in the program's own zone, as Oracle's server clock would
     // be where server and program sit in one place.
     const QString zona = QString::fromUtf8(QTimeZone::systemTimeZoneId());
@@ -635,10 +673,22 @@ void TConexao::desconectar() {
 }
 
 void TConexao::fecharSqlite() noexcept {
+    if (!handleSqlite_)
+        return;
+    avisoAoFechar_.clear();
+    const int checkpoint = checkpointAntesDeFechar(handleSqlite_);
     // close_v2: a statement that somehow outlived descartarComandos() keeps the handle only
     // until it goes, instead of keeping the file open for good.
     anotarAberta(this, false);
     sqlite3_close_v2(std::exchange(handleSqlite_, nullptr));
+    if (checkpoint != SQLITE_OK && walComQuadros(arquivoSqlite_))
+        avisoAoFechar_ =
+            QStringLiteral("Aviso: o arquivo \"%1-wal\" não pôde ser incorporado ao banco ao "
+                           "fechar (%2) e guarda as últimas liberações; copie os três arquivos "
+                           "juntos (o .db, o -wal e o -shm), ou abra o banco de novo, com espaço "
+                           "livre no disco, para que o -wal seja incorporado.")
+                .arg(caminhoParaMostrar(arquivoSqlite_),
+                     erroDoCodigoSqlite(checkpoint, QString()).mensagem().section(':', 0, 0));
 }
 
 bool TConexao::arquivoDeBancoAberto(const QString& caminho) {

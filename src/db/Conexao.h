@@ -45,6 +45,9 @@ public:
     void conectar();
     void desconectar();
     bool conectado() const;
+    // What the last close of the embedded file left undone that a person must know, else
+    // empty: a -wal that could not be moved into the file (a full disk) holds the last releases.
+    const QString& avisoAoFechar() const { return avisoAoFechar_; }
 
     // Whether `caminho` names one of the files of the open embedded database (the database, its
     // -wal, -shm or -journal), through whatever links or spelling: nothing of the program but
@@ -160,6 +163,7 @@ private:
     QStringList parametros_;
     // The open embedded database's file, with links resolved.
     QString arquivoSqlite_;
+    QString avisoAoFechar_;
     QString bancoNome_;
     QString usuario_;
     QString senha_;

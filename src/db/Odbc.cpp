@@ -136,10 +136,11 @@ QString textoConexaoPostgres(const QString& texto) {
     });
     pares << QStringLiteral("Protocol=7.4-0") << QStringLiteral("UseServerSidePrepare=0");
     // A silent server given up as through libpq (TConexao): probes after 10 s, every 5 s, 3 of
-    // them, and 30 s of data unacknowledged.
+    // them, 30 s of data unacknowledged, and 10 s to connect.
     if (!temChave(pares, "KEEPALIVETIME") && !temChave(pares, "PQOPT"))
         pares << QStringLiteral("KeepaliveTime=10") << QStringLiteral("KeepaliveInterval=5")
-              << QStringLiteral("pqopt={keepalives_count=3 tcp_user_timeout=30000}");
+              << QStringLiteral(
+                     "pqopt={keepalives_count=3 tcp_user_timeout=30000 connect_timeout=10}");
     return pares.join(QLatin1Char(';'));
 }
 

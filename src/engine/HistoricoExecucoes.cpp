@@ -46,6 +46,10 @@ const QStringList sqlRegistraExecucao = {
     ":VLCORTADO, :DURACAOMS, :PRIMEIROERRO)",
 };
 
+const QStringList sqlConfereMarca = {
+    "SELECT COUNT(*) FROM KZINTEGRACAOORVAEXECUCAO WHERE IDEXECUCAO = :IDEXECUCAO",
+};
+
 const QStringList sqlRegistraLinhaExecucao = {
     "INSERT INTO KZINTEGRACAOORVAEXECUCAOLINHA (IDEXECUCAO, SEQUENCIA, MOMENTO, TEXTO)",
     "VALUES (:IDEXECUCAO, :SEQUENCIA, :MOMENTO, :TEXTO)",
@@ -174,6 +178,7 @@ TDmdHistorico::TDmdHistorico(QObject* dono) : QObject(dono) {
     qryRegistraExplicacaoCorte =
         novaQuery("qryRegistraExplicacaoCorte", sqlRegistraExplicacaoCorte);
     qryRegistraExecucao = novaQuery("qryRegistraExecucao", sqlRegistraExecucao);
+    qryConfereMarca = novaQuery("qryConfereMarca", sqlConfereMarca);
     qryRegistraLinhaExecucao = novaQuery("qryRegistraLinhaExecucao", sqlRegistraLinhaExecucao);
     qryRegistraPedidoExecucao = novaQuery("qryRegistraPedidoExecucao", sqlRegistraPedidoExecucao);
     qryConsultaExplicacoes = novaQuery("qryConsultaExplicacoes", sqlConsultaExplicacoes);
@@ -273,6 +278,9 @@ void TRegistroExecucao::encerrar(const TResumoLiberacao& resumo, const QString& 
     if (conexao.emTransacao())
         return;
     try {
+        // A run that lost its session is still told in the history, on a new one.
+        if (!conexao.conectado())
+            conexao.conectar();
         if (!dmd_.historico().historicoDisponivel())
             return;
         conexao.iniciarTransacao();
@@ -291,9 +299,51 @@ void TRegistroExecucao::encerrar(const TResumoLiberacao& resumo, const QString& 
     }
 }
 
-void TRegistroExecucao::gravar(const TResumoLiberacao& resumo, const QString& primeiroErro) {
-    TDmdHistorico& historico = dmd_.historico();
-    TQuery& execucao = *historico.qryRegistraExecucao;
+void TRegistroExecucao::marcarConfirmacao(const TResumoLiberacao& resumo) {
+    TConexao& conexao = *dmd_.BDWinthor;
+    if (!dmd_.historico().historicoDisponivel())
+        return;
+    static const QString ponto = QStringLiteral("MARCAEXECUCAO");
+    conexao.criarPontoSalvamento(ponto);
+    try {
+        gravarCabecalho(resumo, primeiroErroDe(resumo));
+        conexao.sincronizar();
+        conexao.liberarPontoSalvamento(ponto);
+        marcada_ = true;
+    } catch (const ErroBD& erro) {
+        if (erro.alcance() == TAlcanceErro::Transacao)
+            throw;
+        conexao.desfazerAtePonto(ponto);
+        conexao.liberarPontoSalvamento(ponto);
+    }
+}
+
+bool TRegistroExecucao::confirmadaApesarDe(const ErroBD& erro, QString& motivo) {
+    TConexao& conexao = *dmd_.BDWinthor;
+    // The embedded file answers its commit within the call: only a server's answer is lost.
+    if (!marcada_ || conexao.sqlite() || erro.alcance() != TAlcanceErro::Transacao)
+        return false;
+    marcada_ = false;
+    try {
+        conexao.desfazer();
+        conexao.conectar();
+        TQuery& confere = *dmd_.historico().qryConfereMarca;
+        confere.fechar();
+        confere.paramTexto(QStringLiteral("IDEXECUCAO"), id_);
+        confere.abrir();
+        const bool gravada = TQuery::comoDouble(confere.valor(0, 0)) > 0;
+        confere.fechar();
+        marcada_ = gravada;
+        return gravada;
+    } catch (const ErroBD& nova) {
+        motivo = nova.mensagem();
+        return false;
+    }
+}
+
+void TRegistroExecucao::gravarCabecalho(const TResumoLiberacao& resumo,
+                                        const QString& primeiroErro) {
+    TQuery& execucao = *dmd_.historico().qryRegistraExecucao;
     const QDateTime fim = QDateTime::currentDateTime();
     execucao.fechar();
     execucao.paramTexto(QStringLiteral("IDEXECUCAO"), id_);
@@ -319,7 +369,14 @@ void TRegistroExecucao::gravar(const TResumoLiberacao& resumo, const QString& pr
         execucao.paramDouble(QString::fromLatin1(nome), valor);
     execucao.paramTexto(QStringLiteral("PRIMEIROERRO"), paraColuna(primeiroErro));
     execucao.executar();
+}
 
+// The run's row went with its transaction when it was marked: then only its lines and orders
+// are left to write.
+void TRegistroExecucao::gravar(const TResumoLiberacao& resumo, const QString& primeiroErro) {
+    TDmdHistorico& historico = dmd_.historico();
+    if (!(marcada_ && resumo.confirmado))
+        gravarCabecalho(resumo, primeiroErro);
     gravarEmPartes(*historico.qryRegistraLinhaExecucao, linhas_.size(),
                    [this](TLinhasLote& parte, size_t i) {
                        parte.acrescentar({{QStringLiteral("IDEXECUCAO"), id_},

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+class ErroBD;
 class TConexao;
 class TDmdBD;
 class TQuery;
@@ -38,6 +39,7 @@ public:
     TQuery* qryConfereExecucoes;
     TQuery* qryRegistraExplicacaoCorte;
     TQuery* qryRegistraExecucao;
+    TQuery* qryConfereMarca;
     TQuery* qryRegistraLinhaExecucao;
     TQuery* qryRegistraPedidoExecucao;
     TQuery* qryConsultaExplicacoes;
@@ -89,10 +91,21 @@ public:
     // run's outcome stands.
     void encerrar(const TResumoLiberacao& resumo, const QString& erroExecucao);
 
+    // Inside the run's transaction, just before its commit: the run's row, counts and all, so
+    // that a commit whose answer never came can be told from one the database never took. A
+    // database whose history cannot take the row leaves the run unmarked, not failed.
+    void marcarConfirmacao(const TResumoLiberacao& resumo);
+    // After `erro` ended a marked run's session: whether the run was committed all the same,
+    // read on a new connection (its rollback's leftovers cleared). False when unmarked, when
+    // the error left the session alive, or when no new connection could be had (`motivo` then
+    // says why).
+    bool confirmadaApesarDe(const ErroBD& erro, QString& motivo);
+
     void coletar(const QString& texto);
 
 private:
     void gravar(const TResumoLiberacao& resumo, const QString& primeiroErro);
+    void gravarCabecalho(const TResumoLiberacao& resumo, const QString& primeiroErro);
     QDateTime momentoDaLinha(size_t indice) const;
     QString textoDaLinha(size_t indice) const;
 
@@ -116,4 +129,5 @@ private:
     std::deque<char> textos_; // the lines' texts in UTF-8, one after the other
     std::deque<TLinhaColetada> linhas_;
     bool coletando_ = true;
+    bool marcada_ = false; // its row sent inside the run's transaction
 };

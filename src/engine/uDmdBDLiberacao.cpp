@@ -688,6 +688,16 @@ bool haPedidosPesquisados(const TDmdBD& dmd) {
     return dmd.qryPesquisaPedidos->aberta() && dmd.qryPesquisaPedidos->quantidadeLinhas() > 0;
 }
 
+// A marked run whose session was lost and could not be opened again to read the mark: it may
+// have been committed, and the operator must not take it for undone.
+QString comConfirmacaoIncerta(const QString& falha, const QString& motivo) {
+    if (motivo.isEmpty())
+        return falha;
+    return falha + QStringLiteral("\rNão foi possível verificar se a execução foi gravada (%1): "
+                                  "confira os pedidos no ERP antes de liberá-los de novo.")
+                       .arg(motivo);
+}
+
 } // namespace
 
 QString TextoPedidosComErro(const TResumoLiberacao& resumo) {
@@ -733,10 +743,11 @@ bool TDmdBD::falhaDaExecucao(const QString& falha, bool travamento, bool automat
                              TRegistroExecucao& registro, TResumoLiberacao& resumo) {
     resumo = {};
     resumo.erro = desfazerExecucao(*BDWinthor, falha);
-    if (!travamento)
-        registro.encerrar(resumo, resumo.erro);
+    // The error first: a history that cannot be written follows from it.
     if (automatico)
         RegistrarLogExecucao(QStringLiteral("ERRO: ") + resumo.erro);
+    if (!travamento)
+        registro.encerrar(resumo, resumo.erro);
     return false;
 }
 
@@ -761,19 +772,28 @@ bool TDmdBD::LiberarPedidos(const TUsuario& operador, bool automatico, double co
                                false, registro.id(),        false};
     try {
         contexto.gravarExplicacao = historico_->explicacaoDisponivel();
+        historico_->historicoDisponivel(); // probed before the transaction, for the mark
         BDWinthor->iniciarTransacao();
         excluirOutrasExecucoes(*BDWinthor);
         // The result is left in the run's order, its cursor past the last row.
         pesquisa.ordenarPor(QStringLiteral("SEM_ESTOQUE"));
         pesquisa.irParaLinha(pesquisa.quantidadeLinhas());
         liberarTodos(TPedidosDaExecucao(pesquisa, somente), contexto, resumo);
+        resumo.confirmado = true;
+        registro.marcarConfirmacao(resumo);
         BDWinthor->confirmar();
     } catch (const ErroBD& erro) {
-        return falhaDaExecucao(erro.mensagem(), erro.travamento(), automatico, registro, resumo);
+        QString motivo;
+        if (!registro.confirmadaApesarDe(erro, motivo))
+            return falhaDaExecucao(comConfirmacaoIncerta(erro.mensagem(), motivo),
+                                   erro.travamento(), automatico, registro, resumo);
+        RegistrarLogExecucao(
+            QStringLiteral("Aviso: a conexão caiu durante a confirmação (%1); reconectado, o "
+                           "banco mostra a execução gravada.")
+                .arg(erro.mensagem()));
     } catch (const std::exception& erro) {
         return falhaDaExecucao(QString::fromUtf8(erro.what()), false, automatico, registro, resumo);
     }
-    resumo.confirmado = true;
     resumo.duracaoMs = cronometro.elapsed();
     RegistrarLogExecucao(FormatarResumoLiberacao(resumo));
     registro.encerrar(resumo, {});

@@ -166,6 +166,20 @@ bool TServico::conferirOperador(QString& recusa) {
 }
 
 TServico::TDesfecho TServico::rodada() {
+    const TDesfecho desfecho = executarRodada();
+    fecharConexao();
+    return desfecho;
+}
+
+// Closed after each run: on the embedded file the close moves the -wal into the .db, which alone
+// is then the whole database until the next run; what the close could not do is told.
+void TServico::fecharConexao() {
+    conexao_->desconectar();
+    if (!conexao_->avisoAoFechar().isEmpty())
+        dmd_->RegistrarLogExecucao(conexao_->avisoAoFechar());
+}
+
+TServico::TDesfecho TServico::executarRodada() {
     rodada_ = {};
     if (const TDesfecho conexao = abrirConexao(); conexao != TDesfecho::Executada)
         return conexao;

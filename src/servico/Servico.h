@@ -46,7 +46,9 @@ public:
     TDmdBD& motor() { return *dmd_; }
 
 private:
+    TDesfecho executarRodada();
     TDesfecho abrirConexao();
+    void fecharConexao();
     bool conferirOperador(QString& recusa);
 
     const TOpcoesServico& opcoes_;

@@ -21,10 +21,13 @@ namespace {
 
 class MolduraFoco : public QWidget {
 public:
-    explicit MolduraFoco(QWidget* campo) : QWidget(campo) {
+    MolduraFoco(QWidget* campo, QWidget* focado, const QColor& cor)
+        : QWidget(campo), focado_(focado), cor_(cor) {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setFocusPolicy(Qt::NoFocus);
         campo->installEventFilter(this);
+        if (focado != campo)
+            focado->installEventFilter(this);
         setGeometry(campo->rect());
         hide();
     }
@@ -33,14 +36,18 @@ protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override {
         switch (evento->type()) {
         case QEvent::FocusIn:
-            raise();
-            show();
+            if (objeto == focado_) {
+                raise();
+                show();
+            }
             break;
         case QEvent::FocusOut:
-            hide();
+            if (objeto == focado_)
+                hide();
             break;
         case QEvent::Resize:
-            setGeometry(parentWidget()->rect());
+            if (objeto == parentWidget())
+                setGeometry(parentWidget()->rect());
             break;
         default:
             break;
@@ -50,9 +57,13 @@ protected:
 
     void paintEvent(QPaintEvent*) override {
         QPainter pintor(this);
-        pintor.setPen(QPen(QColor(255, 128, 0), 2));
+        pintor.setPen(QPen(cor_, 2));
         pintor.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
     }
+
+private:
+    QWidget* focado_;
+    QColor cor_;
 };
 
 class TeclaEnter : public QObject {
@@ -113,7 +124,11 @@ void pesquisarAoTeclarEnter(QLineEdit* campo, std::function<void()> pesquisa) {
 }
 
 void aplicarMolduraFoco(QWidget* campo) {
-    new MolduraFoco(campo);
+    new MolduraFoco(campo, campo, QColor(255, 128, 0));
+}
+
+void aplicarMolduraFocoLeitura(QWidget* controle, QWidget* focado) {
+    new MolduraFoco(controle, focado, QColor(63, 127, 196));
 }
 
 void aplicarAparencia(QWidget* pagina) {

@@ -27,6 +27,11 @@ void aplicarAparencia(QWidget* pagina);
 // would spoil (the spin edits keep their native arrows).
 void aplicarMolduraFoco(QWidget* campo);
 
+// The focus of a control the operator reads but does not type into (a grid): a blue border, the
+// focused buttons' colour, round the whole control while its part `focado` (the grid's rows) has
+// the focus. Orange would say that typing is expected there.
+void aplicarMolduraFocoLeitura(QWidget* controle, QWidget* focado);
+
 // The look of the program's windows: Verdana (13 px unless told) on white.
 void aplicarAparenciaJanela(QWidget* janela, int pixelsFonte = 13);
 

@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -401,6 +403,37 @@ public:
     }
 };
 
+// The dialog's sizes and dates the Brazilian way: Qt's file list writes them by the system's
+// regional settings ("12/13/26 7:07 PM" on an American Windows), which the program's own texts
+// never follow.
+class TArquivosBrasileiros : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& indice, int papel) const override {
+        const auto* arquivos = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (papel != Qt::DisplayRole || !arquivos)
+            return QIdentityProxyModel::data(indice, papel);
+        static const QLocale brasil(QLocale::Portuguese, QLocale::Brazil);
+        const QModelIndex origem = mapToSource(indice);
+        switch (indice.column()) {
+        case colunaTamanho:
+            if (arquivos->isDir(origem))
+                return QIdentityProxyModel::data(indice, papel);
+            return brasil.formattedDataSize(arquivos->size(origem));
+        case colunaData:
+            return arquivos->lastModified(origem).toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+        default:
+            return QIdentityProxyModel::data(indice, papel);
+        }
+    }
+
+private:
+    // QFileSystemModel's columns: name, size, type, date modified.
+    static constexpr int colunaTamanho = 1;
+    static constexpr int colunaData = 3;
+};
+
 } // namespace
 
 QString ExportarModelo(const QAbstractItemModel& modelo, const QString& caminho,
@@ -516,6 +549,7 @@ QString ExportarComDialogo(const QTableView* visao, const QString& nomeGrade) {
     dialogo.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontUseCustomDirectoryIcons |
                        QFileDialog::DontConfirmOverwrite);
     dialogo.setIconProvider(&icones);
+    dialogo.setProxyModel(new TArquivosBrasileiros(&dialogo));
     dialogo.setDirectory(pastaDocumentos());
     dialogo.selectFile(NomeArquivoPadrao(nomeGrade, QDate::currentDate()) +
                        QStringLiteral(".xlsx"));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ui/Campos.h"
 #include "ui/ExportacaoGrade.h"
 
 #include <QCollator>
@@ -207,6 +208,57 @@ private:
     TGrade* grade_;
 };
 
+// The column titles. The sort arrow is drawn here, up for an ascending order and down for a
+// descending one: the styles disagree (Fusion on Linux points an ascending order's arrow down,
+// Windows' points it up), and the operator reads the arrow as the direction the values grow.
+class TGrade::Cabecalho : public QHeaderView {
+public:
+    explicit Cabecalho(QWidget* pai) : QHeaderView(Qt::Horizontal, pai) {
+        setSectionsClickable(true);
+    }
+
+protected:
+    void paintSection(QPainter* pintor, const QRect& area, int secao) const override {
+        if (!area.isValid())
+            return;
+        QStyleOptionHeaderV2 opcao;
+        initStyleOption(&opcao);
+        initStyleOptionForIndex(&opcao, secao);
+        opcao.rect = area;
+        pintor->save();
+        pintor->setClipRect(area, Qt::IntersectClip);
+        style()->drawControl(QStyle::CE_HeaderSection, &opcao, pintor, this);
+        QStyleOptionHeaderV2 rotulo = opcao;
+        rotulo.rect = style()->subElementRect(QStyle::SE_HeaderLabel, &opcao, this);
+        if (rotulo.rect.isValid())
+            style()->drawControl(QStyle::CE_HeaderLabel, &rotulo, pintor, this);
+        if (opcao.sortIndicator != QStyleOptionHeader::None)
+            desenharSeta(pintor, style()->subElementRect(QStyle::SE_HeaderArrow, &opcao, this));
+        pintor->restore();
+    }
+
+private:
+    void desenharSeta(QPainter* pintor, const QRect& area) const {
+        if (!area.isValid())
+            return;
+        const qreal largura = std::min<qreal>(8, area.width());
+        const qreal altura = std::min<qreal>(largura / 2, area.height());
+        const QPointF centro = QRectF(area).center();
+        const qreal topo = centro.y() - altura / 2;
+        const qreal base = centro.y() + altura / 2;
+        const bool crescente = sortIndicatorOrder() == Qt::AscendingOrder;
+        const QPointF seta[] = {{centro.x(), crescente ? topo : base},
+                                {centro.x() - largura / 2, crescente ? base : topo},
+                                {centro.x() + largura / 2, crescente ? base : topo}};
+        QColor cor = palette().color(QPalette::WindowText);
+        cor.setAlpha(180);
+        pintor->setRenderHint(QPainter::Antialiasing);
+        pintor->setPen(Qt::NoPen);
+        pintor->setBrush(cor);
+        pintor->drawPolygon(seta, 3);
+    }
+};
+
 // The row indicator: a narrow vertical header without numbers that marks the current row.
 class TGrade::Indicador : public QHeaderView {
 public:
@@ -319,6 +371,7 @@ TGrade::TGrade(QWidget* dono)
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     visao_ = new Visao(this);
     visao_->setFrameShape(QFrame::NoFrame);
+    visao_->setHorizontalHeader(new Cabecalho(visao_));
     visao_->setVerticalHeader(new Indicador(visao_));
     visao_->verticalHeader()->setDefaultSectionSize(visao_->fontMetrics().height() + 6);
     visao_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -351,6 +404,7 @@ TGrade::TGrade(QWidget* dono)
 
     setFocusProxy(visao_);
     setFocusPolicy(visao_->focusPolicy());
+    Campos::aplicarMolduraFocoLeitura(this, visao_);
 
     auto* cabecalho = visao_->horizontalHeader();
     connect(cabecalho, &QHeaderView::sectionResized, rodape_, qOverload<>(&QWidget::update));
@@ -358,6 +412,17 @@ TGrade::TGrade(QWidget* dono)
     connect(cabecalho, &QHeaderView::geometriesChanged, rodape_, qOverload<>(&QWidget::update));
     connect(visao_->horizontalScrollBar(), &QScrollBar::valueChanged, rodape_,
             qOverload<>(&QWidget::update));
+    // The elastic column follows the grid's width and the other columns' widths; a width the
+    // operator gives it by hand is its own from then on.
+    visao_->viewport()->installEventFilter(this);
+    connect(cabecalho, &QHeaderView::sectionResized, this, [this](int coluna, int, int largura) {
+        if (esticando_)
+            return;
+        if (coluna == colunaElastica_)
+            larguras_.insert(coluna, largura);
+        else
+            esticarColunaElastica();
+    });
 }
 
 TGrade::~TGrade() = default;
@@ -397,8 +462,51 @@ QAbstractItemModel* TGrade::modeloExibido() const {
 }
 
 void TGrade::definirLarguraColuna(int coluna, int largura) {
-    larguras_.insert(coluna, largura);
-    visao_->setColumnWidth(coluna, largura);
+    larguras_.insert(coluna, std::max(largura, larguraTitulo(coluna)));
+    visao_->setColumnWidth(coluna, larguras_.value(coluna));
+    esticarColunaElastica();
+}
+
+void TGrade::definirColunaElastica(int coluna) {
+    colunaElastica_ = coluna;
+    esticarColunaElastica();
+}
+
+// The width the title needs, without a sort arrow (caberTituloComSeta makes room for that).
+int TGrade::larguraTitulo(int coluna) const {
+    const QHeaderView* cabecalho = visao_->horizontalHeader();
+    if (!visao_->model() || coluna < 0 || coluna >= cabecalho->count())
+        return 0;
+    QStyleOptionHeader opcao;
+    opcao.initFrom(cabecalho);
+    opcao.orientation = Qt::Horizontal;
+    opcao.section = coluna;
+    opcao.text = visao_->model()->headerData(coluna, Qt::Horizontal).toString();
+    return cabecalho->style()
+        ->sizeFromContents(QStyle::CT_HeaderSection, &opcao, {}, cabecalho)
+        .width();
+}
+
+void TGrade::esticarColunaElastica() {
+    const QHeaderView* cabecalho = visao_->horizontalHeader();
+    const int coluna = colunaElastica_;
+    if (esticando_ || coluna < 0 || coluna >= cabecalho->count() ||
+        cabecalho->isSectionHidden(coluna))
+        return;
+    int outras = 0;
+    for (int i = 0; i < cabecalho->count(); ++i)
+        if (i != coluna && !cabecalho->isSectionHidden(i))
+            outras += cabecalho->sectionSize(i);
+    const int propria = larguras_.value(coluna, cabecalho->defaultSectionSize());
+    esticando_ = true;
+    visao_->setColumnWidth(coluna, std::max(propria, visao_->viewport()->width() - outras));
+    esticando_ = false;
+}
+
+bool TGrade::eventFilter(QObject* objeto, QEvent* evento) {
+    if (objeto == visao_->viewport() && evento->type() == QEvent::Resize)
+        esticarColunaElastica();
+    return QFrame::eventFilter(objeto, evento);
 }
 
 void TGrade::definirFiltro(std::function<bool(int linha)> aceita) {
@@ -420,8 +528,16 @@ QList<int> TGrade::linhasExibidas() const {
 }
 
 void TGrade::aplicarLarguras() {
+    esticando_ = true;
     for (auto it = larguras_.cbegin(); it != larguras_.cend(); ++it)
         visao_->setColumnWidth(it.key(), it.value());
+    // Columns left at the default width still show their whole title.
+    const QHeaderView* cabecalho = visao_->horizontalHeader();
+    for (int coluna = 0; coluna < cabecalho->count(); ++coluna)
+        if (!larguras_.contains(coluna) && cabecalho->sectionSize(coluna) < larguraTitulo(coluna))
+            visao_->setColumnWidth(coluna, larguraTitulo(coluna));
+    esticando_ = false;
+    esticarColunaElastica();
 }
 
 void TGrade::definirResumo(int coluna, Resumo resumo, const QString& formato, int casasDecimais,

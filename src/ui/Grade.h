@@ -20,7 +20,9 @@ class QTableView;
 // A's); the model itself keeps its order. A filter may leave rows of the model out: the footer,
 // the current row, the selection and the exports follow the rows shown. Values and sums are written
 // the Brazilian way whatever the system's regional settings. Tab leaves the grid. The context menu
-// saves the rows, as shown, to an Excel workbook or a CSV file.
+// saves the rows, as shown, to an Excel workbook or a CSV file. While the rows have the focus the
+// grid wears a blue border. A column is never narrower than its title, and one column
+// may take the room the others leave when the grid grows.
 class TGrade : public QFrame {
     Q_OBJECT
 
@@ -37,7 +39,10 @@ public:
     void definirModelo(QAbstractItemModel* modelo);
     QAbstractItemModel* modelo() const;
 
+    // The column's width, widened to its whole title.
     void definirLarguraColuna(int coluna, int largura);
+    // The column that takes the width the others leave (a description), never below its own.
+    void definirColunaElastica(int coluna);
 
     // Shows only the rows of the model for which `aceita` (given the model's row) is true; an
     // empty function shows them all. Call filtroAlterado() when what it answers changes.
@@ -100,6 +105,7 @@ signals:
 
 private:
     class Visao;
+    class Cabecalho;
     class Indicador;
     class Rodape;
     class Ordenacao;
@@ -118,6 +124,9 @@ private:
     void garantirLinhaAtual();
     void tornarAtual(const QModelIndex& indiceExibido);
     void caberTituloComSeta(int coluna);
+    int larguraTitulo(int coluna) const;
+    void esticarColunaElastica();
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
 
     Visao* visao_ = nullptr;
     Ordenacao* ordenacao_ = nullptr;
@@ -125,6 +134,8 @@ private:
     Rodape* rodape_ = nullptr;
     QPointer<QAbstractItemModel> modelo_;
     QHash<int, int> larguras_;
+    int colunaElastica_ = -1;
+    bool esticando_ = false;
     QHash<int, DefinicaoResumo> resumos_;
     mutable QHash<int, QString> textosResumo_; // by column, until the rows change
     QString textoVazio_;

@@ -3,7 +3,9 @@
 #include "ui/messages/UFrmMsg.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -24,13 +26,28 @@ void registrar(const QString& arquivoRegistro, TFrmMsg* janela) {
 
 } // namespace
 
-void ResponderDialogosAutomaticamente(const QString& arquivoRegistro) {
+void ResponderDialogosAutomaticamente(const QString& arquivoRegistro, bool peloTeclado) {
+    // The pointer away from the dialogs: a window system without a window manager gives the keys
+    // to the window under it, whether or not the program made that window the active one.
+    if (peloTeclado)
+        QCursor::setPos(0, 0);
     auto* relogio = new QTimer(qApp);
-    QObject::connect(relogio, &QTimer::timeout, [arquivoRegistro] {
+    QObject::connect(relogio, &QTimer::timeout, [arquivoRegistro, peloTeclado] {
         for (QWidget* janela : QApplication::topLevelWidgets()) {
             auto* mensagem = qobject_cast<TFrmMsg*>(janela);
             if (!mensagem || !mensagem->isVisible())
                 continue;
+            if (peloTeclado) {
+                QWidget* foco = QApplication::focusWidget();
+                if (!foco || foco->window() != mensagem)
+                    continue;
+                registrar(arquivoRegistro, mensagem);
+                QKeyEvent pressionada(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                QKeyEvent solta(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+                QApplication::sendEvent(foco, &pressionada);
+                QApplication::sendEvent(foco, &solta);
+                continue;
+            }
             registrar(arquivoRegistro, mensagem);
             for (int resposta : {RespostaOk, RespostaSim})
                 if (QPushButton* botao = mensagem->botao(resposta)) {

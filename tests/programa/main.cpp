@@ -10,7 +10,8 @@
 
 // The desktop program as shipped, plus one thing for the program-level tests: when
 // LIBERAPEDIDOS_TESTE_DIALOGOS names a file, the message dialogs are written to it and
-// answered, so a run ends by itself.
+// answered, so a run ends by itself; with LIBERAPEDIDOS_TESTE_DIALOGOS_TECLADO set, answered by
+// Enter where the keyboard's keys go.
 int main(int argc, char** argv) {
     PrepararExpressoesRegulares();
     Plataforma::DesligarDespejoDeMemoria();
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
     AplicarConfiguracaoRegional();
     const QString registroDialogos = qEnvironmentVariable("LIBERAPEDIDOS_TESTE_DIALOGOS");
     if (!registroDialogos.isEmpty())
-        ResponderDialogosAutomaticamente(registroDialogos);
+        ResponderDialogosAutomaticamente(
+            registroDialogos, !qEnvironmentVariableIsEmpty("LIBERAPEDIDOS_TESTE_DIALOGOS_TECLADO"));
     return ExecutarPrograma();
 }

@@ -144,6 +144,7 @@ TTelaExecucaoManual::TTelaExecucaoManual(QWidget* pai)
     });
     colunas_ = new TColunasGrade(dsrPesquisaPedidos_, colunasPedidos(), this);
     colunas_->aplicarEm(ui->grdPedidos);
+    ui->grdPedidos->definirColunaElastica(colunas_->coluna(QStringLiteral("CLIENTE")));
     // The list's filters act on the rows found at once, without a search.
     ui->grdPedidos->definirFiltro([this](int linha) { return linhaNaLista(linha); });
     connect(ui->btnEdtCodFilial, &QLineEdit::textChanged, ui->grdPedidos, &TGrade::filtroAlterado);

@@ -162,6 +162,7 @@ TTelaLog::TTelaLog(QWidget* pai) : TPaginaTrabalho(pai), ui(std::make_unique<Ui:
         [this](int linha, int papel) { return grdLogPedidosStylesGetContentStyle(linha, papel); });
     colunas_ = new TColunasGrade(dsrConsultaLogCabecalho_, colunasLog(), this);
     colunas_->aplicarEm(ui->cxGrid1);
+    ui->cxGrid1->definirColunaElastica(colunas_->coluna(QStringLiteral("CLIENTE")));
     ui->cxGrid1->visao()->setObjectName(prefixo);
     ui->cxGrid1->definirResumo(colunas_->coluna(QStringLiteral("NUMPED")),
                                TGrade::Resumo::contagem);

@@ -11,7 +11,6 @@
 #include "ui/main/EstilosPrincipal.h"
 #include "ui_uFrmHistoricoExecucoes.h"
 
-#include <QHeaderView>
 #include <QPushButton>
 #include <QTableView>
 
@@ -27,6 +26,7 @@ TColunaGrade coluna(const char* prefixo, const char* campo, F formato, int largu
 
 QList<TColunaGrade> colunasExecucoes() {
     const char* p = "grdExecucoes";
+    // Counts are read as the footers write them ("36.025"); codes keep their plain digits.
     return {coluna(p, "IDEXECUCAO", F::texto, 100, true),
             coluna(p, "DTINICIO", F::dataHora, 150),
             coluna(p, "DTFIM", F::dataHora, 150),
@@ -34,31 +34,32 @@ QList<TColunaGrade> colunasExecucoes() {
             coluna(p, "CODUSUARIO", F::codigo, 100),
             coluna(p, "USUARIO", F::texto, 160),
             coluna(p, "CONFIRMADA", F::texto, 95),
-            coluna(p, "ENCONTRADOS", F::codigo, 105),
-            coluna(p, "LIBERADOS", F::codigo, 90),
-            coluna(p, "COMCORTE", F::codigo, 90),
-            coluna(p, "CANCELADOS", F::codigo, 95),
-            coluna(p, "IGNORADOS", F::codigo, 90),
-            coluna(p, "EMUSO", F::codigo, 80),
-            coluna(p, "FALHARAM", F::codigo, 90),
-            coluna(p, "ITENSCORTADOS", F::codigo, 120),
+            coluna(p, "ENCONTRADOS", F::quantidade, 105),
+            coluna(p, "LIBERADOS", F::quantidade, 90),
+            coluna(p, "COMCORTE", F::quantidade, 90),
+            coluna(p, "CANCELADOS", F::quantidade, 95),
+            coluna(p, "IGNORADOS", F::quantidade, 90),
+            coluna(p, "EMUSO", F::quantidade, 80),
+            coluna(p, "FALHARAM", F::quantidade, 90),
+            coluna(p, "ITENSCORTADOS", F::quantidade, 120),
             coluna(p, "VLCORTADO", F::moeda, 120),
-            coluna(p, "DURACAOMS", F::codigo, 110),
+            coluna(p, "DURACAOMS", F::quantidade, 110),
             coluna(p, "PRIMEIROERRO", F::texto, 400)};
 }
 
 QList<TColunaGrade> colunasLinhas() {
     const char* p = "grdLinhasExecucao";
-    return {coluna(p, "SEQUENCIA", F::codigo, 70), coluna(p, "MOMENTO", F::dataHora, 150),
+    return {coluna(p, "SEQUENCIA", F::quantidade, 70), coluna(p, "MOMENTO", F::dataHora, 150),
             coluna(p, "TEXTO", F::texto, 700)};
 }
 
 QList<TColunaGrade> colunasPedidos() {
     const char* p = "grdPedidosExecucao";
-    return {coluna(p, "SEQUENCIA", F::codigo, 70), coluna(p, "NUMPED", F::codigo, 104),
-            coluna(p, "CODCLI", F::codigo, 98),    coluna(p, "CLIENTE", F::texto, 200),
-            coluna(p, "RESULTADO", F::texto, 200), coluna(p, "ITENSCORTADOS", F::codigo, 120),
-            coluna(p, "VLCORTADO", F::moeda, 110), coluna(p, "ERRO", F::texto, 400)};
+    return {
+        coluna(p, "SEQUENCIA", F::quantidade, 70), coluna(p, "NUMPED", F::codigo, 104),
+        coluna(p, "CODCLI", F::codigo, 98),        coluna(p, "CLIENTE", F::texto, 200),
+        coluna(p, "RESULTADO", F::texto, 200),     coluna(p, "ITENSCORTADOS", F::quantidade, 120),
+        coluna(p, "VLCORTADO", F::moeda, 110),     coluna(p, "ERRO", F::texto, 400)};
 }
 
 struct Campo {
@@ -112,10 +113,12 @@ const Campo camposPedidos[] = {
     {"VLCORTADO", "VL. CORTADO"}, {"ERRO", "ERRO"},
 };
 
+// The grid's last column, a long text, takes the room a larger window gives.
 void aplicar(TDataSource* fonte, QList<TColunaGrade> colunas, TGrade* grade, QObject* dono,
              const char* nomeVisao) {
     auto* colunasGrade = new TColunasGrade(fonte, std::move(colunas), dono);
     colunasGrade->aplicarEm(grade);
+    grade->definirColunaElastica(colunasGrade->columnCount() - 1);
     grade->visao()->setObjectName(QString::fromLatin1(nomeVisao));
     grade->definirResumo(1, TGrade::Resumo::contagem);
 }
@@ -138,8 +141,6 @@ TFrmHistoricoExecucoes::TFrmHistoricoExecucoes(TExecutorMotor& motor, QWidget* p
             "grdExecucoesDBTableView1");
     aplicar(dsrConsultaLinhasExecucao_, colunasLinhas(), ui->grdLinhasExecucao, this,
             "grdLinhasExecucaoDBTableView1");
-    // The log's text takes the rest of the grid, with no blank strip after it.
-    ui->grdLinhasExecucao->visao()->horizontalHeader()->setStretchLastSection(true);
     aplicar(dsrConsultaPedidosExecucao_, colunasPedidos(), ui->grdPedidosExecucao, this,
             "grdPedidosExecucaoDBTableView1");
     conectarTratando(ui->grdExecucoes, &TGrade::linhaAtualAlterada, this,

@@ -128,6 +128,7 @@ TFrmLogItens::TFrmLogItens(TExecutorMotor& motor, QWidget* pai)
     });
     colunas_ = new TColunasGrade(dsrConsultaLogItem_, colunasItens(), this);
     colunas_->aplicarEm(ui->grdLog);
+    ui->grdLog->definirColunaElastica(colunas_->coluna(QStringLiteral("PRODUT")));
     ui->grdLog->definirResumo(colunas_->coluna(QStringLiteral("CODPROD")),
                               TGrade::Resumo::contagem);
     ui->faixasLog->definir(ui->grdLog,

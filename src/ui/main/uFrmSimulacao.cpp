@@ -84,6 +84,8 @@ TFrmSimulacao::TFrmSimulacao(const TResumoLiberacao& resumo, QWidget* pai)
     modelo_ = new TModeloSimulacao(resumo, this);
     TGrade* grade = ui->grdSimulacao;
     modelo_->aplicarEm(grade);
+    // The explanation, the longest text, takes the room a larger window gives.
+    grade->definirColunaElastica(modelo_->columnCount() - 1);
     grade->visao()->setObjectName(QStringLiteral("grdSimulacaoDBTableView1"));
     // An order with cuts takes a line per cut item: the count is of orders.
     grade->definirResumo(colunaNumero, TGrade::Resumo::distintos);

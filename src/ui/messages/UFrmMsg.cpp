@@ -229,6 +229,10 @@ void TFrmMsg::showEvent(QShowEvent* evento) {
     posicionar();
     botaoInicial()->setFocus(Qt::OtherFocusReason);
     QDialog::showEvent(evento);
+    // A message waits for its answer from the keyboard too. Shown without a modal loop (the
+    // connection error at start, as the program's only window) nothing else makes it the
+    // active window, and Enter would reach no button.
+    activateWindow();
 }
 
 void TFrmMsg::keyPressEvent(QKeyEvent* evento) {
