@@ -13,11 +13,12 @@ namespace {
 const QDate dia = dataAprovacao;
 
 // NUMPED|SEM_ESTOQUE of every row of the last search, in its order.
-QStringList resultado(const TDmdBD& dmd) {
+QStringList resultado(const TDmdBD&) {
     QStringList linhas;
-    TQuery& pesquisa = *dmd.qryPesquisaPedidos;
-    for (pesquisa.primeiro(); !pesquisa.fim(); pesquisa.proximo())
-        linhas << pesquisa.campoTexto("NUMPED") + "|" + pesquisa.campoTexto("SEM_ESTOQUE");
+    const TTabela& pesquisa = UltimaPesquisa();
+    for (int linha = 0; linha < pesquisa.quantidadeLinhas(); ++linha)
+        linhas << TQuery::comoTexto(pesquisa.valor(linha, "NUMPED")) + "|" +
+                      TQuery::comoTexto(pesquisa.valor(linha, "SEM_ESTOQUE"));
     return linhas;
 }
 
@@ -167,17 +168,18 @@ TEST(Pesquisa, ColunasValoresERotulos) {
                      "UPDATE PCPEDC SET NUMCAR = NULL, CODEMITENTE = "
                      "NULL, VLTOTAL = 12.5;");
     ASSERT_EQ(PesquisarPedidos(dia, dia, 0, 0, 0), 1);
-    TQuery& pesquisa = *motor.dmd.qryPesquisaPedidos;
-    EXPECT_EQ(pesquisa.colunas(),
+    const TTabela& pesquisa = UltimaPesquisa();
+    EXPECT_EQ(pesquisa.colunas,
               (QStringList{"CODFILIAL", "NUMPED", "VLTOTAL", "CODCLI", "CLIENTE", "CODUSUR", "NOME",
                            "SEM_ESTOQUE", "DATA", "DTLIBERAORVA", "NUMCAR", "CODEMITENTE"}));
-    EXPECT_EQ(pesquisa.campoTexto("CODFILIAL"), "1");
-    EXPECT_EQ(pesquisa.campoDouble("VLTOTAL"), 12.5);
-    EXPECT_EQ(pesquisa.campoTexto("CLIENTE"), "CLIENTE UM");
-    EXPECT_EQ(pesquisa.campoTexto("NOME"), "RCA UM");
-    EXPECT_EQ(pesquisa.campo("DTLIBERAORVA").toDateTime(), QDateTime(dia, QTime(9, 0)));
-    EXPECT_EQ(pesquisa.campoDouble("NUMCAR"), 0);
-    EXPECT_EQ(pesquisa.campoDouble("CODEMITENTE"), 0);
+    const auto campo = [&](const char* nome) { return pesquisa.valor(0, QString(nome)); };
+    EXPECT_EQ(TQuery::comoTexto(campo("CODFILIAL")), "1");
+    EXPECT_EQ(TQuery::comoDouble(campo("VLTOTAL")), 12.5);
+    EXPECT_EQ(TQuery::comoTexto(campo("CLIENTE")), "CLIENTE UM");
+    EXPECT_EQ(TQuery::comoTexto(campo("NOME")), "RCA UM");
+    EXPECT_EQ(campo("DTLIBERAORVA").toDateTime(), QDateTime(dia, QTime(9, 0)));
+    EXPECT_EQ(TQuery::comoDouble(campo("NUMCAR")), 0);
+    EXPECT_EQ(TQuery::comoDouble(campo("CODEMITENTE")), 0);
 }
 
 // More codes than one statement binds: every statement's rows are kept, and a code without a

@@ -3,6 +3,7 @@
 #include "engine/ItemPedido.h"
 
 #include "db/Query.h"
+#include "engine/ComandosMotor.h"
 #include "engine/Precisao.h"
 #include "engine/uDmdBD.h"
 
@@ -75,7 +76,7 @@ std::vector<TItemPedido> LerItensSolicitados(TDmdBD& dmd) {
     };
     std::vector<TLido> lidos;
     std::optional<TColunasItem> colunas;
-    dmd.qryItensPedido->percorrer([&](const TQuery::Linha& linha) {
+    ComandosDoMotor(dmd).qryItensPedido->percorrer([&](const TQuery::Linha& linha) {
         if (!colunas)
             colunas.emplace(linha);
         lidos.push_back({colunas->ler(linha), linha.nulo(colunas->quantidade)});

@@ -87,7 +87,9 @@ private:
     QSet<double> numerosListados() const;
     // The list shows every row of the search: no filter leaves one out.
     bool listaCompleta() const;
+    TTabela pedidosEscolhidos(const QSet<double>& pedidos, bool selecionados) const;
     void liberacaoTerminada(const TResumoLiberacao& resumo);
+    void liberacaoFalhou(const QString& mensagem);
     // The page's controls come back and the window hears that the run is over.
     void execucaoEncerrada();
 
