@@ -250,8 +250,8 @@ TEST(Argumentos, TextoMostradoSemControlesECortado) {
 TEST(ConectarBD, MensagemTemRetornoDeCarroEReusaAConexao) {
     TConexao conexao(QStringLiteral("BDWinthor"));
     MensagensTeste mensagens;
-    DefinirArgumentos({"DEMO", "segredo", "sqlite:/nao/existe.db", "u", "1234"});
-    EXPECT_FALSE(ConectarBD(conexao));
+    EXPECT_FALSE(ConectarBD(
+        conexao, TArgumentos({"DEMO", "segredo", "sqlite:/nao/existe.db", "u", "1234"})));
     ASSERT_EQ(mensagens.mostradas.size(), 1);
     EXPECT_EQ(mensagens.mostradas[0].titulo, "Erro");
     EXPECT_TRUE(mensagens.mostradas[0].texto.startsWith("Falha ao conectar ao banco de dados\r"));
@@ -260,8 +260,8 @@ TEST(ConectarBD, MensagemTemRetornoDeCarroEReusaAConexao) {
 
     PastaTemporaria pasta;
     CriarBancoSqlite(pasta.filePath("b.db"));
-    DefinirArgumentos({"DEMO", "", "sqlite:" + pasta.filePath("b.db"), "", "1234"});
-    EXPECT_TRUE(ConectarBD(conexao));
+    EXPECT_TRUE(ConectarBD(
+        conexao, TArgumentos({"DEMO", "", "sqlite:" + pasta.filePath("b.db"), "", "1234"})));
     EXPECT_TRUE(conexao.conectado());
 }
 
