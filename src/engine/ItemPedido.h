@@ -57,7 +57,7 @@ struct TItemPedido {
     QString identidade; // the database's own identity of the item row, as text
 };
 
-// The item read sent ahead by TDmdBD::SolicitarPedido, in ascending quantity.
+// The item read sent ahead by SolicitarPedido (engine/ComandosMotor.h), in ascending quantity.
 std::vector<TItemPedido> LerItensSolicitados(TDmdBD& dmd);
 
 // Whether some product of the order asks, over all its rows, more than its defined available

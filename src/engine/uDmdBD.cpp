@@ -147,10 +147,12 @@ TTabela TDmdBD::pesquisar(const TFiltroPedidos& filtro) {
     return pedidos;
 }
 
-void TDmdBD::SolicitarPedido(double numeroPedido) {
+void SolicitarPedido(TDmdBD& dmd, double numeroPedido) {
+    TComandosMotor& c = ComandosDoMotor(dmd);
+    TConexao* const conexao = dmd.BDWinthor;
     for (TQuery* query :
-         {c_->qryConferePedidoPendente, c_->qryTravaItensEAprovacoes, c_->qryItensPedido}) {
-        if (query == c_->qryTravaItensEAprovacoes && BDWinthor->clausulaTravaSemEspera().isEmpty())
+         {c.qryConferePedidoPendente, c.qryTravaItensEAprovacoes, c.qryItensPedido}) {
+        if (query == c.qryTravaItensEAprovacoes && conexao->clausulaTravaSemEspera().isEmpty())
             continue;
         query->fechar();
         query->paramDouble(QStringLiteral("NUMPED"), numeroPedido);
@@ -158,40 +160,46 @@ void TDmdBD::SolicitarPedido(double numeroPedido) {
     }
 }
 
-TDmdBD::TConferenciaPedido TDmdBD::ConferirPedido() {
-    TQuery& confere = *c_->qryConferePedidoPendente;
+TConferenciaPedido ConferirPedido(TDmdBD& dmd) {
+    TComandosMotor& c = ComandosDoMotor(dmd);
+    TConexao* const conexao = dmd.BDWinthor;
+    TQuery& confere = *c.qryConferePedidoPendente;
     confere.abrir();
-    if (!BDWinthor->clausulaTravaSemEspera().isEmpty()) {
-        c_->qryTravaItensEAprovacoes->abrir();
-        c_->qryTravaItensEAprovacoes->fechar();
+    if (!conexao->clausulaTravaSemEspera().isEmpty()) {
+        c.qryTravaItensEAprovacoes->abrir();
+        c.qryTravaItensEAprovacoes->fechar();
     }
     if (confere.quantidadeLinhas() == 0)
         return {};
     return {true, TQuery::comoDouble(confere.valor(0, 1))};
 }
 
-bool TDmdBD::PedidoEmUsoPorOutraSessao(double numeroPedido) {
-    if (BDWinthor->clausulaTravaLinhas().isEmpty())
+bool PedidoEmUsoPorOutraSessao(TDmdBD& dmd, double numeroPedido) {
+    TComandosMotor& c = ComandosDoMotor(dmd);
+    TConexao* const conexao = dmd.BDWinthor;
+    if (conexao->clausulaTravaLinhas().isEmpty())
         return false;
-    abrirPorPedido(*c_->qryConferePedidoEmUso, numeroPedido);
-    return c_->qryConferePedidoEmUso->quantidadeLinhas() > 0;
+    abrirPorPedido(*c.qryConferePedidoEmUso, numeroPedido);
+    return c.qryConferePedidoEmUso->quantidadeLinhas() > 0;
 }
 
-bool TDmdBD::EstoqueEmUsoPorOutraSessao(const QString& filial, double produto) {
-    if (BDWinthor->clausulaTravaLinhas().isEmpty())
+bool EstoqueEmUsoPorOutraSessao(TDmdBD& dmd, const QString& filial, double produto) {
+    TComandosMotor& c = ComandosDoMotor(dmd);
+    TConexao* const conexao = dmd.BDWinthor;
+    if (conexao->clausulaTravaLinhas().isEmpty())
         return false;
     // The lock the probe takes goes with its savepoint: the run holds no row it does not write.
     static const QString ponto = QStringLiteral("SONDAESTOQUE");
-    BDWinthor->criarPontoSalvamento(ponto);
-    TQuery& livre = *c_->qryEstoqueLivre;
+    conexao->criarPontoSalvamento(ponto);
+    TQuery& livre = *c.qryEstoqueLivre;
     livre.fechar();
     livre.paramTexto(QStringLiteral("CODFILIAL"), filial);
     livre.paramDouble(QStringLiteral("CODPROD"), produto);
     livre.abrir();
     const bool emUso = livre.quantidadeLinhas() == 0;
     livre.fechar();
-    BDWinthor->desfazerAtePonto(ponto);
-    BDWinthor->liberarPontoSalvamento(ponto);
+    conexao->desfazerAtePonto(ponto);
+    conexao->liberarPontoSalvamento(ponto);
     return emUso;
 }
 

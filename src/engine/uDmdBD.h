@@ -68,25 +68,6 @@ public:
     // CODEMITENTE, by approval time, order date and order number.
     TTabela pesquisar(const TFiltroPedidos& filtro);
 
-    // The re-check of an order inside the run's transaction, the lock of its items and approval
-    // rows (on a server: an ErroBD of a lock at once when another session holds one) and its item
-    // read, sent together (one round trip on PostgreSQL); ConferirPedido and the item read then
-    // collect them.
-    void SolicitarPedido(double numeroPedido);
-    struct TConferenciaPedido {
-        bool pendente = false;     // still blocked with a pending approval row (and, on a
-                                   // server, its header now locked by the run)
-        double itensRestantes = 0; // item rows with a quantity other than 0
-    };
-    TConferenciaPedido ConferirPedido();
-
-    // Whether the order is still blocked and pending but its header is held by another session
-    // (always false where the run locks the whole database).
-    bool PedidoEmUsoPorOutraSessao(double numeroPedido);
-    // Whether another session holds the stock row of the product in the branch, without
-    // waiting.
-    bool EstoqueEmUsoPorOutraSessao(const QString& filial, double produto);
-
     // The descriptions of the products (PCPRODUT.DESCRICAO) by code; a code not found is left
     // out. A statement per few hundred codes, bound.
     QHash<double, QString> DescricoesProdutos(const QList<double>& produtos);

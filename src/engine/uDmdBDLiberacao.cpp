@@ -455,8 +455,8 @@ private:
             indice, desfechoDe(pedido, TDesfechoPedido::Liberado), {}, pedido.filial, {}, {}};
         iniciarEtapa(conexao_, indice, TEtapa::Conferencia);
         conexao_.criarPontoSalvamento(pontoPedido);
-        dmd_.SolicitarPedido(pedido.numero);
-        const TDmdBD::TConferenciaPedido conferencia = dmd_.ConferirPedido();
+        SolicitarPedido(dmd_, pedido.numero);
+        const TConferenciaPedido conferencia = ConferirPedido(dmd_);
         // The earlier order's writes were answered together with this read.
         confirmarEnviado();
         std::vector<TItemPedido> itens = LerItensSolicitados(dmd_);
@@ -490,7 +490,7 @@ private:
     // Listed twice, released by someone else since the search, or held by another session:
     // nothing of it is written, and the lock the re-check may hold goes with the savepoint.
     void deixarParaDepois(const TPedidoPesquisado& pedido, bool pendente) {
-        const bool emUso = pendente || dmd_.PedidoEmUsoPorOutraSessao(pedido.numero);
+        const bool emUso = pendente || PedidoEmUsoPorOutraSessao(dmd_, pedido.numero);
         if (emUso) {
             atual_->resultado.desfecho = TDesfechoPedido::EmUso;
             atual_->registrar(TEtapa::Conferencia, linhaEmUso);
@@ -610,7 +610,7 @@ private:
     // that needs one is left for the next run at once instead of waiting as long again.
     void lembrarEstoquesEmUso(const TPedidoEnviado& pedido) {
         for (double produto : pedido.produtos)
-            if (dmd_.EstoqueEmUsoPorOutraSessao(pedido.filial, produto))
+            if (EstoqueEmUsoPorOutraSessao(dmd_, pedido.filial, produto))
                 estoquesEmUso_.insert({pedido.filial, produto});
     }
 
