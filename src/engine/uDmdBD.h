@@ -8,7 +8,6 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
-#include <QSet>
 #include <QString>
 #include <atomic>
 #include <memory>
@@ -74,7 +73,7 @@ public:
 
     // --- Release log ---------------------------------------------------------------------
 
-    // Opens the order-log consultation and returns its rows.
+    // The order-log consultation's rows.
     TTabela ConsultarLogPedidos(QDate dataInicial, QDate dataFinal, double numeroPedido,
                                 double codigoCliente, double codigoRca);
     TTabela ConsultarLogPedidos(const TFiltroLog& filtro);
@@ -94,14 +93,14 @@ public:
         bool automatico = false;
     };
 
-    // Releases `pedidos` (rows as pesquisar returns them; fewer items lacking stock first) in one
-    // transaction, order by order, each inside a savepoint: an order whose statements fail is
-    // undone alone, logged as "ERRO no pedido N: ..." and left blocked and pending, and the
-    // others are committed. A stop request ends the run at the next order boundary, committing
-    // the finished orders. The run's summary is the last log line and the result: confirmado,
-    // every order's outcome, interrompido after a stop. No rows: an empty result, nothing done.
-    // A run that fails as a whole is rolled back, kept in the history and (automatic) logged as
-    // "ERRO: ", then thrown as ErroBD.
+    // Releases `pedidos` (rows as pesquisar returns them, taken with fewer items lacking stock
+    // first, then in their order) in one transaction, order by order, each inside a savepoint: an
+    // order whose statements fail is undone alone, logged as "ERRO no pedido N: ..." and left
+    // blocked and pending, and the others are committed. A stop request ends the run at the next
+    // order boundary, committing the finished orders. The run's summary is the last log line and
+    // the result: confirmado, every order's outcome, interrompido after a stop. No rows: an empty
+    // result, nothing done. A run that fails as a whole is rolled back, kept in the history and
+    // (automatic) logged as "ERRO: ", then thrown as ErroBD.
     TResumoLiberacao liberar(const TTabela& pedidos, const TExecutante& executante);
 
     // Runs the release of `pedidos` exactly as liberar would, inside its transaction, and rolls
