@@ -108,10 +108,10 @@ TEST(ComandoSqlite, ErrosTrazemOTextoDoBanco) {
         const char* mensagem;
     } casos[] = {
         {"INSERT INTO PCUSUARI VALUES (1, 'REPETIDO')",
-         "UNIQUE constraint failed: PCUSUARI.CODUSUR"},
+         "Registro duplicado (chave única): PCUSUARI.CODUSUR"},
         {"INSERT INTO PCUSUARI VALUES (NULL, 'SEM CÓDIGO')",
-         "NOT NULL constraint failed: PCUSUARI.CODUSUR"},
-        {"SELECT NAO_EXISTE FROM PCUSUARI", "no such column: NAO_EXISTE"},
+         "Campo obrigatório sem valor: PCUSUARI.CODUSUR"},
+        {"SELECT NAO_EXISTE FROM PCUSUARI", "coluna inexistente: NAO_EXISTE"},
         {"SELECT 1; SELECT 2", "mais de um comando"},
         {"SELECT ? FROM PCUSUARI",
          "Número de valores (0) diferente do número de parâmetros do comando (1)"},
@@ -137,8 +137,7 @@ TEST(ComandoSqlite, BancoTravadoPorOutroProgramaFalhaEDepoisFunciona) {
     insere.paramDouble("C", 1);
 
     outro->iniciarTransacao();
-    EXPECT_EQ(mensagemDe(insere).toStdString(),
-              "Banco de dados em uso por outro programa: database is locked");
+    EXPECT_EQ(mensagemDe(insere).toStdString(), "Banco de dados em uso por outro programa");
     outro->desfazer();
     EXPECT_EQ(mensagemDe(insere).toStdString(), "(sem erro)");
     EXPECT_EQ(banco.valor("SELECT COUNT(*) FROM PCUSUARI").toInt(), 1);

@@ -6,6 +6,7 @@
 #include "support/BancoTeste.h"
 #include "support/ImpressaoQt.h"
 #include "support/PastaTemporaria.h"
+#include "support/ScriptPostgres.h"
 #include "ui/DataSource.h"
 
 #include <QAbstractItemModelTester>
@@ -563,13 +564,18 @@ struct MensagemEsperada {
     const char* texto;
     const char* explicacao; // the Portuguese lead-in, or null when the text stands alone
     TAlcanceErro alcance;
+    // What follows the lead-in where the database's English is put in Portuguese ("" when the
+    // lead-in says it all); null when the text follows as it came.
+    const char* resto = nullptr;
 };
 
 void conferirMensagem(const ErroBD& erro, const MensagemEsperada& caso) {
     SCOPED_TRACE(std::string(caso.codigo) + " " + caso.texto);
-    const QString texto = QString::fromUtf8(caso.texto);
-    EXPECT_EQ(erro.mensagem(),
-              caso.explicacao ? QString::fromUtf8(caso.explicacao) + ": " + texto : texto);
+    const QString texto = QString::fromUtf8(caso.resto ? caso.resto : caso.texto);
+    const QString explicacao = QString::fromUtf8(caso.explicacao);
+    EXPECT_EQ(erro.mensagem(), !caso.explicacao  ? texto
+                               : texto.isEmpty() ? explicacao
+                                                 : explicacao + ": " + texto);
     EXPECT_EQ(erro.alcance(), caso.alcance);
 }
 
@@ -584,30 +590,39 @@ TEST(ErroBD, MensagensDoSqlite) {
         MensagemEsperada esperada;
     } casos[] = {
         {SQLITE_BUSY,
-         {"", "database is locked", "Banco de dados em uso por outro programa", A::Trava}},
+         {"", "database is locked", "Banco de dados em uso por outro programa", A::Trava, ""}},
         {SQLITE_LOCKED_SHAREDCACHE,
-         {"", "database table is locked", "Banco de dados em uso por outro programa", A::Trava}},
-        {SQLITE_FULL, {"", "database or disk is full", "Disco cheio", A::Sessao}},
+         {"", "database table is locked", "Banco de dados em uso por outro programa", A::Trava,
+          ""}},
+        {SQLITE_FULL, {"", "database or disk is full", "Disco cheio", A::Sessao, ""}},
         {SQLITE_IOERR_WRITE,
-         {"", "disk I/O error", "Erro de leitura ou gravação no disco", A::Sessao}},
+         {"", "disk I/O error", "Erro de leitura ou gravação no disco", A::Sessao, ""}},
         {SQLITE_READONLY,
-         {"", "attempt to write a readonly database", "Banco de dados somente leitura", A::Sessao}},
+         {"", "attempt to write a readonly database", "Banco de dados somente leitura", A::Sessao,
+          ""}},
         {SQLITE_NOTADB,
-         {"", "file is not a database", "O arquivo não é um banco de dados", A::Sessao}},
+         {"", "file is not a database",
+          "O arquivo não é um banco de dados ou está danificado; confira o caminho ou restaure a "
+          "cópia de segurança",
+          A::Sessao, ""}},
         {SQLITE_CANTOPEN,
          {"", "unable to open database file", "Não foi possível abrir o arquivo do banco de dados",
-          A::Sessao}},
+          A::Sessao, ""}},
         {SQLITE_PERM,
-         {"", "access permission denied", "Permissão negada no banco de dados", A::Sessao}},
+         {"", "access permission denied", "Permissão negada no banco de dados", A::Sessao, ""}},
         {SQLITE_CONSTRAINT_PRIMARYKEY,
          {"", "UNIQUE constraint failed: PCUSUARI.CODUSUR", "Registro duplicado (chave única)",
-          A::Comando}},
+          A::Comando, "PCUSUARI.CODUSUR"}},
         {SQLITE_CONSTRAINT_NOTNULL,
-         {"", "NOT NULL constraint failed: PCPEDI.QT", "Campo obrigatório sem valor", A::Comando}},
+         {"", "NOT NULL constraint failed: PCPEDI.QT", "Campo obrigatório sem valor", A::Comando,
+          "PCPEDI.QT"}},
         {SQLITE_CONSTRAINT_TRIGGER, {"", "estoque bloqueado pelo inventário", nullptr, A::Comando}},
         {SQLITE_TOOBIG,
-         {"", "string or blob too big", "Valor grande demais para o banco de dados", A::Comando}},
-        {SQLITE_ERROR, {"", "no such table: PCPEDC", "Erro do banco de dados", A::Comando}},
+         {"", "string or blob too big", "Valor grande demais para o banco de dados", A::Comando,
+          ""}},
+        {SQLITE_ERROR,
+         {"", "no such table: PCPEDC", "Erro do banco de dados", A::Comando,
+          "tabela inexistente: PCPEDC"}},
     };
     for (const auto& caso : casos)
         conferirMensagem(erroDoCodigoSqlite(caso.codigo, QString::fromUtf8(caso.esperada.texto)),
@@ -619,37 +634,48 @@ TEST(ErroBD, MensagensDoSqlite) {
 TEST(ErroBD, MensagensDoPostgres) {
     const MensagemEsperada casos[] = {
         {"55P03", "canceling statement due to lock timeout", "Registro em uso por outra sessão",
-         A::Trava},
-        {"40P01", "deadlock detected", "Conflito de travas com outra sessão", A::Trava},
+         A::Trava, "o tempo de espera pela trava se esgotou"},
+        {"40P01", "deadlock detected", "Conflito de travas com outra sessão", A::Trava, ""},
         {"53100", "could not extend file: No space left on device",
-         "Disco cheio no servidor do banco de dados", A::Sessao},
+         "Disco cheio no servidor do banco de dados", A::Sessao,
+         "não foi possível aumentar um arquivo: sem espaço no disco"},
         {"25006", "cannot execute UPDATE in a read-only transaction",
-         "Banco de dados somente leitura", A::Sessao},
+         "Banco de dados somente leitura", A::Sessao,
+         "UPDATE recusado numa transação somente leitura"},
         {"42501", "permission denied for table pcpedc", "Permissão negada no banco de dados",
-         A::Sessao},
+         A::Sessao, "sem permissão em pcpedc"},
         {"22003", "numeric field overflow", "Valor numérico maior do que a coluna comporta",
-         A::Comando},
+         A::Comando, ""},
         {"23505", "duplicate key value violates unique constraint \"pcpedc_pkey\"",
-         "Registro duplicado (chave única)", A::Comando},
+         "Registro duplicado (chave única)", A::Comando, "a chave única \"pcpedc_pkey\" já existe"},
         {"57P01", "terminating connection due to administrator command",
-         "Conexão com o banco de dados perdida", A::Transacao},
+         "Conexão com o banco de dados perdida", A::Transacao,
+         "conexão encerrada pelo administrador do servidor"},
         {"08006", "server closed the connection unexpectedly",
-         "Conexão com o banco de dados perdida", A::Transacao},
-        {"", "no connection to the server", "Conexão com o banco de dados perdida", A::Transacao},
+         "Conexão com o banco de dados perdida", A::Transacao,
+         "o servidor fechou a conexão inesperadamente"},
+        {"", "no connection to the server", "Conexão com o banco de dados perdida", A::Transacao,
+         "sem conexão com o servidor"},
         {"",
          "connection to server at \"db\" (10.0.0.1), port 5432 failed: FATAL:  password "
          "authentication failed for user \"erp\"",
-         "Usuário ou senha do banco de dados inválidos", A::Sessao},
+         "Usuário ou senha do banco de dados inválidos", A::Sessao,
+         "a conexão com o servidor \"db\", porta 5432, falhou: a senha do usuário \"erp\" não "
+         "confere"},
         {"",
          "connection to server on socket \"/tmp/.s.PGSQL.5432\" failed: FATAL:  database "
          "\"erp\" does not exist",
-         "Banco de dados não encontrado no servidor", A::Sessao},
+         "Banco de dados não encontrado no servidor", A::Sessao,
+         "a conexão pelo soquete \"/tmp/.s.PGSQL.5432\" falhou: o banco \"erp\" não existe"},
         {"", "connection to server at \"db\" (10.0.0.1), port 5432 failed: Connection refused",
-         "Não foi possível conectar ao servidor do banco de dados", A::Transacao},
+         "Não foi possível conectar ao servidor do banco de dados", A::Transacao,
+         "a conexão com o servidor \"db\", porta 5432, falhou: conexão recusada"},
         {"P0001", "pedido bloqueado pelo financeiro", nullptr, A::Comando},
         {"57014", "canceling statement due to statement timeout",
-         "Comando cancelado pelo banco de dados (tempo esgotado)", A::Comando},
-        {"42703", "column \"qtx\" does not exist", "Erro do banco de dados", A::Comando},
+         "Comando cancelado pelo banco de dados (tempo esgotado)", A::Comando,
+         "o tempo limite do comando se esgotou"},
+        {"42703", "column \"qtx\" does not exist", "Erro do banco de dados", A::Comando,
+         "a coluna \"qtx\" não existe"},
     };
     for (const auto& caso : casos)
         conferirMensagem(
@@ -704,14 +730,15 @@ TEST(ErroBD, MensagensPeloOdbc) {
          "ERROR: duplicate key value violates unique constraint \"pcusuari_pkey\";\nError while "
          "executing the query",
          {"23505", "duplicate key value violates unique constraint \"pcusuari_pkey\"",
-          "Registro duplicado (chave única)", A::Comando}},
+          "Registro duplicado (chave única)", A::Comando,
+          "a chave única \"pcusuari_pkey\" já existe"}},
         {"42601",
          "ERROR: syntax error at or near \"SESSION\";\nError while executing the query",
          {"42601", "syntax error at or near \"SESSION\"", "Erro do banco de dados", A::Comando}},
         {"55P03",
          "ERROR: canceling statement due to lock timeout;\nError while executing the query",
          {"55P03", "canceling statement due to lock timeout", "Registro em uso por outra sessão",
-          A::Trava}},
+          A::Trava, "o tempo de espera pela trava se esgotou"}},
         {"P0001",
          "ERROR: estoque travado;\nError while executing the query",
          {"P0001", "estoque travado", nullptr, A::Comando}},
@@ -720,7 +747,8 @@ TEST(ErroBD, MensagensPeloOdbc) {
          "lost",
          {"57P01",
           "terminating connection due to administrator command; The connection has been lost",
-          "Conexão com o banco de dados perdida", A::Transacao}},
+          "Conexão com o banco de dados perdida", A::Transacao,
+          "conexão encerrada pelo administrador do servidor"}},
         {"01004",
          "ERROR: value truncated;\nError while executing the query",
          {"01004", "value truncated", "Erro do banco de dados", A::Comando}},
@@ -891,6 +919,26 @@ TEST(Conexao, BancoInexistenteNoServidorEmPortugues) {
         EXPECT_TRUE(erro.mensagem().startsWith("Banco de dados não encontrado no servidor: "))
             << erro.mensagem().toStdString();
     }
+}
+
+// A server database without orafce cannot run the release's statements: a person must prepare
+// it, which the message says.
+TEST(Conexao, BancoSemOrafceEErroDeConfiguracaoComOQueFazer) {
+    SO_NO_POSTGRES("a extensão orafce é do PostgreSQL");
+    TConexao conexao(QStringLiteral("teste"));
+    conexao.definirParametros(BackendTeste::odbc()
+                                  ? ScriptPostgres::conexaoOdbc(QStringLiteral("postgres"))
+                                  : "pgsql:" + ScriptPostgres::conexao(QStringLiteral("postgres")),
+                              {}, {});
+    try {
+        conexao.conectar();
+        FAIL() << "esperava ErroBD";
+    } catch (const ErroBD& erro) {
+        EXPECT_TRUE(erro.configuracao());
+        EXPECT_TRUE(erro.mensagem().contains("não tem a extensão orafce"));
+        EXPECT_TRUE(erro.mensagem().contains("db/postgresql")) << erro.mensagem().toStdString();
+    }
+    EXPECT_FALSE(conexao.conectado());
 }
 
 TEST(DataSource, MostraATabelaComTitulosEEsvazia) {

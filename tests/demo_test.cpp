@@ -325,6 +325,7 @@ TEST(Demo, ArgumentosInvalidosNaoGravamNada) {
         {QStringLiteral("--itens=0"), QStringLiteral("@")},
         {QStringLiteral("--rotina"), QStringLiteral("12.5"), QStringLiteral("@")},
         {QStringLiteral("--hoje"), QStringLiteral("2025-02-30"), QStringLiteral("@")},
+        {QStringLiteral("--hoje"), QStringLiteral("2026-03-10T00:00"), QStringLiteral("@")},
         {QStringLiteral("--depressa"), QStringLiteral("@")},
         {QStringLiteral("@"), QStringLiteral("--dias")},
         {QStringLiteral("@"), QStringLiteral("@")},

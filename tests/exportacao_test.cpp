@@ -519,7 +519,8 @@ int outroProgramaAbreEFecha(const BancoTeste& banco) {
 // all, and the next program to close the database deletes the -wal the open connection still
 // writes to. The save dialog lists the database's folder; the database stays ours.
 TEST(Exportacao, DialogoQueListaAPastaDoBancoNaoLeOsArquivosDoBanco) {
-    BancoTeste banco;
+    // In WAL mode, as the first release leaves every file.
+    BancoTeste banco(QStringLiteral("PRAGMA journal_mode = WAL;\n"));
     const QString wal = banco.caminho() + QStringLiteral("-wal");
     const QString shm = banco.caminho() + QStringLiteral("-shm");
     // A connection keeps its shared lock from its first read in WAL mode on.

@@ -325,8 +325,7 @@ TEST(LiberacaoFalhas, BancoTravadoPorOutroProgramaNaoGravaNada) {
         EXPECT_TRUE(textos.last().contains("1 em uso por outra sessão, 1 com erro"));
     } else {
         ASSERT_FALSE(textos.isEmpty());
-        EXPECT_EQ(textos.last(), "ERRO: Banco de dados em uso por outro programa: database is "
-                                 "locked");
+        EXPECT_EQ(textos.last(), "ERRO: Banco de dados em uso por outro programa");
     }
     // The run itself is kept in the history: nothing of the release is.
     EXPECT_EQ(semHistorico(DespejarBanco(motor.banco.caminho())), antes);

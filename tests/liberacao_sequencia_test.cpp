@@ -125,7 +125,7 @@ TEST(LiberacaoSequencia, SessaoSomenteLeituraFalhaAExecucaoUmaVez) {
               TResultadoExecucao::Falhou);
     const QStringList textos = motor.tela.textos();
     EXPECT_EQ(textos.filter("ERRO").size(), 1) << textos.join('\n').toStdString();
-    EXPECT_EQ(textos.filter("ERRO: Banco de dados somente leitura: ").size(), 1)
+    EXPECT_EQ(textos.filter("ERRO: Banco de dados somente leitura").size(), 1)
         << textos.join('\n').toStdString();
     EXPECT_TRUE(textos.contains("0 registros processados"));
     EXPECT_FALSE(BDWinthor->emTransacao());
@@ -150,7 +150,7 @@ TEST(LiberacaoSequencia, DiscoCheioDitoComoTalENadaContado) {
               TResultadoExecucao::Falhou);
     const QStringList textos = motor.tela.textos();
     EXPECT_EQ(textos.filter("ERRO").size(), 1) << textos.join('\n').toStdString();
-    EXPECT_EQ(textos.filter(QRegularExpression("^ERRO: Disco cheio: ")).size(), 1)
+    EXPECT_EQ(textos.filter(QRegularExpression("^ERRO: Disco cheio")).size(), 1)
         << textos.join('\n').toStdString();
     EXPECT_TRUE(textos.contains("0 registros processados"));
     EXPECT_EQ(DespejarBanco(motor.banco.caminho()), antes);

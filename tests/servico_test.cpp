@@ -192,7 +192,8 @@ TEST(Servico, LinhaDeComandoInvalidaSaiComDoisENomeiaAOpcao) {
 // 2 only for what a person must fix; a database that cannot be reached may come back by itself.
 // Refusals go to standard error before any run; an outage is an "ERRO: " line of the log.
 TEST(Servico, CodigosDeSaida) {
-    BancoTeste banco(operadores() + pedido(1, dataTexto(0)) + item(1, 1, 1, 10) + estoque(1, 5));
+    BancoTeste banco(operadores() + pedido(1, dataTexto(0)) + item(1, 1, 1, 10) + estoque(1, 5) +
+                     (BackendTeste::postgres() ? "" : "PRAGMA journal_mode = DELETE;\n"));
     PastaTemporaria pasta;
     const QString ausente = QStringLiteral("sqlite:") + pasta.filePath("nao-existe.db");
     QFile(pasta.filePath("vazio.db")).open(QIODevice::WriteOnly);
@@ -232,6 +233,10 @@ TEST(Servico, CodigosDeSaida) {
             EXPECT_TRUE(saida.linhas.isEmpty());
     }
     EXPECT_EQ(posicoes(banco), "1B");
+    // Refused starts leave the file as they found it, its journal mode too.
+    if (!BackendTeste::postgres()) {
+        EXPECT_EQ(banco.valor("PRAGMA journal_mode").toString(), "delete");
+    }
 }
 
 // What the command line brings is echoed escaped and cut: a login of line breaks cannot write
@@ -813,6 +818,17 @@ TEST(Servico, MetricasCriamAPastaENuncaSePerdemEmSilencio) {
     const Saida primeira = executarServico(argumentos(banco, {"--uma-vez", "--metricas", arquivo}));
     EXPECT_TRUE(primeira.erros.isEmpty()) << primeira.erros.toStdString();
     ASSERT_EQ(lerMetricas(arquivo).value("liberapedidos_pedidos_liberados"), "1");
+    // What a process ended between writing beside the file and renaming it leaves behind goes
+    // at the next write; other files stay.
+    const QString sobra = arquivo + QStringLiteral(".Ab3xYz");
+    const QString outro = arquivo + QStringLiteral(".copia");
+    for (const QString& caminho : {sobra, outro}) {
+        QFile arquivoDeixado(caminho);
+        ASSERT_TRUE(arquivoDeixado.open(QIODevice::WriteOnly));
+    }
+    executarServico(argumentos(banco, {"--uma-vez", "--metricas", arquivo}));
+    EXPECT_FALSE(QFile::exists(sobra));
+    EXPECT_TRUE(QFile::exists(outro));
 
     QFile leitor(arquivo);
     ASSERT_TRUE(leitor.open(QIODevice::ReadOnly));

@@ -98,15 +98,6 @@ bool walComQuadros(const QString& arquivo) {
     return QFileInfo(arquivo + QStringLiteral("-wal")).size() > cabecalhoWal;
 }
 
-// A path as messages show it: a long one keeps its start and its file name, so that a path of
-// any length never floods a log.
-QString caminhoParaMostrar(const QString& caminho) {
-    constexpr qsizetype parte = 120;
-    if (caminho.size() <= 2 * parte)
-        return caminho;
-    return caminho.left(parte) + QStringLiteral("…") + caminho.right(parte);
-}
-
 // The -wal moved into the file before the close does it, so a failure is known: the close's
 // own checkpoint says nothing. Passive: a reader of another program is not waited for (its own
 // close moves the rest). Nothing is moved while a recovered -wal is still under suspicion.
@@ -124,7 +115,7 @@ ErroBD naoEBancoDoErp(const QString& caminho, const QString& motivo) {
     return ErroBD::deConfiguracao(
         QStringLiteral("O arquivo \"%1\" não é um banco de dados do ERP (%2); nada foi gravado "
                        "nele. Confira o caminho do banco informado.")
-            .arg(caminhoParaMostrar(caminho), motivo));
+            .arg(CaminhoParaMostrar(caminho), motivo));
 }
 
 ErroBD bancoDanificado(const QString& caminho, const QString& motivo) {
@@ -132,7 +123,7 @@ ErroBD bancoDanificado(const QString& caminho, const QString& motivo) {
         QStringLiteral("O banco de dados \"%1\" está danificado e não foi usado; nada foi gravado "
                        "nele. Restaure a cópia de segurança (o arquivo .db, e o -wal só se vier "
                        "da mesma cópia): %2")
-            .arg(caminhoParaMostrar(caminho), motivo));
+            .arg(CaminhoParaMostrar(caminho), motivo));
 }
 
 QString textoData(const QDateTime& momento) {
@@ -197,7 +188,10 @@ void TConexao::abrirSqlite() {
     const QFileInfo arquivo(caminho);
     // A missing file must never turn into a new, empty database.
     if (caminho.isEmpty() || !arquivo.isFile())
-        throw ErroBD(QStringLiteral("Arquivo de banco de dados não encontrado: ") + caminho);
+        throw ErroBD(QStringLiteral("Arquivo de banco de dados não encontrado: \"%1\". Confira o "
+                                    "caminho informado e se a pasta está acessível; o programa "
+                                    "não cria um banco novo.")
+                         .arg(CaminhoParaMostrar(caminho)));
     // SQLite would take an empty file for a new database and write one into it.
     if (arquivo.size() == 0)
         throw naoEBancoDoErp(caminho, QStringLiteral("o arquivo está vazio"));
@@ -225,9 +219,7 @@ void TConexao::abrirSqlite() {
     conferirArquivoSqlite(caminho, walRecuperado);
     if (walRecuperado)
         sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-    // Readers (the window's searches, another program) see the last committed state while a
-    // run holds the write lock. The file keeps the mode.
-    executarComando(QStringLiteral("PRAGMA journal_mode = WAL"));
+    walAtivo_ = consultarSqlite(QStringLiteral("PRAGMA journal_mode")) == QLatin1String("wal");
     executarComando(QStringLiteral("PRAGMA case_sensitive_like = ON"));
     // SQLite's default cache of 2 MB makes a release slower the larger the file: a cache as
     // large as the file, up to a limit, reads each page once.
@@ -253,17 +245,18 @@ void TConexao::conferirArquivoSqlite(const QString& caminho, bool walRecuperado)
         if (!walRecuperado)
             return;
         const QString resultado = consultarSqlite(QStringLiteral("PRAGMA quick_check(1)"));
+        // Its findings are SQLite's own English, for a specialist with the file in hand.
         if (resultado != QLatin1String("ok"))
-            throw bancoDanificado(caminho, resultado);
+            throw bancoDanificado(caminho, QStringLiteral("a verificação do SQLite encontrou "
+                                                          "páginas inconsistentes"));
     } catch (const ErroBD& erro) {
-        if (erro.configuracao())
-            throw;
         // SQLite's primary result code, under its extended one.
         switch (erro.codigo().toInt() & 0xff) {
         case SQLITE_NOTADB:
-            throw naoEBancoDoErp(caminho, erro.mensagem());
+            throw naoEBancoDoErp(caminho, QStringLiteral("o SQLite não o reconhece como banco"));
         case SQLITE_CORRUPT:
-            throw bancoDanificado(caminho, erro.mensagem());
+            throw bancoDanificado(caminho,
+                                  QStringLiteral("o SQLite encontrou páginas danificadas"));
         default:
             throw;
         }
@@ -687,7 +680,7 @@ void TConexao::fecharSqlite() noexcept {
                            "fechar (%2) e guarda as últimas liberações; copie os três arquivos "
                            "juntos (o .db, o -wal e o -shm), ou abra o banco de novo, com espaço "
                            "livre no disco, para que o -wal seja incorporado.")
-                .arg(caminhoParaMostrar(arquivoSqlite_),
+                .arg(CaminhoParaMostrar(arquivoSqlite_),
                      erroDoCodigoSqlite(checkpoint, QString()).mensagem().section(':', 0, 0));
 }
 
@@ -750,9 +743,16 @@ void TConexao::enviarComando(const QString& comando) {
 void TConexao::iniciarTransacao() {
     if (!conectado())
         throw ErroBD(QStringLiteral("Conexão com o banco de dados não está aberta"));
-    if (sqlite())
+    if (sqlite()) {
+        // Readers (the window's searches, another program) see the last committed state while
+        // a run holds the write lock. The file keeps the mode; it is set by the first write, so
+        // that a start refused (a login, a routine) leaves the file as it found it. Another
+        // program holding the file keeps the mode as it is until a later write.
+        if (!walAtivo_)
+            walAtivo_ = consultarSqlite(QStringLiteral("PRAGMA journal_mode = WAL")) ==
+                        QLatin1String("wal");
         executarComando(QStringLiteral("BEGIN IMMEDIATE"));
-    else if (pipelinePg_)
+    } else if (pipelinePg_)
         pipelinePg_->iniciarTransacao(etiqueta_);
     else if (!banco_.transaction())
         throw erroDaSessao();

@@ -164,6 +164,7 @@ private:
     // The open embedded database's file, with links resolved.
     QString arquivoSqlite_;
     QString avisoAoFechar_;
+    bool walAtivo_ = false; // the embedded file in WAL mode
     QString bancoNome_;
     QString usuario_;
     QString senha_;

@@ -1,11 +1,14 @@
 #include "db/ErroBD.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QStringList>
+#include <QTemporaryFile>
 #include <cstdio>
 #include <sqlite3.h>
 
@@ -216,10 +219,126 @@ bool propriaDoBanco(const QString& codigo, const QString& texto) {
     return codigo.isEmpty() && noTexto.match(texto).hasMatch();
 }
 
+// The English the databases and their drivers speak, in Portuguese: what the lead-in already
+// says goes, names and numbers stay. A text not known here is kept as it came (the site's own
+// messages, a server set to speak Portuguese).
+QString emPortugues(QString texto) {
+    static const struct {
+        QRegularExpression padrao;
+        QString traducao;
+    } traducoes[] = {
+        // SQLite's fixed texts, which only repeat the lead-in.
+        {QRegularExpression(QStringLiteral(
+             "^(file is not a database|database disk image is malformed|database is locked|"
+             "database table is locked.*|disk I/O error|database or disk is full|attempt to write "
+             "a readonly database|unable to open database file|out of memory|interrupted|string "
+             "or blob too big|access permission denied|datatype mismatch)$")),
+         QString()},
+        {QRegularExpression(QStringLiteral("^no such column: (.+)$")),
+         QStringLiteral("coluna inexistente: \\1")},
+        {QRegularExpression(QStringLiteral("^no such table: (.+)$")),
+         QStringLiteral("tabela inexistente: \\1")},
+        {QRegularExpression(QStringLiteral("^(?:UNIQUE|NOT NULL|FOREIGN KEY|PRIMARY KEY|CHECK) "
+                                           "constraint failed: ?(.*)$")),
+         QStringLiteral("\\1")},
+        // PostgreSQL, libpq and PostgreSQL's ODBC driver.
+        {QRegularExpression(QStringLiteral("\\b(?:FATAL|ERROR|PANIC):\\s+")), QString()},
+        {QRegularExpression(QStringLiteral("\\s*Is the server running [^?]*\\?")), QString()},
+        {QRegularExpression(QStringLiteral("\\s*This probably means the server terminated "
+                                           "abnormally before or while processing the request\\.")),
+         QString()},
+        {QRegularExpression(QStringLiteral("canceling statement due to lock timeout")),
+         QStringLiteral("o tempo de espera pela trava se esgotou")},
+        {QRegularExpression(QStringLiteral("canceling statement due to statement timeout")),
+         QStringLiteral("o tempo limite do comando se esgotou")},
+        {QRegularExpression(QStringLiteral("canceling statement due to user request")),
+         QStringLiteral("comando cancelado a pedido")},
+        {QRegularExpression(
+             QStringLiteral("could not obtain lock on row in relation \"([^\"]+)\"")),
+         QStringLiteral("não foi possível travar uma linha da tabela \"\\1\"")},
+        {QRegularExpression(QStringLiteral("server closed the connection unexpectedly")),
+         QStringLiteral("o servidor fechou a conexão inesperadamente")},
+        {QRegularExpression(QStringLiteral("terminating connection due to administrator command")),
+         QStringLiteral("conexão encerrada pelo administrador do servidor")},
+        {QRegularExpression(QStringLiteral("no connection to the server")),
+         QStringLiteral("sem conexão com o servidor")},
+        {QRegularExpression(QStringLiteral("\\s*;?\\s*The connection has been lost")), QString()},
+        {QRegularExpression(QStringLiteral("could not (receive|send) data (?:from|to) server:")),
+         QStringLiteral("falha de comunicação com o servidor:")},
+        {QRegularExpression(QStringLiteral("connection to server on socket \"([^\"]+)\" failed:")),
+         QStringLiteral("a conexão pelo soquete \"\\1\" falhou:")},
+        {QRegularExpression(QStringLiteral("connection to server at \"([^\"]+)\"(?: \\([^)]*\\))?, "
+                                           "port (\\d+) failed:")),
+         QStringLiteral("a conexão com o servidor \"\\1\", porta \\2, falhou:")},
+        {QRegularExpression(QStringLiteral("password authentication failed for user \"([^\"]+)\"")),
+         QStringLiteral("a senha do usuário \"\\1\" não confere")},
+        {QRegularExpression(QStringLiteral("no password supplied")),
+         QStringLiteral("nenhuma senha informada")},
+        {QRegularExpression(QStringLiteral("role \"([^\"]+)\" does not exist")),
+         QStringLiteral("o usuário \"\\1\" não existe")},
+        {QRegularExpression(QStringLiteral("database \"([^\"]+)\" does not exist")),
+         QStringLiteral("o banco \"\\1\" não existe")},
+        {QRegularExpression(QStringLiteral("relation \"([^\"]+)\" does not exist")),
+         QStringLiteral("a tabela \"\\1\" não existe")},
+        {QRegularExpression(
+             QStringLiteral("column \"?([\\w.]+)\"? (?:of relation \"[^\"]+\" )?does "
+                            "not exist")),
+         QStringLiteral("a coluna \"\\1\" não existe")},
+        {QRegularExpression(QStringLiteral("duplicate key value violates unique constraint "
+                                           "\"([^\"]+)\"")),
+         QStringLiteral("a chave única \"\\1\" já existe")},
+        {QRegularExpression(QStringLiteral("null value in column \"([^\"]+)\"(?: of relation "
+                                           "\"([^\"]+)\")? violates not-null constraint")),
+         QStringLiteral("coluna \"\\1\" sem valor")},
+        {QRegularExpression(QStringLiteral("(?:insert or update|update or delete) on table "
+                                           "\"([^\"]+)\" violates foreign key constraint "
+                                           "\"([^\"]+)\".*")),
+         QStringLiteral("tabela \"\\1\", chave \"\\2\"")},
+        {QRegularExpression(QStringLiteral("value too long for type (.+)")),
+         QStringLiteral("o tipo é \\1")},
+        {QRegularExpression(QStringLiteral("^numeric field overflow$")), QString()},
+        {QRegularExpression(QStringLiteral("^deadlock detected$")), QString()},
+        {QRegularExpression(QStringLiteral("permission denied for \\w+ (\\S+)")),
+         QStringLiteral("sem permissão em \\1")},
+        {QRegularExpression(QStringLiteral("cannot execute (\\w+) in a read-only transaction")),
+         QStringLiteral("\\1 recusado numa transação somente leitura")},
+        {QRegularExpression(QStringLiteral("current transaction is aborted, commands ignored "
+                                           "until end of transaction block")),
+         QStringLiteral("os comandos seguintes foram recusados até o fim da transação")},
+        {QRegularExpression(QStringLiteral("could not extend file[^:]*:")),
+         QStringLiteral("não foi possível aumentar um arquivo:")},
+        // The system's own words, at the end of a driver's text.
+        {QRegularExpression(QStringLiteral("No such file or directory")),
+         QStringLiteral("arquivo ou pasta inexistente")},
+        {QRegularExpression(QStringLiteral("No space left on device")),
+         QStringLiteral("sem espaço no disco")},
+        {QRegularExpression(QStringLiteral("Connection refused")),
+         QStringLiteral("conexão recusada")},
+        {QRegularExpression(QStringLiteral("Connection timed out|timeout expired")),
+         QStringLiteral("tempo esgotado")},
+        {QRegularExpression(QStringLiteral("Network is unreachable")),
+         QStringLiteral("rede inacessível")},
+        {QRegularExpression(QStringLiteral("No route to host")),
+         QStringLiteral("sem rota até o servidor")},
+        {QRegularExpression(QStringLiteral("Permission denied")),
+         QStringLiteral("permissão negada")},
+    };
+    // Oracle's texts are its own, in the language its client is set to.
+    static const QRegularExpression oracle(QStringLiteral("\\bORA-\\d{5}\\b"));
+    if (oracle.match(texto).hasMatch())
+        return texto;
+    for (const auto& traducao : traducoes)
+        texto.replace(traducao.padrao, traducao.traducao);
+    return texto.trimmed();
+}
+
 QString comExplicacao(const char* explicacao, const QString& texto) {
     if (!explicacao)
         return texto;
-    return QString::fromUtf8(explicacao) + QStringLiteral(": ") + texto;
+    const QString traduzido = emPortugues(texto);
+    if (traduzido.isEmpty())
+        return QString::fromUtf8(explicacao);
+    return QString::fromUtf8(explicacao) + QStringLiteral(": ") + traduzido;
 }
 
 struct TErroSqlite {
@@ -245,8 +364,11 @@ const TErroSqlite errosSqlite[] = {
     {SQLITE_READONLY, Sessao, somenteLeitura},
     {SQLITE_PERM, Sessao, permissao},
     {SQLITE_AUTH, Sessao, permissao},
-    {SQLITE_CORRUPT, Sessao, "Arquivo de banco de dados danificado"},
-    {SQLITE_NOTADB, Sessao, "O arquivo não é um banco de dados"},
+    {SQLITE_CORRUPT, Sessao,
+     "Arquivo de banco de dados danificado; restaure a cópia de segurança do banco"},
+    {SQLITE_NOTADB, Sessao,
+     "O arquivo não é um banco de dados ou está danificado; confira o caminho ou restaure a "
+     "cópia de segurança"},
     {SQLITE_CANTOPEN, Sessao, "Não foi possível abrir o arquivo do banco de dados"},
     {SQLITE_INTERRUPT, Sessao, "Comando interrompido"},
     {SQLITE_TOOBIG, Comando, "Valor grande demais para o banco de dados"},
@@ -331,13 +453,57 @@ ErroBD erroDoCodigoSqlite(int codigo, const QString& texto) {
     if (!conhecido)
         return ErroBD(comExplicacao(erroGeral, texto), TAlcanceErro::Comando,
                       QString::number(codigo));
-    return ErroBD(comExplicacao(conhecido->explicacao, texto), conhecido->alcance,
-                  QString::number(codigo));
+    const QString mensagem = comExplicacao(conhecido->explicacao, texto);
+    // A damaged file stays damaged however often it is tried: a person must restore it.
+    const int primario = codigo & 0xff;
+    if (primario == SQLITE_CORRUPT || primario == SQLITE_NOTADB)
+        return ErroBD::deConfiguracao(mensagem).comCodigo(QString::number(codigo));
+    return ErroBD(mensagem, conhecido->alcance, QString::number(codigo));
 }
 
+QString CaminhoParaMostrar(const QString& caminho) {
+    constexpr qsizetype parte = 120;
+    if (caminho.size() <= 2 * parte)
+        return caminho;
+    return caminho.left(parte) + QStringLiteral("…") + caminho.right(parte);
+}
+
+namespace {
+
+bool pastaGravavel(const QString& pasta) {
+    QTemporaryFile teste(pasta + QStringLiteral("/.liberapedidos-XXXXXX"));
+    return teste.open();
+}
+
+// SQLite writes its -wal, -shm or journal beside the file: a folder it cannot write in reads as
+// a read-only database or a file it cannot open, which points at the wrong thing.
+ErroBD comPastaDoBanco(const ErroBD& erro, sqlite3* banco) {
+    const int primario = erro.codigo().toInt() & 0xff;
+    if (primario != SQLITE_READONLY && primario != SQLITE_CANTOPEN)
+        return erro;
+    const char* nome = banco ? sqlite3_db_filename(banco, "main") : nullptr;
+    if (!nome || !*nome)
+        return erro;
+    const QFileInfo arquivo(QString::fromUtf8(nome));
+    if (pastaGravavel(arquivo.absolutePath()))
+        return erro;
+    const QString pasta = CaminhoParaMostrar(QDir::toNativeSeparators(arquivo.absolutePath()));
+    return ErroBD::deConfiguracao(
+               QStringLiteral("A pasta \"%1\" do banco de dados não permite gravação: o SQLite "
+                              "precisa criar nela, ao lado do banco, os arquivos \"%2-wal\" e "
+                              "\"%2-shm\". Dê permissão de gravação nessa pasta ao usuário que "
+                              "executa o programa.")
+                   .arg(pasta, arquivo.fileName()))
+        .comCodigo(erro.codigo());
+}
+
+} // namespace
+
 ErroBD erroDoSqlite(sqlite3* banco, bool emTransacao) {
-    const ErroBD erro = erroDoCodigoSqlite(sqlite3_extended_errcode(banco),
-                                           QString::fromUtf8(sqlite3_errmsg(banco)));
+    const ErroBD erro =
+        comPastaDoBanco(erroDoCodigoSqlite(sqlite3_extended_errcode(banco),
+                                           QString::fromUtf8(sqlite3_errmsg(banco))),
+                        banco);
     // SQLite rolls a transaction back by itself after some errors (a full disk, an I/O error,
     // no memory): the connection is then back in autocommit.
     if (emTransacao && sqlite3_get_autocommit(banco))

@@ -60,6 +60,11 @@ public:
         copia.mensagem_ = mensagem;
         return copia;
     }
+    ErroBD comCodigo(const QString& codigo) const {
+        ErroBD copia = *this;
+        copia.codigo_ = codigo;
+        return copia;
+    }
     ErroBD comEtiqueta(qint64 etiqueta) const {
         ErroBD copia = *this;
         copia.etiqueta_ = etiqueta;
@@ -93,6 +98,10 @@ ErroBD erroDoSqlite(sqlite3* banco, bool emTransacao);
 // text, as erroDoDriver. Without a code, the text is recognised where it can be (a refused or
 // broken connection, an ORA- number inside it).
 ErroBD erroDoServidor(const QString& codigo, const QString& texto);
+
+// A path as messages show it: a long one keeps its start and its end (the file's name), so that
+// a path of any length never floods a log.
+QString CaminhoParaMostrar(const QString& caminho);
 
 // The error of SQLite's extended result code and its text, as erroDoSqlite.
 ErroBD erroDoCodigoSqlite(int codigo, const QString& texto);

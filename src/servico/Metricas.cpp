@@ -62,8 +62,20 @@ namespace {
 constexpr int tentativasSubstituir = 5;
 constexpr auto pausaEntreTentativas = std::chrono::milliseconds(200);
 
+// Where the system has no unnamed files (Windows), the file is written beside as
+// "NOME.XXXXXX" (flushed to disk, then renamed over it): a process ended between the two leaves
+// that file behind, and the next write removes it.
+void removerSobras(const QString& caminho) {
+    const QFileInfo arquivo(caminho);
+    QDir pasta = arquivo.absoluteDir();
+    const QString prefixo = arquivo.fileName() + QLatin1Char('.');
+    for (const QString& nome : pasta.entryList({prefixo + QStringLiteral("??????")}, QDir::Files))
+        pasta.remove(nome);
+}
+
 // Writes beside the file and renames over it. The reason it could not, or an empty text.
 QString substituir(const QString& caminho, const QByteArray& texto) {
+    removerSobras(caminho);
     QString erro;
     for (int tentativa = 1; tentativa <= tentativasSubstituir; ++tentativa) {
         QSaveFile arquivo(caminho);

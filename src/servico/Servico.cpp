@@ -193,6 +193,8 @@ TServico::TDesfecho TServico::executarRodada() {
                                            QDate::currentDate());
     } catch (const ErroBD& erro) {
         dmd_->RegistrarLogExecucao(prefixoErro + erro.mensagem());
+        if (erro.configuracao())
+            return TDesfecho::Recusada;
         return operador_ ? TDesfecho::Executada : TDesfecho::Inacessivel;
     } catch (const std::exception& erro) {
         // The run logs its own failures; this only keeps anything unforeseen from ending the

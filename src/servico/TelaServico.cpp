@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QLocale>
 #include <atomic>
 
@@ -32,6 +33,16 @@ bool gravarLinha(const std::string& linha, TCanal canal) {
                        : Plataforma::Gravar(Plataforma::TSaida::padrao, linha);
     const bool noArquivo = arquivo && arquivo->gravar(linha);
     return Plataforma::Gravar(Plataforma::TSaida::erro, linha) || noArquivo;
+}
+
+// Where the lost lines were going, and why they may not have got there.
+std::string destinoNaoAlcancado() {
+    if (const TArquivoLog* arquivo = arquivoLog.load())
+        return (QStringLiteral(" do log de execução não foram gravadas no arquivo de log \"%1\" "
+                               "(disco cheio ou arquivo sem permissão de gravação).")
+                    .arg(QDir::toNativeSeparators(arquivo->caminho())))
+            .toStdString();
+    return " do log de execução não chegaram à saída padrão (a saída não estava sendo lida).";
 }
 
 std::string carimboAgora() {
@@ -84,9 +95,7 @@ std::uint64_t EncerrarSaidas() {
     if (perdidas > 0) {
         // The writer may be stuck on the output that stopped: the notice gets one of its own.
         TEscritorLog aviso(gravarLinha, 1);
-        aviso.escrever(carimboAgora() + TextoLinhas(perdidas) +
-                           " do log de execução não chegaram à saída padrão (a saída "
-                           "não estava sendo lida).",
+        aviso.escrever(carimboAgora() + TextoLinhas(perdidas) + destinoNaoAlcancado(),
                        TCanal::mensagem);
         aviso.encerrar(paciencia);
     }

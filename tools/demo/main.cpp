@@ -142,7 +142,8 @@ LinhaComando interpretar(const QStringList& argumentos) {
             numerica->aplicar(linha.opcoes, valor);
         } else if (ehOpcao(argumento, QStringLiteral("--hoje"))) {
             const QString texto = valorDaOpcao(argumentos, i, QStringLiteral("--hoje"));
-            linha.opcoes.hoje = QDate::fromString(texto, Qt::ISODate);
+            // The ISO form would also take a date with a time after it.
+            linha.opcoes.hoje = QDate::fromString(texto, QStringLiteral("yyyy-MM-dd"));
             if (!linha.opcoes.hoje.isValid())
                 throw Falha{QStringLiteral("Data inválida para --hoje: \"%1\". Use AAAA-MM-DD.")
                                 .arg(texto)};
