@@ -1,6 +1,5 @@
 #include "inicio/Argumentos.h"
 
-
 namespace {
 
 // PCCONTRO.CODROTINA is NUMBER(6).
