@@ -7,6 +7,7 @@
 #include "db/DialetoSqlite.h"
 #include "db/ErroBD.h"
 #include "db/Query.h"
+#include "engine/ResumoLiberacao.h"
 #include "engine/uDmdBD.h"
 #include "operator/uUsuario.h"
 
@@ -69,6 +70,8 @@ public:
     MotorAberto& operator=(const MotorAberto&) = delete;
 
     sqlite3* handle() const { return conexao.handleSqlite(); }
+    // The orders the last search found, for the release.
+    TTabela pedidos;
 
     void executar(const std::string& comando) const {
         char* erro = nullptr;
@@ -113,7 +116,8 @@ std::string detalharComandos(const ContadorComandos& contador, int pedidos) {
 
 void pesquisarTudo(MotorAberto& motor, FigurasExecucao& figuras) {
     const Cronometro cronometro;
-    figuras.pedidos = motor.dmd.PesquisarPedidos(primeiroDia, ultimoDia, 0, 0, 0);
+    motor.pedidos = motor.dmd.pesquisar({primeiroDia, ultimoDia});
+    figuras.pedidos = motor.pedidos.quantidadeLinhas();
     figuras.pesquisaSegundos = cronometro.parede();
     figuras.pesquisaCpuSegundos = cronometro.cpu();
     figuras.picoAposPesquisaKb = picoMemoriaKb();
@@ -124,7 +128,12 @@ void liberarTudo(MotorAberto& motor, FigurasExecucao& figuras, bool detalhar,
     const TUsuario operador = TUsuario::PorLogin(motor.conexao, operadorAutomatico);
     ContadorComandos contador(motor.handle(), detalhar);
     const Cronometro cronometro;
-    const bool liberou = motor.dmd.LiberarPedidos(operador, true, rotinaDemo);
+    bool liberou = false;
+    try {
+        liberou = motor.dmd.liberar(motor.pedidos, {operador, rotinaDemo, true}).falharam == 0;
+    } catch (const ErroBD&) {
+        // The run's "ERRO: " line is the last one the screen kept.
+    }
     figuras.liberacaoSegundos = cronometro.parede();
     figuras.liberacaoCpuSegundos = cronometro.cpu();
     figuras.comandos = contador.total();
@@ -135,7 +144,7 @@ void liberarTudo(MotorAberto& motor, FigurasExecucao& figuras, bool detalhar,
         detalhe = detalharComandos(contador, figuras.pedidos);
     if (!liberou)
         return copiarErro(figuras, motor.tela.ultimaLinha.isEmpty()
-                                       ? QStringLiteral("LiberarPedidos devolveu falso")
+                                       ? QStringLiteral("a liberação não liberou todos os pedidos")
                                        : motor.tela.ultimaLinha);
     // A run that "succeeds" but leaves orders pending measured less work than it claims.
     const double pendentes = contar(
@@ -202,7 +211,7 @@ void imprimirPlano(sqlite3* banco, const QString& nome, const QString& sql) {
 void imprimirPlanos(const std::string& arquivo) {
     MotorAberto motor(arquivo);
     // The two statements built on each call: build them once, over an empty range.
-    motor.dmd.PesquisarPedidos(QDate(2000, 1, 2), QDate(2000, 1, 1), 0, 0, 0);
+    motor.dmd.pesquisar({QDate(2000, 1, 2), QDate(2000, 1, 1)});
     motor.dmd.ConsultarLogPedidos(QDate(2000, 1, 2), QDate(2000, 1, 1), 0, 0, 0);
     for (const TQuery* query : motor.dmd.findChildren<TQuery*>(Qt::FindDirectChildrenOnly)) {
         if (!query->sql().isEmpty())

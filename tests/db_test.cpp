@@ -77,6 +77,34 @@ TEST(DialetoOracle, FuncoesRespondemComoNoOracle) {
         EXPECT_EQ(primeiroValor(QString::fromUtf8(caso.sql)), caso.esperado) << caso.sql;
 }
 
+// ROUND of the decimal value, half away from zero, also where a double has few digits left
+// below the point (a stock of 14 whole digits rounded to the quantities' 6 decimals).
+TEST(DialetoOracle, RoundExatoComoODecimal) {
+    BancoTeste banco;
+    const struct {
+        const char* expressao;
+        const char* esperado;
+    } casos[] = {
+        {"ROUND(99999999999000.0 + 10, 6) = 99999999999010", "1"},
+        {"ROUND(99999999999009.5 + 0.25, 3) = 99999999999009.75", "1"},
+        {"ROUND(5.0625, 3) = 5.063", "1"},
+        {"ROUND(-5.0625, 3) = -5.063", "1"},
+        {"ROUND(2.0004, 3) = 2", "1"},
+        {"ROUND(0.1 + 0.2, 6) = 0.3", "1"},
+        {"ROUND(0.3 * 1.5005, 4) = 0.4502", "1"}, // 0.45014999999999994 as a double
+        {"ROUND(9.9996, 3) = 10", "1"},
+        {"ROUND(0.0004, 3) = 0", "1"},
+        {"ROUND(123456.1234565, 6) = 123456.123457", "1"},
+        {"ROUND(7, 2) = 7", "1"},
+        {"ROUND(NULL, 3) IS NULL", "1"},
+    };
+    for (const auto& caso : casos)
+        EXPECT_EQ(banco.linhas(QStringLiteral("SELECT CASE WHEN %1 THEN 1 ELSE 0 END")
+                                   .arg(QLatin1String(caso.expressao))),
+                  QStringList{caso.esperado})
+            << caso.expressao;
+}
+
 TEST(DialetoOracle, ToNumberDeTextoInvalidoFalha) {
     BancoTeste banco;
     EXPECT_THROW(primeiroValor("SELECT TO_NUMBER('12A')"), ErroBD);
@@ -426,7 +454,7 @@ QByteArray conteudo(const QString& caminho) {
 // A database of the shipped schema whose last writes, `script`, are still only in its -wal, as
 // a crash leaves it: the connection that wrote them closes without the checkpoint.
 void bancoComWal(const QString& caminho, const QString& script) {
-    Esquema::criarBancoSqlite(caminho);
+    CriarBancoSqlite(caminho);
     sqlite3* banco = nullptr;
     ASSERT_EQ(sqlite3_open(caminho.toUtf8().constData(), &banco), SQLITE_OK);
     sqlite3_db_config(banco, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -466,7 +494,7 @@ TEST(Conexao, WalDeOutroBancoERecusadoSemGravarNada) {
     SO_NO_SQLITE("o -wal do arquivo do SQLite");
     PastaTemporaria pasta;
     const QString nosso = pasta.filePath("erp.db");
-    Esquema::criarBancoSqlite(nosso);
+    CriarBancoSqlite(nosso);
     Esquema::executarScriptSqlite(
         nosso, linhas("INSERT INTO PCUSUARI SELECT i, printf('RCA %0100d', i) FROM n"));
     const QString outro = pasta.filePath("outro.db");

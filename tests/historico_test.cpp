@@ -208,8 +208,10 @@ TEST(Historico, BancoSemAsTabelasLiberaMesmoAssim) {
     TResumoLiberacao resumo;
     EXPECT_TRUE(LiberarPedidos(TUsuario::PorMatricula(*BDWinthor, 7), false, rotina, resumo));
     EXPECT_EQ(resumo.liberadosComCorte, 1);
-    EXPECT_EQ(FormatarExplicacaoCorte(pedidoDe(resumo, 1003)->cortes[0].explicacao),
-              explicacao1003);
+    const TPedidoLiberado* cortado = pedidoDe(resumo, 1003);
+    ASSERT_TRUE(cortado);
+    ASSERT_EQ(cortado->cortes.size(), 1u);
+    EXPECT_EQ(FormatarExplicacaoCorte(cortado->cortes[0].explicacao), explicacao1003);
     EXPECT_FALSE(motor.dmd.historico().ConsultarExplicacaoCorte(1003, 5).has_value());
     EXPECT_FALSE(motor.dmd.historico().historicoDisponivel());
     EXPECT_EQ(motor.banco.valor("SELECT COUNT(*) FROM KZINTEGRACAOORVAEXECUCAO").toInt(), 0);

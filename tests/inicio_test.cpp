@@ -250,8 +250,8 @@ TEST(Argumentos, TextoMostradoSemControlesECortado) {
 TEST(ConectarBD, MensagemTemRetornoDeCarroEReusaAConexao) {
     TConexao conexao(QStringLiteral("BDWinthor"));
     MensagensTeste mensagens;
-    DefinirArgumentos({"DEMO", "segredo", "sqlite:/nao/existe.db", "u", "1234"});
-    EXPECT_FALSE(ConectarBD(conexao));
+    EXPECT_FALSE(ConectarBD(
+        conexao, TArgumentos({"DEMO", "segredo", "sqlite:/nao/existe.db", "u", "1234"})));
     ASSERT_EQ(mensagens.mostradas.size(), 1);
     EXPECT_EQ(mensagens.mostradas[0].titulo, "Erro");
     EXPECT_TRUE(mensagens.mostradas[0].texto.startsWith("Falha ao conectar ao banco de dados\r"));
@@ -259,9 +259,9 @@ TEST(ConectarBD, MensagemTemRetornoDeCarroEReusaAConexao) {
     EXPECT_EQ(conexao.parametros().size(), 4);
 
     PastaTemporaria pasta;
-    Esquema::criarBancoSqlite(pasta.filePath("b.db"));
-    DefinirArgumentos({"DEMO", "", "sqlite:" + pasta.filePath("b.db"), "", "1234"});
-    EXPECT_TRUE(ConectarBD(conexao));
+    CriarBancoSqlite(pasta.filePath("b.db"));
+    EXPECT_TRUE(ConectarBD(
+        conexao, TArgumentos({"DEMO", "", "sqlite:" + pasta.filePath("b.db"), "", "1234"})));
     EXPECT_TRUE(conexao.conectado());
 }
 
@@ -271,7 +271,7 @@ TEST(ConectarBD, MensagemTemRetornoDeCarroEReusaAConexao) {
 TEST(Inicio, ConexaoFechadaAoSairNaoDeixaWal) {
     PastaTemporaria pasta;
     const QString caminho = pasta.filePath(QStringLiteral("erp.db"));
-    Esquema::criarBancoSqlite(caminho);
+    CriarBancoSqlite(caminho);
     Esquema::executarScriptSqlite(
         caminho, "INSERT INTO PCEMPR (MATRICULA, NOME, NOME_GUERRA) VALUES (8, 'Bia', 'BIA');"
                  "INSERT INTO PCCONTRO VALUES (8, 1234, 'N');");

@@ -140,6 +140,31 @@ TEST(Liberacao, RegistroDeCorteECabecalhoRecalculado) {
               0);
 }
 
+// Header values, the log's totals and item rows, and the run's cut value keep three decimals:
+// prices with a third decimal, costs with a fourth, rounded half away from zero.
+TEST(Liberacao, ValoresNaTerceiraCasaDecimal) {
+    // Product 1: 10 at 2.118, 4 in stock, 6 cut (12.708); product 2: 3 at 1.004, served.
+    MotorTeste motor(cadastros() + pedido(1) + item(1, 1, 10, 2.118) + item(1, 2, 3, 1.004) +
+                     estoque(1, 4) + estoque(2, 3) + totaisCabecalho());
+    PesquisarPedidos(dataAprovacao, dataAprovacao, 0, 0, 0);
+    TResumoLiberacao resumo;
+    ASSERT_TRUE(LiberarPedidos(TUsuario::PorMatricula(*BDWinthor, 7), false, rotina, resumo));
+    EXPECT_EQ(resumo.valorCortado, 12.708);
+    ASSERT_EQ(resumo.pedidos.size(), 1u);
+    EXPECT_EQ(resumo.pedidos[0].valorCortado, 12.708);
+    const BancoTeste& banco = motor.banco;
+    // Costs of 4 × 2.118 and 3 × 1.004: 5.742, 6.8904, 8.0388, 9.1872.
+    EXPECT_EQ(banco.linhas("SELECT VLTOTAL, VLATEND, VLCUSTOREP, VLCUSTOCONT, VLCUSTOREAL, "
+                           "VLCUSTOFIN, VLTABELA FROM PCPEDC"),
+              QStringList{"11.484|11.484|5.742|6.89|8.039|9.187|18.484"});
+    EXPECT_EQ(banco.linhas("SELECT VLTOTALANTES, VLCUSTOCONTANTES, VLCUSTOFINANTES, "
+                           "VLTOTALDEPOIS, VLCUSTOREALDEPOIS FROM KZINTEGRACAOORVALOGC"),
+              QStringList{"24.192|14.515|19.354|11.484|8.039"});
+    EXPECT_EQ(banco.linhas("SELECT CODPROD, PVENDAPED, VLCUSTOCONTPED, VLCUSTOREALPED, "
+                           "VLCUSTOFINPED FROM KZINTEGRACAOORVALOGI ORDER BY CODPROD"),
+              (QStringList{"1|2.118|1.271|1.483|1.694", "2|1.004|0.602|0.703|0.803"}));
+}
+
 TEST(Liberacao, TodosOsItensCortadosCancelaOPedido) {
     MotorTeste motor(cadastros() + pedido(1) + item(1, 1, 5, 2) + item(1, 2, 3, 1) + estoque(1, 0) +
                      estoque(2, -1) + totaisCabecalho());
@@ -235,7 +260,7 @@ TEST(Liberacao, PedidosDisputandoEstoqueNaOrdemDeSemEstoque) {
                      item(1, 2, 5, 1) + pedido(2, "2026-03-10 09:00:00") + item(2, 1, 6, 1) +
                      estoque(1, 10) + estoque(2, 2) + totaisCabecalho());
     PesquisarPedidos(dataAprovacao, dataAprovacao, 0, 0, 0);
-    EXPECT_EQ(motor.dmd.qryPesquisaPedidos->campoDouble("NUMPED"), 1);
+    EXPECT_EQ(UltimaPesquisa().valor(0, "NUMPED").toDouble(), 1);
     ASSERT_TRUE(LiberarPedidos(TUsuario::PorMatricula(*BDWinthor, 7), false, rotina));
     const BancoTeste& banco = motor.banco;
     EXPECT_EQ(banco.linhas("SELECT NUMPED, CODPROD, QT FROM PCPEDI ORDER BY NUMPED, CODPROD"),
@@ -243,12 +268,6 @@ TEST(Liberacao, PedidosDisputandoEstoqueNaOrdemDeSemEstoque) {
     EXPECT_EQ(banco.linhas("SELECT CODPROD, QTRESERV FROM PCEST ORDER BY CODPROD"),
               (QStringList{"1|10", "2|2"}));
     EXPECT_EQ(motor.tela.textos().value(0), "Pedido: 2. Não necessita de corte. Liberando pedido.");
-
-    // The run leaves the result ordered by SEM_ESTOQUE with the cursor past the last row.
-    TQuery& pesquisa = *motor.dmd.qryPesquisaPedidos;
-    EXPECT_TRUE(pesquisa.aberta());
-    EXPECT_TRUE(pesquisa.fim());
-    EXPECT_EQ(pesquisa.valor(0, pesquisa.indiceColuna("NUMPED")).toDouble(), 2);
 }
 
 // An order listed twice is released once; one released or no longer blocked since the search is
@@ -445,7 +464,7 @@ TEST(Liberacao, QuantidadesEValoresNaPrecisaoDasColunas) {
     MotorTeste semCorte(cadastros() + pedido(1) + item(1, 1, 0.2, 10) + estoque(1, 0.3, 0.1) +
                         totaisCabecalho());
     PesquisarPedidos(dataAprovacao, dataAprovacao, 0, 0, 0);
-    EXPECT_EQ(semCorte.dmd.qryPesquisaPedidos->campoDouble("SEM_ESTOQUE"), 0);
+    EXPECT_EQ(UltimaPesquisa().valor(0, "SEM_ESTOQUE").toDouble(), 0);
     ASSERT_TRUE(LiberarPedidos(TUsuario::PorMatricula(*BDWinthor, 7), false, rotina));
     EXPECT_EQ(passos(semCorte.tela),
               QStringList{"Pedido: 1. Não necessita de corte. Liberando pedido."});
@@ -484,8 +503,7 @@ TEST(Liberacao, EmpatesPeloNumeroDoPedido) {
                      "UPDATE PCPEDC SET CODFILIAL = '0' WHERE NUMPED = 2;"
                      "INSERT INTO PCEST (CODFILIAL, CODPROD, QTESTGER) VALUES ('0', 1, 5);");
     PesquisarPedidos(dataAprovacao, dataAprovacao, 0, 0, 0);
-    const TQuery& pesquisa = *motor.dmd.qryPesquisaPedidos;
-    EXPECT_EQ(pesquisa.valor(0, pesquisa.indiceColuna("NUMPED")).toDouble(), 1);
+    EXPECT_EQ(UltimaPesquisa().valor(0, "NUMPED").toDouble(), 1);
     ASSERT_TRUE(LiberarPedidos(TUsuario::PorMatricula(*BDWinthor, 7), false, rotina));
     EXPECT_EQ(passos(motor.tela),
               (QStringList{"Pedido: 1. Não necessita de corte. Liberando pedido.",

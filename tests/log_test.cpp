@@ -69,6 +69,54 @@ TEST(LogPedido, ItensComOEstoqueQueAReservaDeixaEmOrdemDeQuantidade) {
                            "1|2|4|4|10|11|5|6|7|8|50|4|5|2|1|41"}));
 }
 
+// The item read of order 1 as the release's rules write it, read again after the run: what the
+// item log of an order released without a cut must hold, each figure at the log's 3 decimals.
+const QString itensComoOLogGrava =
+    "SELECT CODPROD, ROUND(QT, 3), ROUND(QT, 3), ROUND(PVENDA, 3), ROUND(PTABELA, 3), "
+    "ROUND(VLCUSTOREP, 3), ROUND(VLCUSTOCONT, 3), ROUND(VLCUSTOREAL, 3), ROUND(VLCUSTOFIN, 3), "
+    "ROUND(QTESTGER, 3), ROUND(QTRESERV, 3), ROUND(QTBLOQUEADA, 3), ROUND(QTPENDENTE, 3), "
+    "ROUND(QTINDENIZ, 3), ROUND(NVL(ESTDISP, 0), 3) FROM ("
+    "SELECT PCPEDI.CODPROD, PCPEDI.QT, PCPEDI.PVENDA, NVL(PCPEDI.PTABELA, 0) AS PTABELA, "
+    "NVL(PCPEDI.VLCUSTOREP, 0) AS VLCUSTOREP, NVL(PCPEDI.VLCUSTOCONT, 0) AS VLCUSTOCONT, "
+    "NVL(PCPEDI.VLCUSTOREAL, 0) AS VLCUSTOREAL, NVL(PCPEDI.VLCUSTOFIN, 0) AS VLCUSTOFIN, "
+    "NVL(PCEST.QTESTGER, 0) AS QTESTGER, NVL(PCEST.QTRESERV, 0) AS QTRESERV, "
+    "NVL(PCEST.QTBLOQUEADA, 0) AS QTBLOQUEADA, NVL(PCEST.QTPENDENTE, 0) AS QTPENDENTE, "
+    "NVL(PCEST.QTINDENIZ, 0) AS QTINDENIZ, "
+    "(PCEST.QTESTGER - NVL(PCEST.QTRESERV,0) - NVL(PCEST.QTBLOQUEADA,0)) ESTDISP, "
+    "NVL(PCPEDI.NUMSEQ, 1) AS NUMSEQ "
+    "FROM PCPEDC JOIN PCPEDI ON PCPEDI.NUMPED = PCPEDC.NUMPED "
+    "JOIN PCEST ON PCEST.CODFILIAL = PCPEDC.CODFILIAL AND PCEST.CODPROD = PCPEDI.CODPROD "
+    "WHERE PCPEDC.NUMPED = 1) LIDOS ORDER BY CODPROD";
+
+// The database lowers product 2's stock when product 1 is reserved: the item log of an order
+// released without a cut shows the stock as the database holds it after the order's
+// reservation, not as the order read it before, and holds what the item read gives then.
+// Figures with a fourth decimal are logged at three; nulls as 0; an item without a stock row is
+// not logged.
+TEST(LogPedido, SemCorteOsItensSaoLidosDoBancoDepoisDaReserva) {
+    const QString reacao = BackendTeste::gatilhoReacao(
+        "reage", "AFTER UPDATE ON PCEST",
+        "NEW.CODPROD = 1 AND NEW.QTRESERV > COALESCE(OLD.QTRESERV, 0)",
+        "UPDATE PCEST SET QTESTGER = QTESTGER - 7.125 WHERE CODPROD = 2;");
+    MotorTeste motor(cadastros() + pedido(1) + item(1, 2, 4.25, 10.124) + item(1, 1, 3.125, 20) +
+                     item(1, 3, 1, 5) + item(1, 4, 2, 1) + estoque(1, 100.5, 10.25) +
+                     estoque(2, 50, 0, 5, 2) + estoque(4, nulo, nulo, nulo, nulo) +
+                     "UPDATE PCPEDI SET PTABELA = NULL, QT = 2.0004 WHERE CODPROD = 4;" +
+                     totaisCabecalho() + reacao);
+    liberar();
+    const QString log = "SELECT CODPROD, QTPEDANTES, QTPEDDEPOIS, PVENDAPED, PTABELAPED, "
+                        "VLCUSTOREPPED, VLCUSTOCONTPED, VLCUSTOREALPED, VLCUSTOFINPED, QTESTGER, "
+                        "QTRESERV, QTBLOQUEADA, QTPENDENTE, QTINDENIZ, QTDISPONIVEL "
+                        "FROM KZINTEGRACAOORVALOGI ORDER BY CODPROD";
+    EXPECT_EQ(motor.banco.linhas(log),
+              (QStringList{"1|3.125|3.125|20|21|10|12|14|16|100.5|13.375|0|0|1|87.125",
+                           "2|4.25|4.25|10.124|11.124|5.062|6.074|7.087|8.099|42.875|4.25|5|2|1|"
+                           "33.625",
+                           "4|2|2|1|0|0.5|0.6|0.7|0.8|0|2|0|0|1|0"}));
+    EXPECT_EQ(motor.banco.linhas(log), motor.banco.linhas(itensComoOLogGrava));
+    EXPECT_EQ(motor.banco.valor("SELECT CORTE FROM KZINTEGRACAOORVALOGC").toString(), "N");
+}
+
 TEST(LogPedido, ComCorteMarcaOPedidoEGravaOsItensAntesEDepois) {
     MotorTeste motor(cadastros() + pedido(1) + item(1, 2, 4, 10) + item(1, 1, 3, 20) +
                      estoque(1, 100, 99) + estoque(2, 50) + totaisCabecalho());
@@ -94,6 +142,7 @@ TEST(LogPedido, EstoqueDoTamanhoDaColunaDoErpELiberadoERegistrado) {
         motor.banco.linhas("SELECT ROUND(QTESTGER) = 99999999999999, QTRESERV = 99999999999010 "
                            "FROM KZINTEGRACAOORVALOGI"),
         QStringList{"1|1"});
+    EXPECT_EQ(motor.banco.linhas("SELECT QTRESERV = 99999999999010 FROM PCEST"), QStringList{"1"});
 }
 
 TEST(LogConsulta, FiltrosEOrdem) {

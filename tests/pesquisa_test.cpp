@@ -1,7 +1,7 @@
 #include "db/Conexao.h"
 #include "db/Query.h"
-#include "engine/ItemPedido.h"
 #include "engine/uDmdBD.h"
+#include "operator/uUsuario.h"
 #include "support/MotorTeste.h"
 
 #include <gtest/gtest.h>
@@ -13,11 +13,12 @@ namespace {
 const QDate dia = dataAprovacao;
 
 // NUMPED|SEM_ESTOQUE of every row of the last search, in its order.
-QStringList resultado(const TDmdBD& dmd) {
+QStringList resultado(const TDmdBD&) {
     QStringList linhas;
-    TQuery& pesquisa = *dmd.qryPesquisaPedidos;
-    for (pesquisa.primeiro(); !pesquisa.fim(); pesquisa.proximo())
-        linhas << pesquisa.campoTexto("NUMPED") + "|" + pesquisa.campoTexto("SEM_ESTOQUE");
+    const TTabela& pesquisa = UltimaPesquisa();
+    for (int linha = 0; linha < pesquisa.quantidadeLinhas(); ++linha)
+        linhas << TQuery::comoTexto(pesquisa.valor(linha, "NUMPED")) + "|" +
+                      TQuery::comoTexto(pesquisa.valor(linha, "SEM_ESTOQUE"));
     return linhas;
 }
 
@@ -42,10 +43,23 @@ bool precisaCortePelaConsulta(double numeroPedido) {
     return consulta.quantidadeLinhas() > 0;
 }
 
-void esperarCorte(double numeroPedido, bool precisa) {
-    SCOPED_TRACE(numeroPedido);
-    EXPECT_EQ(precisaCortePelaConsulta(numeroPedido), precisa);
-    EXPECT_EQ(ItensPrecisamCorte(LerItensPedido(MotorAtual(), numeroPedido, true)), precisa);
+// The need-cut test of each order, by the statement above before the release and by what the
+// release did: the order's log row says whether it took the cut path.
+void esperarCortes(const BancoTeste& banco, const QList<QPair<int, bool>>& casos) {
+    for (const auto& [numero, precisa] : casos) {
+        SCOPED_TRACE(numero);
+        EXPECT_EQ(precisaCortePelaConsulta(numero), precisa);
+    }
+    PesquisarPedidos(dia, dia, 0, 0, 0);
+    LiberarPedidos(TUsuario::PorMatricula(*BDWinthor, 7), false, 1234);
+    for (const auto& [numero, precisa] : casos)
+        EXPECT_EQ(
+            banco
+                .valor(
+                    QString("SELECT CORTE FROM KZINTEGRACAOORVALOGC WHERE NUMPED = %1").arg(numero))
+                .toString(),
+            precisa ? "S" : "N")
+            << numero;
 }
 
 } // namespace
@@ -93,12 +107,6 @@ TEST(Pesquisa, FiltrosZeroOuNegativoNaoFiltram) {
             QString("%1 %2 %3").arg(caso.numero).arg(caso.cliente).arg(caso.rca).toStdString());
         PesquisarPedidos(dia, dia, caso.numero, caso.cliente, caso.rca);
         EXPECT_EQ(resultado(motor.dmd), caso.pedidos);
-        for (const char* parametro : {":NUMPED", ":CODCLI", ":CODUSUR"})
-            EXPECT_EQ(motor.dmd.qryPesquisaPedidos->sql().contains(parametro),
-                      (parametro == QString(":NUMPED") && caso.numero > 0) ||
-                          (parametro == QString(":CODCLI") && caso.cliente > 0) ||
-                          (parametro == QString(":CODUSUR") && caso.rca > 0))
-                << parametro;
     }
 }
 
@@ -125,7 +133,7 @@ TEST(Pesquisa, DuasFormulasDeDisponibilidade) {
                      estoque(1, 10, 2, 3, 1) + estoque(2, 3));
     PesquisarPedidos(dia, dia, 0, 0, 0);
     EXPECT_EQ(resultado(motor.dmd), QStringList{"1|1"});
-    esperarCorte(1, false);
+    esperarCortes(motor.banco, {{1, false}});
 }
 
 TEST(Pesquisa, PrecisaCorteSoComEstoqueConhecido) {
@@ -133,18 +141,14 @@ TEST(Pesquisa, PrecisaCorteSoComEstoqueConhecido) {
                      pedido(2) + item(2, 2, 5, 1) + estoque(2, nulo) +     // null QTESTGER
                      pedido(3) + item(3, 3, 5, 1) + estoque(3, 4) +        // short by 1
                      pedido(4) + item(4, 4, 5, 1) + estoque(4, 10, 3, 3)); // 4 available
-    esperarCorte(1, false);
-    esperarCorte(2, false);
-    esperarCorte(3, true);
-    esperarCorte(4, true);
-    esperarCorte(99, false);
+    esperarCortes(motor.banco, {{1, false}, {2, false}, {3, true}, {4, true}});
 }
 
 TEST(Pesquisa, PrecisaCorteSomaAsLinhasDoMesmoProduto) {
     // Each row fits the 10 available, both together do not.
     MotorTeste motor(cadastros() + pedido(1) + item(1, 1, 6, 1, 1) + item(1, 1, 5, 1, 2) +
                      estoque(1, 10));
-    esperarCorte(1, true);
+    esperarCortes(motor.banco, {{1, true}});
 }
 
 TEST(Pesquisa, PedidoAprovadoDuasVezes) {
@@ -164,25 +168,18 @@ TEST(Pesquisa, ColunasValoresERotulos) {
                      "UPDATE PCPEDC SET NUMCAR = NULL, CODEMITENTE = "
                      "NULL, VLTOTAL = 12.5;");
     ASSERT_EQ(PesquisarPedidos(dia, dia, 0, 0, 0), 1);
-    TQuery& pesquisa = *motor.dmd.qryPesquisaPedidos;
-    EXPECT_EQ(pesquisa.colunas(),
+    const TTabela& pesquisa = UltimaPesquisa();
+    EXPECT_EQ(pesquisa.colunas,
               (QStringList{"CODFILIAL", "NUMPED", "VLTOTAL", "CODCLI", "CLIENTE", "CODUSUR", "NOME",
                            "SEM_ESTOQUE", "DATA", "DTLIBERAORVA", "NUMCAR", "CODEMITENTE"}));
-    EXPECT_EQ(pesquisa.campoTexto("CODFILIAL"), "1");
-    EXPECT_EQ(pesquisa.campoDouble("VLTOTAL"), 12.5);
-    EXPECT_EQ(pesquisa.campoTexto("CLIENTE"), "CLIENTE UM");
-    EXPECT_EQ(pesquisa.campoTexto("NOME"), "RCA UM");
-    EXPECT_EQ(pesquisa.campo("DTLIBERAORVA").toDateTime(), QDateTime(dia, QTime(9, 0)));
-    EXPECT_EQ(pesquisa.campoDouble("NUMCAR"), 0);
-    EXPECT_EQ(pesquisa.campoDouble("CODEMITENTE"), 0);
-}
-
-TEST(Pesquisa, TodoComandoDoMotorRodaNaSuaConexao) {
-    MotorTeste motor;
-    const auto comandos = motor.dmd.findChildren<TQuery*>();
-    EXPECT_GT(comandos.size(), 20);
-    for (const TQuery* query : comandos)
-        EXPECT_EQ(query->conexao(), BDWinthor) << query->objectName().toStdString();
+    const auto campo = [&](const char* nome) { return pesquisa.valor(0, QString(nome)); };
+    EXPECT_EQ(TQuery::comoTexto(campo("CODFILIAL")), "1");
+    EXPECT_EQ(TQuery::comoDouble(campo("VLTOTAL")), 12.5);
+    EXPECT_EQ(TQuery::comoTexto(campo("CLIENTE")), "CLIENTE UM");
+    EXPECT_EQ(TQuery::comoTexto(campo("NOME")), "RCA UM");
+    EXPECT_EQ(campo("DTLIBERAORVA").toDateTime(), QDateTime(dia, QTime(9, 0)));
+    EXPECT_EQ(TQuery::comoDouble(campo("NUMCAR")), 0);
+    EXPECT_EQ(TQuery::comoDouble(campo("CODEMITENTE")), 0);
 }
 
 // More codes than one statement binds: every statement's rows are kept, and a code without a

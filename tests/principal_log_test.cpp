@@ -330,7 +330,7 @@ QStringList explicacoesDasLinhas(const PrincipalTeste& t, TFrmLogItens* itens) {
     for (int linha = 0; linha < itens->grdLog()->visao()->model()->rowCount(); ++linha) {
         itens->grdLog()->irParaLinha(linha);
         t.aguardar();
-        textos << itens->textoExplicacao();
+        textos << itens->findChild<QLabel*>(QStringLiteral("lblExplicacaoCorte"))->text();
     }
     return textos;
 }

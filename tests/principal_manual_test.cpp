@@ -265,7 +265,7 @@ TEST(PrincipalPesquisa, DatasVaziasAvisamNaOrdemInicialFinalEFocamOCampo) {
         };
         for (const auto& caso : casos) {
             inicial->definirData(caso.inicialVazia ? QDate() : QDate(2026, 3, 10));
-            final_->limpar();
+            final_->definirData({});
             MensagensTeste mensagens;
             t.clicar(QString::fromLatin1(tela.botao));
             ASSERT_EQ(mensagens.mostradas.size(), 1) << tela.botao;

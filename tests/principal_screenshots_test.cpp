@@ -62,12 +62,13 @@ TEST(PrincipalTelas, SalvaUmaImagemDeCadaPaginaEDaJanelaDeItens) {
     ASSERT_TRUE(QDir().mkpath(pasta));
 
     const BancoDemo banco(200);
-    DefinirArgumentos({QStringLiteral("DEMO"), {}, banco.nomeBanco(), {}, QStringLiteral("1234")});
+    const TArgumentos argumentos(
+        {QStringLiteral("DEMO"), {}, banco.nomeBanco(), {}, QStringLiteral("1234")});
     TConsulta::DefinirConexao(BDWinthor);
     MensagensTeste mensagens;
     {
         TExecutorMotor motor(*BDWinthor);
-        const TDadosInicio inicio = ResolverInicio(*BDWinthor).dados;
+        const TDadosInicio inicio = ResolverInicio(*BDWinthor, argumentos).dados;
         TSessao sessao(*BDWinthor, motor, inicio.usuario, inicio.codigoRotina, inicio.rotina);
         TFrmPrincipal janela(sessao);
         const auto clicar = [&](QWidget* alvo, const char* botao) {
@@ -191,5 +192,4 @@ TEST(PrincipalTelas, SalvaUmaImagemDeCadaPaginaEDaJanelaDeItens) {
         clicar(&janela, "btnHistoricoExecucoes");
     }
     TConsulta::DefinirConexao(nullptr);
-    DefinirArgumentos({});
 }

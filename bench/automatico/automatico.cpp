@@ -10,7 +10,6 @@
 #include "../Mediana.h"
 #include "db/Conexao.h"
 #include "engine/ExecutorMotor.h"
-#include "inicio/Argumentos.h"
 #include "ui/Aplicacao.h"
 #include "ui/lookup/UConsultasWinthor.h"
 #include "ui/main/CampoData.h"
@@ -45,11 +44,6 @@ template <class Medir> double medir(const QString& demo, Medir medirNaJanela) {
     conexao.definirParametros(QStringLiteral("sqlite:") + copia, {}, {});
     conexao.conectar();
     TConsulta::DefinirConexao(&conexao);
-    DefinirArgumentos({QStringLiteral("DEMO"),
-                       {},
-                       QStringLiteral("sqlite:") + copia,
-                       {},
-                       QStringLiteral("1234")});
     QDateTime agora(hoje, QTime(12, 0));
     double ms = 0;
     {

@@ -17,7 +17,6 @@
 #include "../Mediana.h"
 #include "db/Conexao.h"
 #include "engine/ExecutorMotor.h"
-#include "inicio/Argumentos.h"
 #include "ui/Aplicacao.h"
 #include "ui/lookup/UConsultasWinthor.h"
 #include "ui/main/CampoData.h"
@@ -134,7 +133,6 @@ Figuras medir(const QString& demo, bool interromper) {
     conexao.definirParametros(banco, {}, {});
     conexao.conectar();
     TConsulta::DefinirConexao(&conexao);
-    DefinirArgumentos({QStringLiteral("DEMO"), {}, banco, {}, QStringLiteral("1234")});
     Figuras figuras;
     {
         TExecutorMotor motor(conexao);

@@ -15,6 +15,7 @@
 #include "db/Conexao.h"
 #include "db/ErroBD.h"
 #include "db/Query.h"
+#include "engine/ResumoLiberacao.h"
 #include "engine/uDmdBD.h"
 #include "operator/uUsuario.h"
 
@@ -105,14 +106,15 @@ Figuras medir(const QString& servidor, const QString& modelo, int repeticao, Pro
         TDmdBD dmd(&conexao);
         TelaContadora tela(dmd);
         const QDate hoje = QDate::currentDate();
-        figuras.pedidos = dmd.PesquisarPedidos(hoje.addYears(-1), hoje.addYears(1), 0, 0, 0);
+        const TTabela pedidos = dmd.pesquisar({hoje.addYears(-1), hoje.addYears(1)});
+        figuras.pedidos = pedidos.quantidadeLinhas();
         const TUsuario operador = TUsuario::PorLogin(conexao, QStringLiteral("DEMO"));
         executar(conexao, QStringLiteral("SELECT pg_stat_statements_reset()"));
         if (proxy)
             proxy->zerar();
         QElapsedTimer relogio;
         relogio.start();
-        if (!dmd.LiberarPedidos(operador, true, 1234))
+        if (dmd.liberar(pedidos, {operador, 1234, true}).falharam > 0)
             throw ErroBD(tela.ultimaLinha);
         figuras.segundos = relogio.nsecsElapsed() / 1e9;
         figuras.idas = proxy ? proxy->idas() : 0;

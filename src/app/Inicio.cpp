@@ -46,10 +46,10 @@ private:
 
 } // namespace
 
-TResolucaoInicio ResolverInicio(TConexao& conexao) {
+TResolucaoInicio ResolverInicio(TConexao& conexao, const TArgumentos& argumentos) {
     TResolucaoInicio resolucao;
     TDadosInicio& dados = resolucao.dados;
-    dados.rotina = Argumento(5);
+    dados.rotina = argumentos.argumento(5);
     const std::optional<double> codigo = LerCodigoRotina(dados.rotina);
     if (!codigo) {
         resolucao.recusa = MensagemCodigoRotinaInvalido(dados.rotina);
@@ -64,20 +64,20 @@ TResolucaoInicio ResolverInicio(TConexao& conexao) {
         resolucao.recusa = erro.mensagem();
         return resolucao;
     }
-    const QString login = Argumento(1);
+    const QString login = argumentos.argumento(1);
     dados.usuario = TUsuario::PorLogin(conexao, login);
     resolucao.recusa = ConferirAcessoInicial(conexao, login, dados.usuario, dados.codigoRotina);
     return resolucao;
 }
 
-int ExecutarPrograma() {
+int ExecutarPrograma(const TArgumentos& argumentos) {
     TConexao conexao(QStringLiteral("BDWinthor"));
     const TFechamentoConexao fechamento(conexao);
-    if (!ConectarBD(conexao))
+    if (!ConectarBD(conexao, argumentos))
         return EncerrarAposFalhaDeConexao();
     TConsulta::DefinirConexao(&conexao);
 
-    const TResolucaoInicio inicio = ResolverInicio(conexao);
+    const TResolucaoInicio inicio = ResolverInicio(conexao, argumentos);
     if (!inicio.recusa.isEmpty()) {
         TMsg::Erro(inicio.recusa, tituloErro);
         return 1;

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class TArgumentos;
 class TConexao;
 
 // What start-up has read of the command line for the window.
@@ -19,8 +20,8 @@ struct TResolucaoInicio {
     TDadosInicio dados;
     QString recusa;
 };
-TResolucaoInicio ResolverInicio(TConexao& conexao);
+TResolucaoInicio ResolverInicio(TConexao& conexao, const TArgumentos& argumentos);
 
 // The program: connection, engine, access check, main window and the message loop. Returns the
 // process exit code. The application object must exist.
-int ExecutarPrograma();
+int ExecutarPrograma(const TArgumentos& argumentos);

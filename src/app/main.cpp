@@ -3,7 +3,7 @@
 #include "inicio/Argumentos.h"
 #include "inicio/Expressoes.h"
 #include "inicio/Regional.h"
-#include "servico/Plataforma.h"
+#include "plataforma/Plataforma.h"
 #include "ui/Aplicacao.h"
 
 int main(int argc, char** argv) {
@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
     DesviarMensagensDoQt();
     TAplicacao aplicacao(argc, argv);
     AplicarConfiguracaoRegional();
-    DefinirArgumentos(QCoreApplication::arguments().mid(1));
+    const TArgumentos argumentos(QCoreApplication::arguments().mid(1));
     Plataforma::ApagarArgumento(argc, argv, 2);
-    return ExecutarPrograma();
+    return ExecutarPrograma(argumentos);
 }

@@ -5,10 +5,11 @@
 #include "inicio/Argumentos.h"
 #include "ui/messages/UMensagem.h"
 
-bool ConectarBD(TConexao& conexao) {
+bool ConectarBD(TConexao& conexao, const TArgumentos& argumentos) {
     try {
         conexao.desconectar();
-        conexao.definirParametros(Argumento(3), Argumento(4), Argumento(2));
+        conexao.definirParametros(argumentos.argumento(3), argumentos.argumento(4),
+                                  argumentos.argumento(2));
         conexao.conectar();
         return true;
     } catch (const ErroBD& erro) {

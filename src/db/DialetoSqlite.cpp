@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <sqlite3.h>
 
@@ -248,6 +250,70 @@ void regexpReplace(sqlite3_context* ctx, int argc, sqlite3_value** args) {
     resultadoTexto(ctx, resultado);
 }
 
+// Oracle rounds a decimal value half away from zero. A double stands for the decimal of its 15
+// significant digits (every such decimal survives the trip through a double): 35.0075 computed
+// as 35.00749999999999 rounds to 35.008, as on Oracle. That decimal is rounded at the places
+// asked and read back as its nearest double. SQLite's own ROUND keeps no more than 16 digits
+// with the rounding's half unit added in: a stock of 14 whole digits rounded to 6 decimals came
+// back 0.015625 off, and the reservation stored that.
+double arredondarDecimal(double valor, int casas) {
+    constexpr int digitos = 15;
+    // "-d.dddddddddddddde+XX": the sign, 15 digits and the power of ten of the first.
+    char decimal[40];
+    std::snprintf(decimal, sizeof decimal, "%.*e", digitos - 1, valor);
+    const bool negativo = decimal[0] == '-';
+    const char* mantissa = decimal + (negativo ? 1 : 0);
+    const int expoente = std::atoi(std::strchr(mantissa, 'e') + 1);
+    // How many of the 15 digits lie above the places kept.
+    const int mantidos = expoente + 1 + casas;
+    // Digits below the places kept are beyond what the double holds: it is its own rounding.
+    if (mantidos >= digitos)
+        return valor;
+    if (mantidos < 0)
+        return 0.0;
+    long long inteiro = 0;
+    int lidos = 0;
+    // The decimal separator is the locale's: anything but a digit is skipped.
+    for (const char* c = mantissa; lidos < mantidos; ++c)
+        if (*c >= '0' && *c <= '9') {
+            inteiro = inteiro * 10 + (*c - '0');
+            ++lidos;
+        }
+    const char* seguinte = mantissa + mantidos + (mantidos > 0 ? 1 : 0);
+    if (*seguinte >= '5')
+        ++inteiro;
+    char arredondado[48];
+    std::snprintf(arredondado, sizeof arredondado, "%s%llde%d", negativo ? "-" : "", inteiro,
+                  expoente + 1 - mantidos);
+    return std::strtod(arredondado, nullptr);
+}
+
+// The release rounds every figure it writes; most are already at their places or plainly on one
+// side of a half. The scaled value then decides at once: the 15-digit decimal lies closer to it
+// than its distance from the half, and a whole number divided by a power of ten is rounded to
+// the nearest double by the division itself. Only a value at a hair from a half, or too large for
+// its scaled value to keep its fraction, goes through the decimal text.
+void round(sqlite3_context* ctx, int, sqlite3_value** args) {
+    if (sqlite3_value_type(args[0]) == SQLITE_NULL || sqlite3_value_type(args[1]) == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
+    const double valor = sqlite3_value_double(args[0]);
+    if (sqlite3_value_type(args[0]) == SQLITE_INTEGER || !std::isfinite(valor))
+        return sqlite3_result_double(ctx, valor);
+    const int casas = std::clamp(sqlite3_value_int(args[1]), 0, 22);
+    static constexpr double potencias[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                           1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                           1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const double escala = potencias[casas];
+    const double escalado = valor * escala;
+    if (std::fabs(escalado) < 1e14) {
+        const double fracao = std::fabs(escalado - std::trunc(escalado));
+        if (std::fabs(fracao - 0.5) > std::fabs(escalado) * 6e-15 + 1e-12)
+            // + 0.0: a value rounded to zero is zero, never a negative zero.
+            return sqlite3_result_double(ctx, std::round(escalado) / escala + 0.0);
+    }
+    sqlite3_result_double(ctx, arredondarDecimal(valor, casas) + 0.0);
+}
+
 using Funcao = void (*)(sqlite3_context*, int, sqlite3_value**);
 
 struct Registro {
@@ -259,6 +325,7 @@ struct Registro {
 
 constexpr Registro funcoes[] = {
     {"NVL", 2, nvl, true},
+    {"ROUND", 2, round, true},
     {"SYSDATE", 0, sysdate, false},
     {"TRUNC", 1, trunc, true},
     {"TO_CHAR", 1, toChar, true},

@@ -4,7 +4,6 @@
 #include "db/ErroBD.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <sqlite3.h>
 
 namespace Esquema {
@@ -34,13 +33,6 @@ void executarScriptSqlite(const QString& caminho, const QString& script) {
     sqlite3_close(banco);
     if (resultado != SQLITE_OK)
         throw ErroBD(mensagem);
-}
-
-void criarBancoSqlite(const QString& caminho) {
-    if (QFileInfo::exists(caminho))
-        throw ErroBD(QStringLiteral("O arquivo já existe: ") + caminho);
-    // One transaction: a statement each would cost a disk sync each.
-    executarScriptSqlite(caminho, QStringLiteral("BEGIN;\n") + sql() + QStringLiteral("\nCOMMIT;"));
 }
 
 } // namespace Esquema

@@ -9,10 +9,10 @@
 
 namespace {
 
-// The search's count, or nothing when it failed (the failure is in the log then).
-std::optional<int> pesquisarPendentes(TDmdBD& dmd, int diasRetroativos, QDate hoje) {
+// The orders found, or nothing when the search failed (the failure is in the log then).
+std::optional<TTabela> pesquisarPendentes(TDmdBD& dmd, int diasRetroativos, QDate hoje) {
     try {
-        return dmd.PesquisarPedidos(hoje.addDays(-diasRetroativos), hoje, 0, 0, 0);
+        return dmd.pesquisar({hoje.addDays(-diasRetroativos), hoje});
     } catch (const ErroBD& erro) {
         dmd.RegistrarLogExecucao(QStringLiteral("ERRO: ") + erro.mensagem());
     } catch (const std::exception& erro) {
@@ -27,14 +27,22 @@ TRodadaAutomatica ExecutarRodadaAutomatica(TDmdBD& dmd, const TUsuario& operador
                                            int diasRetroativos, double codigoRotina, QDate hoje) {
     dmd.RegistrarLogExecucao(QStringLiteral("Iniciando processamento automático"));
     TRodadaAutomatica rodada;
-    if (const std::optional<int> quantidade = pesquisarPendentes(dmd, diasRetroativos, hoje)) {
-        rodada.encontrados = *quantidade;
-        dmd.RegistrarLogExecucao(QString::number(*quantidade) +
+    if (const std::optional<TTabela> pedidos = pesquisarPendentes(dmd, diasRetroativos, hoje)) {
+        rodada.encontrados = pedidos->quantidadeLinhas();
+        dmd.RegistrarLogExecucao(QString::number(rodada.encontrados) +
                                  QStringLiteral(" registros encontrados"));
         rodada.resultado = TResultadoExecucao::NadaEncontrado;
-        if (*quantidade > 0) {
-            const bool liberado = dmd.LiberarPedidos(operador, true, codigoRotina, rodada.resumo);
-            rodada.resultado = liberado ? TResultadoExecucao::Liberado : TResultadoExecucao::Falhou;
+        if (rodada.encontrados > 0) {
+            try {
+                rodada.resumo = dmd.liberar(*pedidos, {operador, codigoRotina, true});
+            } catch (const ErroBD& erro) {
+                // Rolled back and logged as "ERRO: " by the release itself.
+                rodada.resumo = {};
+                rodada.resumo.erro = erro.mensagem();
+            }
+            rodada.resultado = rodada.resumo.confirmado && rodada.resumo.falharam == 0
+                                   ? TResultadoExecucao::Liberado
+                                   : TResultadoExecucao::Falhou;
             // What the committed run went through: nothing when it was rolled back.
             dmd.RegistrarLogExecucao(
                 QString::number(rodada.resumo.confirmado ? rodada.resumo.processados() : 0) +

@@ -90,7 +90,6 @@ void TExecutorMotor::entregarNovidades() {
 void TExecutorMotor::enfileirar(std::function<void(TDmdBD&)> trabalho, QObject* contexto,
                                 std::function<void()> aoConcluir,
                                 std::function<void(const QString&)> aoFalhar) {
-    dmd_->iniciarExecucao();
     if (pendentes_++ == 0)
         entregaNovidades_.start();
     QPointer<QObject> destino(contexto);
@@ -98,6 +97,8 @@ void TExecutorMotor::enfileirar(std::function<void(TDmdBD&)> trabalho, QObject* 
                                           aoConcluir = std::move(aoConcluir),
                                           aoFalhar = std::move(aoFalhar)] {
         std::function<void()> resposta;
+        // A stop asked for before this work starts was meant for the work before it.
+        dmd_->iniciarExecucao();
         try {
             trabalho(motorPronto());
             resposta = aoConcluir;
@@ -117,8 +118,16 @@ void TExecutorMotor::enfileirar(std::function<void(TDmdBD&)> trabalho, QObject* 
             if (--pendentes_ == 0)
                 entregaNovidades_.stop();
             emit trabalhoConcluido();
-            if (destino)
-                resposta();
+            // A handler that throws still leaves the executor idle for whoever waits on it
+            // (closing the window does); the error goes on to the application's error box.
+            try {
+                if (destino)
+                    resposta();
+            } catch (...) {
+                if (pendentes_ == 0)
+                    emit ocioso();
+                throw;
+            }
             if (pendentes_ == 0)
                 emit ocioso();
         });

@@ -39,7 +39,7 @@ public:
 
     // Runs `trabalho` on the engine's thread; then `aoConcluir` with its result, or `aoFalhar`
     // with the database's message, on the thread of `contexto` (nothing when `contexto` is gone
-    // by then). A stop request made earlier is forgotten when the work is asked for.
+    // by then). A stop request made before the work starts is forgotten when it starts.
     template <typename Resultado>
     void pedir(std::function<Resultado(TDmdBD&)> trabalho, QObject* contexto,
                std::function<void(Resultado)> aoConcluir,

@@ -202,6 +202,11 @@ void TDmdHistorico::vincular(TConexao* conexao) {
     execucoes.reset();
 }
 
+void TDmdHistorico::enviarExplicacoes(const TLinhasLote& explicacoes) {
+    qryRegistraExplicacaoCorte->enviarLote(explicacoes.nomes, explicacoes.colunas,
+                                           explicacoes.linhas);
+}
+
 bool TDmdHistorico::explicacaoDisponivel() {
     return disponivel(explicacao, *qryConfereExplicacao);
 }

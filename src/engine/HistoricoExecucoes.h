@@ -16,6 +16,7 @@ class ErroBD;
 class TConexao;
 class TDmdBD;
 class TQuery;
+struct TLinhasLote;
 struct TResumoLiberacao;
 
 // Who started a run, as the history records it.
@@ -34,18 +35,6 @@ class TDmdHistorico : public QObject {
 
 public:
     explicit TDmdHistorico(QObject* dono = nullptr);
-
-    TQuery* qryConfereExplicacao;
-    TQuery* qryConfereExecucoes;
-    TQuery* qryRegistraExplicacaoCorte;
-    TQuery* qryRegistraExecucao;
-    TQuery* qryConfereMarca;
-    TQuery* qryRegistraLinhaExecucao;
-    TQuery* qryRegistraPedidoExecucao;
-    TQuery* qryConsultaExplicacoes;
-    TQuery* qryConsultaExecucoes;
-    TQuery* qryConsultaLinhasExecucao;
-    TQuery* qryConsultaPedidosExecucao;
 
     // Binds the statements to the connection and forgets what was probed on the one before.
     void vincular(TConexao* conexao);
@@ -67,7 +56,25 @@ public:
     std::optional<bool> explicacao;
     std::optional<bool> execucoes;
 
+    // Sends the explanation rows of an order's cuts (TLinhasLote of the explanation insert)
+    // with the run's other writes.
+    void enviarExplicacoes(const TLinhasLote& explicacoes);
+
 private:
+    friend class TRegistroExecucao;
+
+    TQuery* qryConfereExplicacao;
+    TQuery* qryConfereExecucoes;
+    TQuery* qryRegistraExplicacaoCorte;
+    TQuery* qryRegistraExecucao;
+    TQuery* qryConfereMarca;
+    TQuery* qryRegistraLinhaExecucao;
+    TQuery* qryRegistraPedidoExecucao;
+    TQuery* qryConsultaExplicacoes;
+    TQuery* qryConsultaExecucoes;
+    TQuery* qryConsultaLinhasExecucao;
+    TQuery* qryConsultaPedidosExecucao;
+
     TQuery* novaQuery(const char* nome, const QStringList& sql);
 };
 

@@ -3,6 +3,7 @@
 #include "engine/ItemPedido.h"
 
 #include "db/Query.h"
+#include "engine/ComandosMotor.h"
 #include "engine/Precisao.h"
 #include "engine/uDmdBD.h"
 
@@ -14,8 +15,8 @@
 
 namespace {
 
-// Positions of the item read's columns in its result, resolved once per read. `Linhas` is an open
-// result (TQuery) or a row handed over as it comes (TQuery::Linha), read the same way.
+// Positions of the item read's columns in a row handed over as it comes (TQuery::Linha), resolved
+// once per read.
 struct TColunasItem {
     template <typename Linhas>
     explicit TColunasItem(const Linhas& itens)
@@ -64,37 +65,7 @@ struct TColunasItem {
         estoqueAvariado, disponivel, sequencia, identidade;
 };
 
-// One row of an open result, read as a row handed over is.
-struct TLinhaAberta {
-    const TQuery& itens;
-    int linha;
-
-    int coluna(const QString& nome) const { return itens.indiceColuna(nome); }
-    double numero(int coluna) const { return TQuery::comoDouble(itens.valor(linha, coluna)); }
-    bool nulo(int coluna) const { return itens.valor(linha, coluna).isNull(); }
-    QVariant valor(int coluna) const { return itens.valor(linha, coluna); }
-};
-
-std::vector<TItemPedido> lerItens(TQuery& itens, bool porQuantidade) {
-    if (porQuantidade)
-        itens.ordenarPor(QStringLiteral("QT"));
-    std::vector<TItemPedido> resultado;
-    resultado.reserve(size_t(itens.quantidadeLinhas()));
-    if (itens.quantidadeLinhas() > 0) {
-        const TColunasItem colunas(TLinhaAberta{itens, 0});
-        for (int linha = 0; linha < itens.quantidadeLinhas(); ++linha)
-            resultado.push_back(colunas.ler(TLinhaAberta{itens, linha}));
-    }
-    itens.irParaLinha(itens.quantidadeLinhas());
-    return resultado;
-}
-
 } // namespace
-
-std::vector<TItemPedido> LerItensPedido(TDmdBD& dmd, double numeroPedido, bool porQuantidade) {
-    dmd.AbrirItensPedido(numeroPedido);
-    return lerItens(*dmd.qryItensPedido, porQuantidade);
-}
 
 // Read row by row, with no result set in between: the release reads one order's items per order.
 // In ascending quantity as an open result is ordered (a null quantity first, ties as read).
@@ -105,7 +76,7 @@ std::vector<TItemPedido> LerItensSolicitados(TDmdBD& dmd) {
     };
     std::vector<TLido> lidos;
     std::optional<TColunasItem> colunas;
-    dmd.qryItensPedido->percorrer([&](const TQuery::Linha& linha) {
+    ComandosDoMotor(dmd).qryItensPedido->percorrer([&](const TQuery::Linha& linha) {
         if (!colunas)
             colunas.emplace(linha);
         lidos.push_back({colunas->ler(linha), linha.nulo(colunas->quantidade)});
@@ -147,27 +118,6 @@ std::vector<std::pair<double, double>> SomarPorProduto(const std::vector<TItemPe
             soma->second += quantidades[i];
     }
     return somas;
-}
-
-void AplicarReserva(std::vector<TItemPedido>& itens,
-                    const std::vector<std::pair<double, double>>& reservaPorProduto) {
-    for (const auto& [produto, reserva] : reservaPorProduto) {
-        double reservado = 0;
-        bool primeiro = true;
-        for (TItemPedido& item : itens) {
-            if (item.produto != produto)
-                continue;
-            // Every row of the product read the same stock row.
-            if (primeiro)
-                reservado = Precisao::quantidade(item.estoqueReservado + reserva);
-            primeiro = false;
-            item.estoqueReservado = reservado;
-            item.disponivel = item.estoqueDefinido
-                                  ? Precisao::quantidade(item.estoqueGerencial - reservado -
-                                                         item.estoqueBloqueado)
-                                  : 0;
-        }
-    }
 }
 
 void AcrescentarLogItens(TLinhasLote& log, double numeroPedido,

@@ -57,10 +57,7 @@ struct TItemPedido {
     QString identidade; // the database's own identity of the item row, as text
 };
 
-// Opens the item read of an order and returns its rows; in ascending quantity when asked, the
-// open result then being ordered that way too.
-std::vector<TItemPedido> LerItensPedido(TDmdBD& dmd, double numeroPedido, bool porQuantidade);
-// The item read sent ahead by TDmdBD::SolicitarPedido, in ascending quantity.
+// The item read sent ahead by SolicitarPedido (engine/ComandosMotor.h), in ascending quantity.
 std::vector<TItemPedido> LerItensSolicitados(TDmdBD& dmd);
 
 // Whether some product of the order asks, over all its rows, more than its defined available
@@ -75,10 +72,6 @@ inline constexpr double semLinha = std::numeric_limits<double>::quiet_NaN();
 // nothing and is left out.
 std::vector<std::pair<double, double>> SomarPorProduto(const std::vector<TItemPedido>& itens,
                                                        const std::vector<double>& quantidades);
-
-// The stock figures of the rows as the order's reservation leaves them.
-void AplicarReserva(std::vector<TItemPedido>& itens,
-                    const std::vector<std::pair<double, double>>& reservaPorProduto);
 
 // Adds the item-log rows of an order, from its items' figures, each with the quantity it kept.
 void AcrescentarLogItens(TLinhasLote& log, double numeroPedido,

@@ -3,6 +3,7 @@
 #include "db/Conexao.h"
 #include "db/ErroBD.h"
 #include "db/Query.h"
+#include "engine/ComandosMotor.h"
 #include "engine/ItemPedido.h"
 #include "engine/Precisao.h"
 #include "engine/ResumoLiberacao.h"
@@ -25,14 +26,15 @@ QStringList comMarcaTrocada(QStringList texto, const QString& marca, const QStri
 
 // The statements whose text the connection completes: the row lock and the row identity.
 void definirTextosDaConexao(TDmdBD& dmd, const TConexao& conexao) {
-    dmd.qryConferePedidoPendente->definirSQL(
+    ComandosDoMotor(dmd).qryConferePedidoPendente->definirSQL(
         textoConferePedidoPendente(conexao.clausulaTravaLinhas()));
-    dmd.qryEstoqueLivre->definirSQL(textoEstoqueLivre(conexao.clausulaTravaLinhas()));
-    dmd.qryTravaItensEAprovacoes->definirSQL(
+    ComandosDoMotor(dmd).qryEstoqueLivre->definirSQL(
+        textoEstoqueLivre(conexao.clausulaTravaLinhas()));
+    ComandosDoMotor(dmd).qryTravaItensEAprovacoes->definirSQL(
         textoTravaItensEAprovacoes(conexao.clausulaTravaSemEspera()));
-    dmd.qryItensPedido->definirSQL(comMarcaTrocada(
+    ComandosDoMotor(dmd).qryItensPedido->definirSQL(comMarcaTrocada(
         sqlItensPedido, identidadeItem, conexao.identidadeLinha(QStringLiteral("PCPEDI"))));
-    dmd.qryCorteItemPedido->definirSQL(
+    ComandosDoMotor(dmd).qryCorteItemPedido->definirSQL(
         comMarcaTrocada(sqlCorteItemPedido, QStringLiteral("%FILTROIDENTIDADE%"),
                         conexao.filtroIdentidadeLinha(QStringLiteral(":IDLINHA"))));
 }
@@ -67,37 +69,44 @@ void adicionarFiltroData(TQuery& query, QDate data, const char* linha, const cha
 // --- The data module ------------------------------------------------------------------
 
 TDmdBD::TDmdBD(TConexao* conexao, QObject* dono)
-    : QObject(dono), BDWinthor(conexao), historico_(new TDmdHistorico(this)) {
+    : QObject(dono), BDWinthor(conexao), c_(std::make_unique<TComandosMotor>()),
+      historico_(new TDmdHistorico(this)) {
     setObjectName(QStringLiteral("DmdBD"));
-    qryPesquisaPedidos = novaQuery("qryPesquisaPedidos");
-    qryItensPedido = novaQuery("qryItensPedido");
-    qryConferePedidoPendente =
+    c_->qryPesquisaPedidos = novaQuery("qryPesquisaPedidos");
+    c_->qryItensPedido = novaQuery("qryItensPedido");
+    c_->qryConferePedidoPendente =
         novaQuery("qryConferePedidoPendente", textoConferePedidoPendente({}));
-    qryConferePedidoEmUso = novaQuery("qryConferePedidoEmUso", sqlConferePedidoPendente);
-    qryEstoqueLivre = novaQuery("qryEstoqueLivre", textoEstoqueLivre({}));
-    qryTravaItensEAprovacoes =
+    c_->qryConferePedidoEmUso = novaQuery("qryConferePedidoEmUso", sqlConferePedidoPendente);
+    c_->qryEstoqueLivre = novaQuery("qryEstoqueLivre", textoEstoqueLivre({}));
+    c_->qryTravaItensEAprovacoes =
         novaQuery("qryTravaItensEAprovacoes", textoTravaItensEAprovacoes({}));
-    qryDescricaoProdutos = novaQuery("qryDescricaoProdutos");
-    qryRegistraLogPedido = novaQuery("qryRegistraLogPedido", textoRegistraLogPedido());
-    qryAtualizaLogPedido = novaQuery("qryAtualizaLogPedido", textoAtualizaLogPedido());
-    qryRegistraLogItem = novaQuery("qryRegistraLogItem", sqlRegistraLogItem);
-    qryConsultaLogCabecalho = novaQuery("qryConsultaLogCabecalho");
-    qryConsultaLogItem = novaQuery("qryConsultaLogItem", sqlConsultaLogItem);
-    qryInserePCCORTEI = novaQuery("qryInserePCCORTEI", sqlInserePCCORTEI);
-    qryCorteItemPedido = novaQuery("qryCorteItemPedido");
-    qryReservarEstoqueItem = novaQuery("qryReservarEstoqueItem", sqlReservarEstoqueItem);
-    qryLiberarPedido = novaQuery("qryLiberarPedido", sqlLiberarPedido);
-    qryLiberarItens = novaQuery("qryLiberarItens", sqlLiberarItens);
-    qryMarcarComoLiberado = novaQuery("qryMarcarComoLiberado", sqlMarcarComoLiberado);
-    qryAtualizarCabecalhoPedido =
+    c_->qryDescricaoProdutos = novaQuery("qryDescricaoProdutos");
+    c_->qryRegistraLogPedido = novaQuery("qryRegistraLogPedido", textoRegistraLogPedido());
+    c_->qryAtualizaLogPedido = novaQuery("qryAtualizaLogPedido", textoAtualizaLogPedido());
+    c_->qryRegistraLogItem = novaQuery("qryRegistraLogItem", sqlRegistraLogItem);
+    c_->qryRegistraLogItensLidos = novaQuery("qryRegistraLogItensLidos", sqlRegistraLogItensLidos);
+    c_->qryConsultaLogCabecalho = novaQuery("qryConsultaLogCabecalho");
+    c_->qryConsultaLogItem = novaQuery("qryConsultaLogItem", sqlConsultaLogItem);
+    c_->qryInserePCCORTEI = novaQuery("qryInserePCCORTEI", sqlInserePCCORTEI);
+    c_->qryCorteItemPedido = novaQuery("qryCorteItemPedido");
+    c_->qryReservarEstoqueItem = novaQuery("qryReservarEstoqueItem", sqlReservarEstoqueItem);
+    c_->qryLiberarPedido = novaQuery("qryLiberarPedido", sqlLiberarPedido);
+    c_->qryLiberarItens = novaQuery("qryLiberarItens", sqlLiberarItens);
+    c_->qryMarcarComoLiberado = novaQuery("qryMarcarComoLiberado", sqlMarcarComoLiberado);
+    c_->qryAtualizarCabecalhoPedido =
         novaQuery("qryAtualizarCabecalhoPedido", sqlAtualizarCabecalhoPedido);
-    qryDeletarItensSemQuantidade =
+    c_->qryDeletarItensSemQuantidade =
         novaQuery("qryDeletarItensSemQuantidade", sqlDeletarItensSemQuantidade);
-    qryCancelarPedidoSemItens = novaQuery("qryCancelarPedidoSemItens", sqlCancelarPedidoSemItens);
+    c_->qryCancelarPedidoSemItens =
+        novaQuery("qryCancelarPedidoSemItens", sqlCancelarPedidoSemItens);
     VincularConexao();
 }
 
 TDmdBD::~TDmdBD() = default;
+
+TComandosMotor& ComandosDoMotor(TDmdBD& dmd) {
+    return *dmd.c_;
+}
 
 TQuery* TDmdBD::novaQuery(const char* nome, const QStringList& sql) {
     auto* query = new TQuery(this);
@@ -117,38 +126,33 @@ void TDmdBD::VincularConexao() {
 
 // --- Pending-order search and stock reads ------------------------------------------------
 
-int TDmdBD::PesquisarPedidos(QDate dataInicial, QDate dataFinal, double numeroPedido,
-                             double codigoCliente, double codigoRca) {
-    TQuery& pesquisa = *qryPesquisaPedidos;
+TTabela TDmdBD::pesquisar(const TFiltroPedidos& filtro) {
+    TQuery& pesquisa = *c_->qryPesquisaPedidos;
     pesquisa.fechar();
     pesquisa.limparSQL();
     pesquisa.limparParametros();
     adicionarLinhas(pesquisa, sqlPesquisaInicio);
-    pesquisa.paramData(QStringLiteral("DTINICIAL"), dataInicial);
-    pesquisa.paramData(QStringLiteral("DTFINAL"), dataFinal);
-    adicionarFiltro(pesquisa, numeroPedido, "AND APROVACAO.NUMPED = :NUMPED", "NUMPED");
+    pesquisa.paramData(QStringLiteral("DTINICIAL"), filtro.dataInicial);
+    pesquisa.paramData(QStringLiteral("DTFINAL"), filtro.dataFinal);
+    adicionarFiltro(pesquisa, filtro.numeroPedido, "AND APROVACAO.NUMPED = :NUMPED", "NUMPED");
     adicionarLinhas(pesquisa, sqlPesquisaFim);
     // The customer and sales representative are the header's, filtered after the approvals.
-    adicionarFiltro(pesquisa, codigoCliente, "AND PCPEDC.CODCLI = :CODCLI", "CODCLI");
-    adicionarFiltro(pesquisa, codigoRca, "AND PCPEDC.CODUSUR = :CODUSUR", "CODUSUR");
+    adicionarFiltro(pesquisa, filtro.codigoCliente, "AND PCPEDC.CODCLI = :CODCLI", "CODCLI");
+    adicionarFiltro(pesquisa, filtro.codigoRca, "AND PCPEDC.CODUSUR = :CODUSUR", "CODUSUR");
     adicionarLinhas(pesquisa, sqlPesquisaOrdem);
     pesquisa.abrir();
-    pesquisa.primeiro();
-    return pesquisa.quantidadeLinhas();
+    TTabela pedidos = pesquisa.tabela();
+    // Nothing of a search is kept for later calls: the caller has its orders.
+    pesquisa.fechar();
+    return pedidos;
 }
 
-int TDmdBD::PesquisarPedidos(const TFiltroPedidos& filtro) {
-    return PesquisarPedidos(filtro.dataInicial, filtro.dataFinal, filtro.numeroPedido,
-                            filtro.codigoCliente, filtro.codigoRca);
-}
-
-TTabela TDmdBD::pedidosPesquisados() const {
-    return qryPesquisaPedidos->tabela();
-}
-
-void TDmdBD::SolicitarPedido(double numeroPedido) {
-    for (TQuery* query : {qryConferePedidoPendente, qryTravaItensEAprovacoes, qryItensPedido}) {
-        if (query == qryTravaItensEAprovacoes && BDWinthor->clausulaTravaSemEspera().isEmpty())
+void SolicitarPedido(TDmdBD& dmd, double numeroPedido) {
+    TComandosMotor& c = ComandosDoMotor(dmd);
+    TConexao* const conexao = dmd.BDWinthor;
+    for (TQuery* query :
+         {c.qryConferePedidoPendente, c.qryTravaItensEAprovacoes, c.qryItensPedido}) {
+        if (query == c.qryTravaItensEAprovacoes && conexao->clausulaTravaSemEspera().isEmpty())
             continue;
         query->fechar();
         query->paramDouble(QStringLiteral("NUMPED"), numeroPedido);
@@ -156,40 +160,46 @@ void TDmdBD::SolicitarPedido(double numeroPedido) {
     }
 }
 
-TDmdBD::TConferenciaPedido TDmdBD::ConferirPedido() {
-    TQuery& confere = *qryConferePedidoPendente;
+TConferenciaPedido ConferirPedido(TDmdBD& dmd) {
+    TComandosMotor& c = ComandosDoMotor(dmd);
+    TConexao* const conexao = dmd.BDWinthor;
+    TQuery& confere = *c.qryConferePedidoPendente;
     confere.abrir();
-    if (!BDWinthor->clausulaTravaSemEspera().isEmpty()) {
-        qryTravaItensEAprovacoes->abrir();
-        qryTravaItensEAprovacoes->fechar();
+    if (!conexao->clausulaTravaSemEspera().isEmpty()) {
+        c.qryTravaItensEAprovacoes->abrir();
+        c.qryTravaItensEAprovacoes->fechar();
     }
     if (confere.quantidadeLinhas() == 0)
         return {};
     return {true, TQuery::comoDouble(confere.valor(0, 1))};
 }
 
-bool TDmdBD::PedidoEmUsoPorOutraSessao(double numeroPedido) {
-    if (BDWinthor->clausulaTravaLinhas().isEmpty())
+bool PedidoEmUsoPorOutraSessao(TDmdBD& dmd, double numeroPedido) {
+    TComandosMotor& c = ComandosDoMotor(dmd);
+    TConexao* const conexao = dmd.BDWinthor;
+    if (conexao->clausulaTravaLinhas().isEmpty())
         return false;
-    abrirPorPedido(*qryConferePedidoEmUso, numeroPedido);
-    return qryConferePedidoEmUso->quantidadeLinhas() > 0;
+    abrirPorPedido(*c.qryConferePedidoEmUso, numeroPedido);
+    return c.qryConferePedidoEmUso->quantidadeLinhas() > 0;
 }
 
-bool TDmdBD::EstoqueEmUsoPorOutraSessao(const QString& filial, double produto) {
-    if (BDWinthor->clausulaTravaLinhas().isEmpty())
+bool EstoqueEmUsoPorOutraSessao(TDmdBD& dmd, const QString& filial, double produto) {
+    TComandosMotor& c = ComandosDoMotor(dmd);
+    TConexao* const conexao = dmd.BDWinthor;
+    if (conexao->clausulaTravaLinhas().isEmpty())
         return false;
     // The lock the probe takes goes with its savepoint: the run holds no row it does not write.
     static const QString ponto = QStringLiteral("SONDAESTOQUE");
-    BDWinthor->criarPontoSalvamento(ponto);
-    TQuery& livre = *qryEstoqueLivre;
+    conexao->criarPontoSalvamento(ponto);
+    TQuery& livre = *c.qryEstoqueLivre;
     livre.fechar();
     livre.paramTexto(QStringLiteral("CODFILIAL"), filial);
     livre.paramDouble(QStringLiteral("CODPROD"), produto);
     livre.abrir();
     const bool emUso = livre.quantidadeLinhas() == 0;
     livre.fechar();
-    BDWinthor->desfazerAtePonto(ponto);
-    BDWinthor->liberarPontoSalvamento(ponto);
+    conexao->desfazerAtePonto(ponto);
+    conexao->liberarPontoSalvamento(ponto);
     return emUso;
 }
 
@@ -197,7 +207,7 @@ bool TDmdBD::EstoqueEmUsoPorOutraSessao(const QString& filial, double produto) {
 QHash<double, QString> TDmdBD::DescricoesProdutos(const QList<double>& produtos) {
     constexpr qsizetype porConsulta = 500;
     QHash<double, QString> descricoes;
-    TQuery& consulta = *qryDescricaoProdutos;
+    TQuery& consulta = *c_->qryDescricaoProdutos;
     for (qsizetype inicio = 0; inicio < produtos.size(); inicio += porConsulta) {
         const QList<double> parte = produtos.mid(inicio, porConsulta);
         consulta.fechar();
@@ -214,10 +224,6 @@ QHash<double, QString> TDmdBD::DescricoesProdutos(const QList<double>& produtos)
     }
     consulta.fechar();
     return descricoes;
-}
-
-void TDmdBD::AbrirItensPedido(double numeroPedido) {
-    abrirPorPedido(*qryItensPedido, numeroPedido);
 }
 
 // --- The database's columns ----------------------------------------------------------------
@@ -269,7 +275,7 @@ void ConferirColunasDaLiberacao(TConexao& conexao) {
 
 TTabela TDmdBD::ConsultarLogPedidos(QDate dataInicial, QDate dataFinal, double numeroPedido,
                                     double codigoCliente, double codigoRca) {
-    TQuery& consulta = *qryConsultaLogCabecalho;
+    TQuery& consulta = *c_->qryConsultaLogCabecalho;
     consulta.fechar();
     consulta.limparSQL();
     consulta.limparParametros();
@@ -290,8 +296,8 @@ TTabela TDmdBD::ConsultarLogPedidos(const TFiltroLog& filtro) {
 }
 
 TTabela TDmdBD::ConsultarLogItens(double numeroPedido) {
-    abrirPorPedido(*qryConsultaLogItem, numeroPedido);
-    return qryConsultaLogItem->tabela();
+    abrirPorPedido(*c_->qryConsultaLogItem, numeroPedido);
+    return c_->qryConsultaLogItem->tabela();
 }
 
 namespace {

@@ -8,12 +8,14 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
-#include <QSet>
 #include <QString>
 #include <atomic>
+#include <memory>
 
+class ErroBD;
 class TConexao;
 class TQuery;
+struct TComandosMotor;
 class TUsuario;
 struct TResumoLiberacao;
 
@@ -29,11 +31,17 @@ struct TFiltroPedidos {
 // The filters of the release-log consultation; an invalid date adds no date filter.
 using TFiltroLog = TFiltroPedidos;
 
-// The release engine: its connection, one named statement object per statement, and the state
-// of the run it is in. Whoever starts the program owns one and hands it a connection of its
-// own; the screens reach it only through TExecutorMotor, on its thread. Results leave it as
-// data (TTabela, TResumoLiberacao), execution-log lines and progress as signals, and failures
-// as ErroBD: it shows nothing itself.
+// The release engine: its connection, its statements (its own, none of them public), and the
+// state of the run it is in. Whoever starts the program owns one and hands it a connection of
+// its own; the screens reach it only through TExecutorMotor, on its thread. It keeps no result
+// between calls: a search returns the orders it found, and a release or preview works on the
+// orders it is given.
+//
+// Results leave it as data (TTabela, TResumoLiberacao), execution-log lines and progress as
+// signals. Failures leave it one way only: as an ErroBD exception, carrying the database's
+// message, after whatever transaction was open has been rolled back. TExecutorMotor hands that
+// message to the screen's failure handler. What is not a failure of the call is in the result:
+// orders of a committed run that failed alone are in its TResumoLiberacao, with their errors.
 class TDmdBD : public QObject {
     Q_OBJECT
 
@@ -44,33 +52,6 @@ public:
     // The engine's connection (not owned): every statement of the engine runs on it.
     TConexao* const BDWinthor;
 
-    // Pending-order search and stock reads.
-    TQuery* qryPesquisaPedidos;
-    TQuery* qryItensPedido;
-    TQuery* qryConferePedidoPendente;
-    TQuery* qryConferePedidoEmUso;
-    TQuery* qryEstoqueLivre;
-    TQuery* qryTravaItensEAprovacoes;
-    TQuery* qryDescricaoProdutos;
-
-    // Release log.
-    TQuery* qryRegistraLogPedido;
-    TQuery* qryAtualizaLogPedido;
-    TQuery* qryRegistraLogItem;
-    TQuery* qryConsultaLogCabecalho;
-    TQuery* qryConsultaLogItem;
-
-    // Release writes.
-    TQuery* qryInserePCCORTEI;
-    TQuery* qryCorteItemPedido;
-    TQuery* qryReservarEstoqueItem;
-    TQuery* qryLiberarPedido;
-    TQuery* qryLiberarItens;
-    TQuery* qryMarcarComoLiberado;
-    TQuery* qryAtualizarCabecalhoPedido;
-    TQuery* qryDeletarItensSemQuantidade;
-    TQuery* qryCancelarPedidoSemItens;
-
     // The cut explanations and the run history, on the same connection.
     TDmdHistorico& historico() { return *historico_; }
 
@@ -80,35 +61,11 @@ public:
 
     // --- Pending-order search and stock reads --------------------------------------------
 
-    // Fills qryPesquisaPedidos with the orders approved between the two dates (date part,
-    // inclusive) that are still blocked and not yet released. Returns its number of rows.
-    int PesquisarPedidos(QDate dataInicial, QDate dataFinal, double numeroPedido,
-                         double codigoCliente, double codigoRca);
-    int PesquisarPedidos(const TFiltroPedidos& filtro);
-    // The open search result as data (empty before any search).
-    TTabela pedidosPesquisados() const;
-
-    // The re-check of an order inside the run's transaction, the lock of its items and approval
-    // rows (on a server: an ErroBD of a lock at once when another session holds one) and its item
-    // read, sent together (one round trip on PostgreSQL); ConferirPedido and the item read then
-    // collect them.
-    void SolicitarPedido(double numeroPedido);
-    struct TConferenciaPedido {
-        bool pendente = false;     // still blocked with a pending approval row (and, on a
-                                   // server, its header now locked by the run)
-        double itensRestantes = 0; // item rows with a quantity other than 0
-    };
-    TConferenciaPedido ConferirPedido();
-
-    // Whether the order is still blocked and pending but its header is held by another session
-    // (always false where the run locks the whole database).
-    bool PedidoEmUsoPorOutraSessao(double numeroPedido);
-    // Whether another session holds the stock row of the product in the branch, without
-    // waiting.
-    bool EstoqueEmUsoPorOutraSessao(const QString& filial, double produto);
-
-    // Opens the item read of an order (qryItensPedido).
-    void AbrirItensPedido(double numeroPedido);
+    // The orders approved between the filter's dates (date part, inclusive) that are still
+    // blocked and not yet released, one row per pending approval time: CODFILIAL, NUMPED,
+    // VLTOTAL, CODCLI, CLIENTE, CODUSUR, NOME, SEM_ESTOQUE, DATA, DTLIBERAORVA, NUMCAR,
+    // CODEMITENTE, by approval time, order date and order number.
+    TTabela pesquisar(const TFiltroPedidos& filtro);
 
     // The descriptions of the products (PCPRODUT.DESCRICAO) by code; a code not found is left
     // out. A statement per few hundred codes, bound.
@@ -116,7 +73,7 @@ public:
 
     // --- Release log ---------------------------------------------------------------------
 
-    // Opens the order-log consultation and returns its rows.
+    // The order-log consultation's rows.
     TTabela ConsultarLogPedidos(QDate dataInicial, QDate dataFinal, double numeroPedido,
                                 double codigoCliente, double codigoRca);
     TTabela ConsultarLogPedidos(const TFiltroLog& filtro);
@@ -128,29 +85,29 @@ public:
 
     // --- Release ---------------------------------------------------------------------------
 
-    // Releases every order of the open search result in one transaction, order by order, each
-    // inside a savepoint: an order whose statements fail is undone alone, logged as "ERRO no
-    // pedido N: ..." and left blocked and pending, and the others are committed. A stop request
-    // ends the run at the next order boundary, committing the finished orders. The run's
-    // summary is the last log line. True when the run was committed with every order through;
-    // false when some order failed (the others committed), when there was nothing to release,
-    // or when the run as a whole failed: then it is rolled back, resumo.erro holds why, and an
-    // automatic run also logs it as "ERRO: ".
-    bool LiberarPedidos(const TUsuario& operador, bool automatico, double codigoRotina);
-    bool LiberarPedidos(const TUsuario& operador, bool automatico, double codigoRotina,
-                        TResumoLiberacao& resumo);
-    // The same run over the orders of the search result numbered in `somente` (all of them when
-    // it is empty): the operator's selection.
-    bool LiberarPedidos(const TUsuario& operador, bool automatico, double codigoRotina,
-                        TResumoLiberacao& resumo, const QSet<double>& somente);
+    // Who runs a release or a preview: the operator recorded as acting user (Matricula), the
+    // routine code, and whether it is an automatic run (recorded and reported as such).
+    struct TExecutante {
+        const TUsuario& operador;
+        double codigoRotina = 0;
+        bool automatico = false;
+    };
 
-    // Runs the release of the open search result exactly as LiberarPedidos would, inside its
-    // transaction, and rolls it all back: nothing is written, no execution-log line. Its cut
-    // items carry their products' descriptions, read afterwards. An empty summary when nothing
-    // was searched. Throws ErroBD when the run cannot start or fails as a whole (everything is
-    // rolled back first), or when the descriptions cannot be read.
-    TResumoLiberacao SimularLiberacao(const TUsuario& operador, double codigoRotina,
-                                      const QSet<double>& somente = {});
+    // Releases `pedidos` (rows as pesquisar returns them, taken with fewer items lacking stock
+    // first, then in their order) in one transaction, order by order, each inside a savepoint: an
+    // order whose statements fail is undone alone, logged as "ERRO no pedido N: ..." and left
+    // blocked and pending, and the others are committed. A stop request ends the run at the next
+    // order boundary, committing the finished orders. The run's summary is the last log line and
+    // the result: confirmado, every order's outcome, interrompido after a stop. No rows: an empty
+    // result, nothing done. A run that fails as a whole is rolled back, kept in the history and
+    // (automatic) logged as "ERRO: ", then thrown as ErroBD.
+    TResumoLiberacao liberar(const TTabela& pedidos, const TExecutante& executante);
+
+    // Runs the release of `pedidos` exactly as liberar would, inside its transaction, and rolls
+    // it all back: nothing is written, no execution-log line. Its cut items carry their
+    // products' descriptions, read afterwards. Throws ErroBD as liberar does (everything rolled
+    // back first), or when the descriptions cannot be read.
+    TResumoLiberacao simular(const TTabela& pedidos, const TExecutante& executante);
 
     // --- The run's context -------------------------------------------------------------------
 
@@ -179,10 +136,13 @@ signals:
     void progressoAvancado();
 
 private:
-    TQuery* novaQuery(const char* nome, const QStringList& sql = {});
-    bool falhaDaExecucao(const QString& falha, bool travamento, bool automatico,
-                         TRegistroExecucao& registro, TResumoLiberacao& resumo);
+    friend TComandosMotor& ComandosDoMotor(TDmdBD& dmd);
 
+    TQuery* novaQuery(const char* nome, const QStringList& sql = {});
+    [[noreturn]] void falhaDaExecucao(const ErroBD& falha, bool automatico,
+                                      TRegistroExecucao& registro);
+
+    std::unique_ptr<TComandosMotor> c_;
     TDmdHistorico* historico_;
     std::atomic<bool> parada_{false};
     TModoExecucao modoAutomatico_ = TModoExecucao::Automatico;

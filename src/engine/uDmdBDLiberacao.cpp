@@ -4,6 +4,7 @@
 #include "db/Conexao.h"
 #include "db/ErroBD.h"
 #include "db/Query.h"
+#include "engine/ComandosMotor.h"
 #include "engine/HistoricoExecucoes.h"
 #include "engine/ItemPedido.h"
 #include "engine/ResumoLiberacao.h"
@@ -93,26 +94,11 @@ struct TChaveLiberacao {
     }
 };
 
-bool escolhido(const QSet<double>& somente, double numeroPedido) {
-    return somente.isEmpty() || somente.contains(numeroPedido);
-}
-
-// How many rows of the search the run takes: only those of `somente` when it names any.
-int quantidadeEscolhida(const TQuery& pesquisa, const QSet<double>& somente) {
-    if (somente.isEmpty())
-        return pesquisa.quantidadeLinhas();
-    const int numero = pesquisa.indiceColuna(QStringLiteral("NUMPED"));
-    int quantidade = 0;
-    for (int linha = 0; linha < pesquisa.quantidadeLinhas(); ++linha)
-        quantidade += escolhido(somente, TQuery::comoDouble(pesquisa.valor(linha, numero)));
-    return quantidade;
-}
-
 // The search's orders in the run's order, each read from its row when the run reaches it: a run
 // of 100,000 orders keeps only their row numbers, so the search's rows must not move meanwhile.
 class TPedidosDaExecucao {
 public:
-    TPedidosDaExecucao(const TQuery& pesquisa, const QSet<double>& somente)
+    explicit TPedidosDaExecucao(const TTabela& pesquisa)
         : pesquisa_(pesquisa), filial_(coluna("CODFILIAL")), numero_(coluna("NUMPED")),
           carregamento_(coluna("NUMCAR")), cliente_(coluna("CODCLI")), rca_(coluna("CODUSUR")),
           emitente_(coluna("CODEMITENTE")) {
@@ -122,8 +108,6 @@ public:
         chaves.reserve(size_t(pesquisa.quantidadeLinhas()));
         for (int linha = 0; linha < pesquisa.quantidadeLinhas(); ++linha) {
             const double numeroPedido = numeroDe(linha, numero_);
-            if (!escolhido(somente, numeroPedido))
-                continue;
             chaves.push_back({numeroDe(linha, semEstoque), textoDe(linha, aprovacao),
                               textoDe(linha, data), numeroPedido, linha});
             numeros_.insert(numeroPedido);
@@ -145,7 +129,7 @@ public:
     }
 
 private:
-    int coluna(const char* nome) const { return pesquisa_.indiceColuna(QString::fromLatin1(nome)); }
+    int coluna(const char* nome) const { return pesquisa_.coluna(QString::fromLatin1(nome)); }
     double numeroDe(int linha, int indice) const {
         return TQuery::comoDouble(pesquisa_.valor(linha, indice));
     }
@@ -153,7 +137,7 @@ private:
         return TQuery::comoTexto(pesquisa_.valor(linha, indice));
     }
 
-    const TQuery& pesquisa_;
+    const TTabela& pesquisa_;
     int filial_, numero_, carregamento_, cliente_, rca_, emitente_;
     std::vector<int> linhas_; // of the search, in the run's order
     QSet<double> numeros_;
@@ -228,16 +212,14 @@ struct TEscritasPedido {
     double valorCorte = 0;
 };
 
-// Reserves what the order asks of each product, and the stock figures as it leaves them.
-void reservar(const TPedidoPesquisado& pedido, std::vector<TItemPedido>& itens,
+// Reserves what the order asks of each product.
+void reservar(const TPedidoPesquisado& pedido, const std::vector<TItemPedido>& itens,
               const std::vector<double>& quantidades, TEscritasPedido& escritas) {
-    const auto reserva = SomarPorProduto(itens, quantidades);
-    escritas.reservaPorProduto = reserva;
-    for (const auto& [produto, quantidade] : reserva)
+    escritas.reservaPorProduto = SomarPorProduto(itens, quantidades);
+    for (const auto& [produto, quantidade] : escritas.reservaPorProduto)
         escritas.reservas.acrescentar({{parametro::CODFILIAL, pedido.filial},
                                        {parametro::CODPROD, produto},
                                        {parametro::QT, quantidade}});
-    AplicarReserva(itens, reserva);
 }
 
 // The cut record of an item and the lowering of its row, found by its identity.
@@ -312,18 +294,17 @@ void decidirComCorte(const TPedidoPesquisado& pedido, std::vector<TItemPedido> i
     reservar(pedido, itens, mantidas, escritas);
 }
 
-void decidirSemCorte(const TPedidoPesquisado& pedido, std::vector<TItemPedido> itens,
+// The item log is not decided here: the database writes it from the stock as the reservation
+// left it (enviarEscritas).
+void decidirSemCorte(const TPedidoPesquisado& pedido, const std::vector<TItemPedido>& itens,
                      TPedidoEnviado& enviado, TEscritasPedido& escritas) {
     enviado.registrar(TEtapa::Liberacao,
                       QStringLiteral("Não necessita de corte. Liberando pedido."));
-    std::vector<double> lidas, quantidades;
-    for (const TItemPedido& item : itens) {
+    std::vector<double> lidas;
+    lidas.reserve(itens.size());
+    for (const TItemPedido& item : itens)
         lidas.push_back(item.quantidadeLida);
-        quantidades.push_back(item.quantidade);
-    }
-    // The log's item rows show the stock as this order's reservation leaves it.
     reservar(pedido, itens, lidas, escritas);
-    AcrescentarLogItens(escritas.logItens, pedido.numero, itens, quantidades);
 }
 
 void enviarLote(TQuery& query, const TLinhasLote& linhas) {
@@ -338,10 +319,13 @@ void enviarPorPedido(TQuery& query, double numeroPedido) {
 // The values every order of the run shares, bound once.
 void vincularValoresDaExecucao(const TContextoExecucao& contexto) {
     TDmdBD& dmd = contexto.dmd;
-    dmd.qryRegistraLogPedido->paramDouble(parametro::CODUSUARIO, contexto.matricula);
-    dmd.qryAtualizarCabecalhoPedido->paramDouble(parametro::CODUSUARIO, contexto.matricula);
-    dmd.qryCancelarPedidoSemItens->paramDouble(parametro::CODUSUARIO, contexto.matricula);
-    TQuery& cortes = *dmd.qryInserePCCORTEI;
+    ComandosDoMotor(dmd).qryRegistraLogPedido->paramDouble(parametro::CODUSUARIO,
+                                                           contexto.matricula);
+    ComandosDoMotor(dmd).qryAtualizarCabecalhoPedido->paramDouble(parametro::CODUSUARIO,
+                                                                  contexto.matricula);
+    ComandosDoMotor(dmd).qryCancelarPedidoSemItens->paramDouble(parametro::CODUSUARIO,
+                                                                contexto.matricula);
+    TQuery& cortes = *ComandosDoMotor(dmd).qryInserePCCORTEI;
     cortes.paramTexto(parametro::MOTIVO, motivoCorte);
     cortes.paramDouble(parametro::CODFUNC, contexto.matricula);
     cortes.paramDouble(parametro::QTFALTA, 0);
@@ -355,25 +339,31 @@ void enviarEscritas(TDmdBD& dmd, const TPedidoPesquisado& pedido, size_t indice,
     TConexao& conexao = *dmd.BDWinthor;
     if (escritas.cortes.linhas > 0) {
         iniciarEtapa(conexao, indice, TEtapa::Corte);
-        enviarLote(*dmd.qryInserePCCORTEI, escritas.cortes);
-        enviarLote(*dmd.qryCorteItemPedido, escritas.cortesItens);
+        enviarLote(*ComandosDoMotor(dmd).qryInserePCCORTEI, escritas.cortes);
+        enviarLote(*ComandosDoMotor(dmd).qryCorteItemPedido, escritas.cortesItens);
         iniciarEtapa(conexao, indice, TEtapa::Cabecalho);
-        enviarPorPedido(*dmd.qryDeletarItensSemQuantidade, pedido.numero);
-        dmd.qryAtualizarCabecalhoPedido->paramDouble(parametro::VLCORTE, escritas.valorCorte);
-        enviarPorPedido(*dmd.qryAtualizarCabecalhoPedido, pedido.numero);
-        enviarPorPedido(*dmd.qryCancelarPedidoSemItens, pedido.numero);
+        enviarPorPedido(*ComandosDoMotor(dmd).qryDeletarItensSemQuantidade, pedido.numero);
+        ComandosDoMotor(dmd).qryAtualizarCabecalhoPedido->paramDouble(parametro::VLCORTE,
+                                                                      escritas.valorCorte);
+        enviarPorPedido(*ComandosDoMotor(dmd).qryAtualizarCabecalhoPedido, pedido.numero);
+        enviarPorPedido(*ComandosDoMotor(dmd).qryCancelarPedidoSemItens, pedido.numero);
     }
     iniciarEtapa(conexao, indice, TEtapa::Liberacao);
-    enviarLote(*dmd.qryReservarEstoqueItem, escritas.reservas);
-    enviarPorPedido(*dmd.qryLiberarPedido, pedido.numero);
-    enviarPorPedido(*dmd.qryLiberarItens, pedido.numero);
-    enviarPorPedido(*dmd.qryMarcarComoLiberado, pedido.numero);
-    dmd.qryAtualizaLogPedido->paramTexto(parametro::CORTE, escritas.corte ? QStringLiteral("S")
-                                                                          : QStringLiteral("N"));
-    enviarPorPedido(*dmd.qryAtualizaLogPedido, pedido.numero);
-    enviarLote(*dmd.qryRegistraLogItem, escritas.logItens);
+    enviarLote(*ComandosDoMotor(dmd).qryReservarEstoqueItem, escritas.reservas);
+    enviarPorPedido(*ComandosDoMotor(dmd).qryLiberarPedido, pedido.numero);
+    enviarPorPedido(*ComandosDoMotor(dmd).qryLiberarItens, pedido.numero);
+    enviarPorPedido(*ComandosDoMotor(dmd).qryMarcarComoLiberado, pedido.numero);
+    ComandosDoMotor(dmd).qryAtualizaLogPedido->paramTexto(
+        parametro::CORTE, escritas.corte ? QStringLiteral("S") : QStringLiteral("N"));
+    enviarPorPedido(*ComandosDoMotor(dmd).qryAtualizaLogPedido, pedido.numero);
+    // The cut path logs its items as it read them, before the reservation; without a cut the
+    // log shows the stock after it, read where the database has it.
+    if (escritas.corte)
+        enviarLote(*ComandosDoMotor(dmd).qryRegistraLogItem, escritas.logItens);
+    else
+        enviarPorPedido(*ComandosDoMotor(dmd).qryRegistraLogItensLidos, pedido.numero);
     if (escritas.explicacoes.linhas > 0)
-        enviarLote(*dmd.historico().qryRegistraExplicacaoCorte, escritas.explicacoes);
+        dmd.historico().enviarExplicacoes(escritas.explicacoes);
 }
 
 // The explanation rows of the order's cuts, sent with its other writes.
@@ -465,8 +455,8 @@ private:
             indice, desfechoDe(pedido, TDesfechoPedido::Liberado), {}, pedido.filial, {}, {}};
         iniciarEtapa(conexao_, indice, TEtapa::Conferencia);
         conexao_.criarPontoSalvamento(pontoPedido);
-        dmd_.SolicitarPedido(pedido.numero);
-        const TDmdBD::TConferenciaPedido conferencia = dmd_.ConferirPedido();
+        SolicitarPedido(dmd_, pedido.numero);
+        const TConferenciaPedido conferencia = ConferirPedido(dmd_);
         // The earlier order's writes were answered together with this read.
         confirmarEnviado();
         std::vector<TItemPedido> itens = LerItensSolicitados(dmd_);
@@ -482,14 +472,14 @@ private:
             deixarParaDepois(pedido, conferencia.pendente);
             return true;
         }
-        dmd_.qryRegistraLogPedido->paramDouble(parametro::NUMPED, pedido.numero);
-        dmd_.qryRegistraLogPedido->enviar();
+        ComandosDoMotor(dmd_).qryRegistraLogPedido->paramDouble(parametro::NUMPED, pedido.numero);
+        ComandosDoMotor(dmd_).qryRegistraLogPedido->enviar();
         TEscritasPedido escritas;
         if (ItensPrecisamCorte(itens))
             decidirComCorte(pedido, std::move(itens), conferencia.itensRestantes, reservasExecucao_,
                             *atual_, escritas);
         else
-            decidirSemCorte(pedido, std::move(itens), *atual_, escritas);
+            decidirSemCorte(pedido, itens, *atual_, escritas);
         explicarCortes(contexto_, pedido, atual_->resultado, escritas);
         atual_->reservas = std::move(escritas.reservaPorProduto);
         enviarEscritas(dmd_, pedido, indice, escritas);
@@ -500,7 +490,7 @@ private:
     // Listed twice, released by someone else since the search, or held by another session:
     // nothing of it is written, and the lock the re-check may hold goes with the savepoint.
     void deixarParaDepois(const TPedidoPesquisado& pedido, bool pendente) {
-        const bool emUso = pendente || dmd_.PedidoEmUsoPorOutraSessao(pedido.numero);
+        const bool emUso = pendente || PedidoEmUsoPorOutraSessao(dmd_, pedido.numero);
         if (emUso) {
             atual_->resultado.desfecho = TDesfechoPedido::EmUso;
             atual_->registrar(TEtapa::Conferencia, linhaEmUso);
@@ -620,7 +610,7 @@ private:
     // that needs one is left for the next run at once instead of waiting as long again.
     void lembrarEstoquesEmUso(const TPedidoEnviado& pedido) {
         for (double produto : pedido.produtos)
-            if (dmd_.EstoqueEmUsoPorOutraSessao(pedido.filial, produto))
+            if (EstoqueEmUsoPorOutraSessao(dmd_, pedido.filial, produto))
                 estoquesEmUso_.insert({pedido.filial, produto});
     }
 
@@ -682,10 +672,6 @@ void descreverProdutos(TDmdBD& dmd, TResumoLiberacao& resumo) {
             corte.descricao = descricoes.value(corte.produto);
 }
 
-bool haPedidosPesquisados(const TDmdBD& dmd) {
-    return dmd.qryPesquisaPedidos->aberta() && dmd.qryPesquisaPedidos->quantidadeLinhas() > 0;
-}
-
 // A marked run whose session was lost and could not be opened again to read the mark: it may
 // have been committed, and the operator must not take it for undone.
 QString comConfirmacaoIncerta(const QString& falha, const QString& motivo) {
@@ -710,26 +696,23 @@ QString TextoPedidosComErro(const TResumoLiberacao& resumo) {
            QStringLiteral("\r\rEstes pedidos continuam bloqueados; os demais foram liberados.");
 }
 
-bool TDmdBD::LiberarPedidos(const TUsuario& operador, bool automatico, double codigoRotina) {
+TResumoLiberacao TDmdBD::simular(const TTabela& pedidos, const TExecutante& executante) {
     TResumoLiberacao resumo;
-    return LiberarPedidos(operador, automatico, codigoRotina, resumo);
-}
-
-TResumoLiberacao TDmdBD::SimularLiberacao(const TUsuario& operador, double codigoRotina,
-                                          const QSet<double>& somente) {
-    TResumoLiberacao resumo;
-    if (!haPedidosPesquisados(*this))
+    if (pedidos.quantidadeLinhas() == 0)
         return resumo;
     QElapsedTimer cronometro;
     cronometro.start();
-    const TContextoExecucao contexto{*this, operador.Matricula(), codigoRotina, true, {}, false};
+    const TContextoExecucao contexto{
+        *this, executante.operador.Matricula(), executante.codigoRotina, true, {}, false};
     BDWinthor->iniciarTransacao();
     try {
         excluirOutrasExecucoes(*BDWinthor);
-        liberarTodos(TPedidosDaExecucao(*qryPesquisaPedidos, somente), contexto, resumo);
-    } catch (...) {
-        BDWinthor->desfazer();
-        throw;
+        liberarTodos(TPedidosDaExecucao(pedidos), contexto, resumo);
+    } catch (const ErroBD& erro) {
+        // A rollback that fails too is told after the error that started it, never instead.
+        throw erro.comMensagem(desfazerExecucao(*BDWinthor, erro.mensagem()));
+    } catch (const std::exception& erro) {
+        throw ErroBD(desfazerExecucao(*BDWinthor, QString::fromUtf8(erro.what())));
     }
     BDWinthor->desfazer();
     resumo.duracaoMs = cronometro.elapsed();
@@ -737,66 +720,57 @@ TResumoLiberacao TDmdBD::SimularLiberacao(const TUsuario& operador, double codig
     return resumo;
 }
 
-// A run failed as a whole: rolled back, kept in the history with its message, and reported (an
-// automatic run in the execution log; by hand the screen shows resumo.erro). A run that met
-// another program's lock is not recorded: the record would wait as long for the same lock.
-bool TDmdBD::falhaDaExecucao(const QString& falha, bool travamento, bool automatico,
-                             TRegistroExecucao& registro, TResumoLiberacao& resumo) {
-    resumo = {};
-    resumo.erro = desfazerExecucao(*BDWinthor, falha);
+// A run failed as a whole: rolled back, reported (an automatic run in the execution log), kept in
+// the history with its message, and thrown with the rollback's own failure after it, if any. A
+// run that met another program's lock is not recorded: the record would wait as long for the
+// same lock.
+void TDmdBD::falhaDaExecucao(const ErroBD& falha, bool automatico, TRegistroExecucao& registro) {
+    const ErroBD desfeita = falha.comMensagem(desfazerExecucao(*BDWinthor, falha.mensagem()));
     // The error first: a history that cannot be written follows from it.
     if (automatico)
-        RegistrarLogExecucao(QStringLiteral("ERRO: ") + resumo.erro);
-    if (!travamento)
+        RegistrarLogExecucao(QStringLiteral("ERRO: ") + desfeita.mensagem());
+    if (!falha.travamento()) {
+        TResumoLiberacao resumo;
+        resumo.erro = desfeita.mensagem();
         registro.encerrar(resumo, resumo.erro);
-    return false;
+    }
+    throw desfeita;
 }
 
-bool TDmdBD::LiberarPedidos(const TUsuario& operador, bool automatico, double codigoRotina,
-                            TResumoLiberacao& resumo) {
-    return LiberarPedidos(operador, automatico, codigoRotina, resumo, {});
-}
-
-bool TDmdBD::LiberarPedidos(const TUsuario& operador, bool automatico, double codigoRotina,
-                            TResumoLiberacao& resumo, const QSet<double>& somente) {
-    resumo = {};
-    if (!haPedidosPesquisados(*this))
-        return false;
+TResumoLiberacao TDmdBD::liberar(const TTabela& pedidos, const TExecutante& executante) {
+    TResumoLiberacao resumo;
+    if (pedidos.quantidadeLinhas() == 0)
+        return resumo;
     QElapsedTimer cronometro;
     cronometro.start();
-    TQuery& pesquisa = *qryPesquisaPedidos;
-    const int escolhidos = quantidadeEscolhida(pesquisa, somente);
-    if (escolhidos == 0)
-        return false;
-    TRegistroExecucao registro(*this, modoDaExecucao(automatico), operador.Matricula(), escolhidos);
-    TContextoExecucao contexto{*this, operador.Matricula(), codigoRotina,
-                               false, registro.id(),        false};
+    const double matricula = executante.operador.Matricula();
+    TRegistroExecucao registro(*this, modoDaExecucao(executante.automatico), matricula,
+                               pedidos.quantidadeLinhas());
+    TContextoExecucao contexto{*this, matricula,     executante.codigoRotina,
+                               false, registro.id(), false};
     try {
         contexto.gravarExplicacao = historico_->explicacaoDisponivel();
         historico_->historicoDisponivel(); // probed before the transaction, for the mark
         BDWinthor->iniciarTransacao();
         excluirOutrasExecucoes(*BDWinthor);
-        // The result is left in the run's order, its cursor past the last row.
-        pesquisa.ordenarPor(QStringLiteral("SEM_ESTOQUE"));
-        pesquisa.irParaLinha(pesquisa.quantidadeLinhas());
-        liberarTodos(TPedidosDaExecucao(pesquisa, somente), contexto, resumo);
+        liberarTodos(TPedidosDaExecucao(pedidos), contexto, resumo);
         resumo.confirmado = true;
         registro.marcarConfirmacao(resumo);
         BDWinthor->confirmar();
     } catch (const ErroBD& erro) {
         QString motivo;
         if (!registro.confirmadaApesarDe(erro, motivo))
-            return falhaDaExecucao(comConfirmacaoIncerta(erro.mensagem(), motivo),
-                                   erro.travamento(), automatico, registro, resumo);
+            falhaDaExecucao(erro.comMensagem(comConfirmacaoIncerta(erro.mensagem(), motivo)),
+                            executante.automatico, registro);
         RegistrarLogExecucao(
             QStringLiteral("Aviso: a conexão caiu durante a confirmação (%1); reconectado, o "
                            "banco mostra a execução gravada.")
                 .arg(erro.mensagem()));
     } catch (const std::exception& erro) {
-        return falhaDaExecucao(QString::fromUtf8(erro.what()), false, automatico, registro, resumo);
+        falhaDaExecucao(ErroBD(QString::fromUtf8(erro.what())), executante.automatico, registro);
     }
     resumo.duracaoMs = cronometro.elapsed();
     RegistrarLogExecucao(FormatarResumoLiberacao(resumo));
     registro.encerrar(resumo, {});
-    return resumo.falharam == 0;
+    return resumo;
 }

@@ -184,6 +184,40 @@ const QStringList sqlRegistraLogItem = {
     ":QTBLOQUEADA, :QTPENDENTE, :QTINDENIZ, :QTDISPONIVEL)",
 };
 
+// The item log of an order released without a cut, read from its items and stock rows as the
+// database holds them once the order's stock is reserved: whatever the database did in between
+// (a trigger on a reservation, another session's committed change) is in the log as it is in
+// the stock. The same rows as the item insert above fed by the item read (nulls as 0, every value
+// at the log's 3 decimals, in ascending quantity), in one statement.
+const QStringList sqlRegistraLogItensLidos = {
+    "INSERT INTO KZINTEGRACAOORVALOGI (NUMPED, CODPROD, QTPEDANTES, QTPEDDEPOIS, PVENDAPED, "
+    "PTABELAPED, VLCUSTOREPPED, VLCUSTOCONTPED, VLCUSTOREALPED, VLCUSTOFINPED, QTESTGER, "
+    "QTRESERV, QTBLOQUEADA, QTPENDENTE, QTINDENIZ, QTDISPONIVEL)",
+    "SELECT PCPEDC.NUMPED",
+    ", PCPEDI.CODPROD",
+    ", COALESCE(ROUND(PCPEDI.QT, 3), 0)",
+    ", COALESCE(ROUND(PCPEDI.QT, 3), 0)",
+    ", COALESCE(ROUND(PCPEDI.PVENDA, 3), 0)",
+    ", COALESCE(ROUND(PCPEDI.PTABELA, 3), 0)",
+    ", COALESCE(ROUND(PCPEDI.VLCUSTOREP, 3), 0)",
+    ", COALESCE(ROUND(PCPEDI.VLCUSTOCONT, 3), 0)",
+    ", COALESCE(ROUND(PCPEDI.VLCUSTOREAL, 3), 0)",
+    ", COALESCE(ROUND(PCPEDI.VLCUSTOFIN, 3), 0)",
+    ", COALESCE(ROUND(PCEST.QTESTGER, 3), 0)",
+    ", COALESCE(ROUND(PCEST.QTRESERV, 3), 0)",
+    ", COALESCE(ROUND(PCEST.QTBLOQUEADA, 3), 0)",
+    ", COALESCE(ROUND(PCEST.QTPENDENTE, 3), 0)",
+    ", COALESCE(ROUND(PCEST.QTINDENIZ, 3), 0)",
+    ", COALESCE(ROUND(PCEST.QTESTGER - COALESCE(PCEST.QTRESERV,0) - "
+    "COALESCE(PCEST.QTBLOQUEADA,0), 3), 0)",
+    "FROM PCPEDC",
+    "JOIN PCPEDI ON PCPEDI.NUMPED = PCPEDC.NUMPED",
+    "JOIN PCEST ON PCEST.CODFILIAL = PCPEDC.CODFILIAL",
+    "AND PCEST.CODPROD = PCPEDI.CODPROD",
+    "WHERE PCPEDC.NUMPED = :NUMPED",
+    "ORDER BY PCPEDI.QT, PCPEDI.CODPROD",
+};
+
 const QStringList sqlConsultaLogCabecalhoInicio = {
     "SELECT",
     "LOG.NUMPED",

@@ -14,6 +14,7 @@ extern const QStringList sqlPesquisaOrdem;
 extern const QStringList sqlItensPedido;
 extern const QStringList sqlConferePedidoPendente;
 extern const QStringList sqlRegistraLogItem;
+extern const QStringList sqlRegistraLogItensLidos;
 extern const QStringList sqlConsultaLogCabecalhoInicio;
 extern const QStringList sqlConsultaLogItem;
 extern const QStringList sqlInserePCCORTEI;

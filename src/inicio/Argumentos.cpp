@@ -1,23 +1,5 @@
 #include "inicio/Argumentos.h"
 
-#include <QCoreApplication>
-
-namespace {
-std::optional<QStringList> argumentosDefinidos;
-}
-
-QString Argumento(int posicao) {
-    if (posicao < 1)
-        return {};
-    if (argumentosDefinidos)
-        return argumentosDefinidos->value(posicao - 1);
-    return QCoreApplication::arguments().value(posicao);
-}
-
-void DefinirArgumentos(const QStringList& argumentos) {
-    argumentosDefinidos = argumentos;
-}
-
 namespace {
 
 // PCCONTRO.CODROTINA is NUMBER(6).

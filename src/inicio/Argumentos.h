@@ -3,14 +3,23 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <utility>
 
 // The five positional arguments of the program: 1 login, 2 password, 3 database name,
-// 4 database user, 5 routine code. A missing one reads as empty text; extra ones are ignored.
-QString Argumento(int posicao);
+// 4 database user, 5 routine code; read once from the command line (program name excluded) and
+// handed to the start-up that reads them. A missing one reads as empty text; extra ones are
+// ignored.
+class TArgumentos {
+public:
+    explicit TArgumentos(QStringList argumentos = {}) : argumentos_(std::move(argumentos)) {}
 
-// Replaces the arguments read from the process command line (program name excluded); the
-// service passes its own, tests pass theirs.
-void DefinirArgumentos(const QStringList& argumentos);
+    QString argumento(int posicao) const {
+        return posicao < 1 ? QString() : argumentos_.value(posicao - 1);
+    }
+
+private:
+    QStringList argumentos_;
+};
 
 // The routine code of argument 5, read the same way whatever the regional settings: a whole
 // number in plain digits ("1234"). Separators are refused rather than guessed, since "1.234"

@@ -7,9 +7,9 @@
 #include "inicio/Argumentos.h"
 #include "inicio/Regional.h"
 #include "operator/uUsuario.h"
+#include "plataforma/Plataforma.h"
 #include "servico/ArquivoSenha.h"
 #include "servico/Metricas.h"
-#include "servico/Plataforma.h"
 #include "servico/TelaServico.h"
 
 #include <QDate>

@@ -2,9 +2,9 @@
 
 #include "engine/uDmdBD.h"
 
+#include "plataforma/Plataforma.h"
 #include "servico/ArquivoLog.h"
 #include "servico/EscritorLog.h"
-#include "servico/Plataforma.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #include "db/ErroBD.h"
 #include "inicio/Expressoes.h"
 #include "inicio/Regional.h"
-#include "servico/Plataforma.h"
+#include "plataforma/Plataforma.h"
 #include "servico/Servico.h"
 #include "servico/TelaServico.h"
 

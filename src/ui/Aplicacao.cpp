@@ -14,16 +14,15 @@ TAplicacao::TAplicacao(int& argc, char** argv) : QApplication(argc, argv) {
 
 bool TAplicacao::carregarTraducoesQt() {
     // Installed once: a second translator of the same texts would only be searched in vain.
-    static QTranslator* traducao = nullptr;
-    if (traducao)
+    if (traducao_)
         return true;
-    auto* nova = new QTranslator(qApp);
+    auto* nova = new QTranslator(this);
     const QStringList pastas = {applicationDirPath() + QStringLiteral("/translations"),
                                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)};
     for (const QString& pasta : pastas)
         if (nova->load(QStringLiteral("qtbase_pt_BR"), pasta)) {
             installTranslator(nova);
-            traducao = nova;
+            traducao_ = nova;
             return true;
         }
     delete nova;

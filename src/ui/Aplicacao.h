@@ -3,6 +3,7 @@
 #include <QApplication>
 
 class QMessageBox;
+class QTranslator;
 
 // The application object. An error that escapes an event handler ends up here and is shown
 // in a standard error box with its message; the window it came from stays open. Qt's own texts
@@ -19,7 +20,7 @@ public:
     // Loads Qt's Brazilian Portuguese translations, looked for beside the program first (where
     // the Windows package puts them), then in Qt's own folder. False when neither has them: Qt's
     // texts stay in English, and the program's own are Portuguese all the same.
-    static bool carregarTraducoesQt();
+    bool carregarTraducoesQt();
 
     // Shows an error's message in the standard error box (also for tests to call).
     static void mostrarErroPadrao(const QString& mensagem);
@@ -27,4 +28,7 @@ public:
     // A message box sizes itself by its text only, so the program's long title would be cut in
     // its title bar: this widens it to hold the whole title.
     static void caberTitulo(QMessageBox& caixa);
+
+private:
+    QTranslator* traducao_ = nullptr; // owned, once installed
 };

@@ -548,12 +548,6 @@ void TGrade::definirResumo(int coluna, Resumo resumo, const QString& formato, in
     rodape_->update();
 }
 
-void TGrade::removerResumos() {
-    resumos_.clear();
-    textosResumo_.clear();
-    rodape_->hide();
-}
-
 // Kept until the rows change: a grid of tens of thousands of orders would otherwise count and
 // sum them all again at every repaint of the footer.
 QString TGrade::textoResumo(int coluna) const {

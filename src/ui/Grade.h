@@ -59,7 +59,6 @@ public:
     // its value once). The footer shows as soon as one summary is set.
     void definirResumo(int coluna, Resumo resumo, const QString& formato = QStringLiteral("%1"),
                        int casasDecimais = 0, int colunaUnica = -1);
-    void removerResumos();
     // The footer's text under a column; empty when it has no summary.
     QString textoResumo(int coluna) const;
 

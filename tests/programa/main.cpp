@@ -1,9 +1,10 @@
 #include "app/Inicio.h"
 #include "db/ErroBD.h"
+#include "inicio/Argumentos.h"
 #include "inicio/Expressoes.h"
 #include "inicio/Regional.h"
+#include "plataforma/Plataforma.h"
 #include "programa/DialogosAutomaticos.h"
-#include "servico/Plataforma.h"
 #include "ui/Aplicacao.h"
 
 #include <QString>
@@ -22,5 +23,5 @@ int main(int argc, char** argv) {
     if (!registroDialogos.isEmpty())
         ResponderDialogosAutomaticamente(
             registroDialogos, !qEnvironmentVariableIsEmpty("LIBERAPEDIDOS_TESTE_DIALOGOS_TECLADO"));
-    return ExecutarPrograma();
+    return ExecutarPrograma(TArgumentos(QCoreApplication::arguments().mid(1)));
 }

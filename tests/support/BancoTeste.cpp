@@ -8,6 +8,7 @@
 
 #include <QAtomicInt>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace BackendTeste {
@@ -51,6 +52,14 @@ QString semGatilhoFalha(const QString& tabela) {
 
 TConexao* BDWinthor = nullptr;
 
+void CriarBancoSqlite(const QString& caminho) {
+    if (QFileInfo::exists(caminho))
+        throw ErroBD(QStringLiteral("O arquivo já existe: ") + caminho);
+    // One transaction: a statement each would cost a disk sync each.
+    Esquema::executarScriptSqlite(caminho, QStringLiteral("BEGIN;\n") + Esquema::sql() +
+                                               QStringLiteral("\nCOMMIT;"));
+}
+
 namespace {
 
 // A database name no other test of any process running at once takes.
@@ -70,7 +79,7 @@ BancoTeste::BancoTeste(const QString& fixture) {
         caminho_ = nomeBanco();
     } else {
         caminho_ = pasta_.filePath(QStringLiteral("teste.db"));
-        Esquema::criarBancoSqlite(caminho_);
+        CriarBancoSqlite(caminho_);
     }
     if (!fixture.isEmpty())
         executar(fixture);

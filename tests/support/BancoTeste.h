@@ -53,6 +53,9 @@ QString semGatilhoFalha(const QString& tabela);
     if (!BackendTeste::postgres() || BackendTeste::odbc())                                         \
     GTEST_SKIP() << (motivo)
 
+// Writes a new SQLite database with the shipped schema at the path; fails if the file exists.
+void CriarBancoSqlite(const QString& caminho);
+
 // A fresh database per test, built from the shipped schema plus a small fixture, with BDWinthor
 // open on it: an SQLite file in a temporary folder, or a copy of the cluster's template
 // database on PostgreSQL. Assertions read the database afterwards through valor() and linhas().

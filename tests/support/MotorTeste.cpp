@@ -22,6 +22,11 @@ TDmdBD* motorAtual = nullptr;
 
 } // namespace
 
+TTabela& UltimaPesquisa() {
+    static TTabela pesquisa;
+    return pesquisa;
+}
+
 TDmdBD& MotorAtual() {
     if (!motorAtual)
         throw std::runtime_error("nenhum motor de teste vivo");
@@ -30,7 +35,9 @@ TDmdBD& MotorAtual() {
 
 MotorTeste::MotorTeste(const QString& fixtura)
     : banco(emUmaTransacao(fixtura)), dmd(BDWinthor), tela(dmd),
-      anterior_(std::exchange(motorAtual, &dmd)) {}
+      anterior_(std::exchange(motorAtual, &dmd)) {
+    UltimaPesquisa() = {};
+}
 
 MotorTeste::~MotorTeste() {
     motorAtual = anterior_;
@@ -43,6 +50,7 @@ MotorNoBanco::MotorNoBanco(const QString& banco, const QString& nomeConexao)
     dmd.VincularConexao();
     BDWinthor = &conexao;
     anterior_ = std::exchange(motorAtual, &dmd);
+    UltimaPesquisa() = {};
 }
 
 MotorNoBanco::~MotorNoBanco() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/Conexao.h"
+#include "db/ErroBD.h"
 #include "engine/ResumoLiberacao.h"
 #include "engine/uDmdBD.h"
 #include "operator/uUsuario.h"
@@ -51,18 +52,33 @@ private:
 TDmdBD& MotorAtual();
 
 // The engine's routines on MotorAtual(), as the tests call them.
+// The orders of the tests' last search: the engine keeps none, the shorthands below do. A new
+// MotorTeste or MotorNoBanco starts without one.
+TTabela& UltimaPesquisa();
+
 inline int PesquisarPedidos(QDate inicial, QDate final, double pedido, double cliente, double rca) {
-    return MotorAtual().PesquisarPedidos(inicial, final, pedido, cliente, rca);
+    UltimaPesquisa() = MotorAtual().pesquisar({inicial, final, pedido, cliente, rca});
+    return UltimaPesquisa().quantidadeLinhas();
 }
-inline bool LiberarPedidos(const TUsuario& operador, bool automatico, double rotina) {
-    return MotorAtual().LiberarPedidos(operador, automatico, rotina);
-}
+// The last search's orders released: true when the run was committed with every order through;
+// a run that failed as a whole leaves its message in resumo.erro.
 inline bool LiberarPedidos(const TUsuario& operador, bool automatico, double rotina,
                            TResumoLiberacao& resumo) {
-    return MotorAtual().LiberarPedidos(operador, automatico, rotina, resumo);
+    try {
+        resumo = MotorAtual().liberar(UltimaPesquisa(), {operador, rotina, automatico});
+    } catch (const ErroBD& erro) {
+        resumo = {};
+        resumo.erro = erro.mensagem();
+        return false;
+    }
+    return resumo.confirmado && resumo.falharam == 0;
+}
+inline bool LiberarPedidos(const TUsuario& operador, bool automatico, double rotina) {
+    TResumoLiberacao resumo;
+    return LiberarPedidos(operador, automatico, rotina, resumo);
 }
 inline TResumoLiberacao SimularLiberacao(const TUsuario& operador, double rotina) {
-    return MotorAtual().SimularLiberacao(operador, rotina);
+    return MotorAtual().simular(UltimaPesquisa(), {operador, rotina, false});
 }
 
 // Fixture script pieces for orders, items and stock. Every order is of branch '1', customer 1,

@@ -25,9 +25,8 @@
 
 PrincipalTeste::PrincipalTeste(const QString& fixtura, const QStringList& argumentos)
     : motor(fixtura) {
-    DefinirArgumentos(argumentos);
     TConsulta::DefinirConexao(BDWinthor);
-    const TDadosInicio inicio = ResolverInicio(*BDWinthor).dados;
+    const TDadosInicio inicio = ResolverInicio(*BDWinthor, TArgumentos(argumentos)).dados;
     executor = std::make_unique<TExecutorMotor>(*BDWinthor);
     sessao = std::make_unique<TSessao>(*BDWinthor, *executor, inicio.usuario, inicio.codigoRotina,
                                        inicio.rotina);
@@ -43,7 +42,6 @@ PrincipalTeste::~PrincipalTeste() {
     janela.reset();
     executor.reset();
     TConsulta::DefinirConexao(nullptr);
-    DefinirArgumentos({});
 }
 
 QMetaObject::Connection PrincipalTeste::aposOPrimeiroPedido(std::function<void()> acao) const {

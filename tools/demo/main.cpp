@@ -4,7 +4,7 @@
 #include "GeradorDemo.h"
 #include "db/Conexao.h"
 #include "db/ErroBD.h"
-#include "servico/Plataforma.h"
+#include "plataforma/Plataforma.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -31,10 +31,6 @@ bool TCampoData::vazio() const {
     return true;
 }
 
-void TCampoData::limpar() {
-    definirData({});
-}
-
 // An empty mask takes the typing from its first position, wherever the click landed.
 void TCampoData::focusInEvent(QFocusEvent* evento) {
     QLineEdit::focusInEvent(evento);

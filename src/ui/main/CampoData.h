@@ -19,7 +19,6 @@ public:
     QDate data() const;
     void definirData(const QDate& data);
     bool vazio() const;
-    void limpar();
 
     static QString formato() { return QStringLiteral("dd/MM/yyyy"); }
 

@@ -202,19 +202,15 @@ bool TTelaExecucaoManual::pesquisar(std::function<void()> depois) {
         ocupado_.reset();
         habilitarControles(true);
     };
-    pedirAoMotor<TTabela>(
-        [filtro](TDmdBD& dmd) {
-            dmd.PesquisarPedidos(filtro);
-            return dmd.pedidosPesquisados();
-        },
-        [this, fim, depois = std::move(depois)](TTabela pedidos) {
-            dsrPesquisaPedidos_->definirTabela(std::move(pedidos));
-            listaDesatualizada_ = false;
-            fim();
-            if (depois && !sessao().fechando)
-                depois();
-        },
-        fim);
+    pedirAoMotor<TTabela>([filtro](TDmdBD& dmd) { return dmd.pesquisar(filtro); },
+                          [this, fim, depois = std::move(depois)](TTabela pedidos) {
+                              dsrPesquisaPedidos_->definirTabela(std::move(pedidos));
+                              listaDesatualizada_ = false;
+                              fim();
+                              if (depois && !sessao().fechando)
+                                  depois();
+                          },
+                          fim);
     return true;
 }
 
@@ -327,17 +323,39 @@ void TTelaExecucaoManual::liberar(const QSet<double>& pedidos, bool selecionados
     iniciarTrabalho(TTrabalho::liberacao);
     const TUsuario operador = sessao().UsuarioLogado;
     const double rotina = sessao().CodigoRotina;
-    // A list that shows every order found names none: the engine takes them all without looking
-    // each one up.
-    const QSet<double> somente = selecionados || !listaCompleta() ? pedidos : QSet<double>();
-    pedirAoMotor<TResumoLiberacao>(
-        [operador, rotina, somente](TDmdBD& dmd) {
-            TResumoLiberacao resumo;
-            dmd.LiberarPedidos(operador, false, rotina, resumo, somente);
-            return resumo;
+    motor().pedir<TResumoLiberacao>(
+        [operador, rotina, escolhidos = pedidosEscolhidos(pedidos, selecionados)](TDmdBD& dmd) {
+            return dmd.liberar(escolhidos, {operador, rotina, false});
         },
-        [this](TResumoLiberacao resumo) { liberacaoTerminada(resumo); },
-        [this] { execucaoEncerrada(); });
+        this, [this](TResumoLiberacao resumo) { liberacaoTerminada(resumo); },
+        [this](const QString& mensagem) { liberacaoFalhou(mensagem); });
+}
+
+// The rows of the list the engine is to work on: every order found when the list shows them
+// all, else only those named.
+TTabela TTelaExecucaoManual::pedidosEscolhidos(const QSet<double>& pedidos,
+                                               bool selecionados) const {
+    const TTabela& lista = dsrPesquisaPedidos_->tabela();
+    if (!selecionados && listaCompleta())
+        return lista;
+    TTabela escolhidos;
+    escolhidos.colunas = lista.colunas;
+    for (int linha = 0; linha < lista.quantidadeLinhas(); ++linha)
+        if (pedidos.contains(numeroDaLinha(linha)))
+            escolhidos.linhas.push_back(lista.linhas[size_t(linha)]);
+    return escolhidos;
+}
+
+// The run failed as a whole and was rolled back: nothing of it was kept.
+void TTelaExecucaoManual::liberacaoFalhou(const QString& mensagem) {
+    ui->btnInterromper->setVisible(false);
+    if (sessao().fechando) {
+        execucaoEncerrada();
+        return;
+    }
+    TMsg::Erro(QStringLiteral("Erro ao liberar pedidos\r\r") + mensagem, QStringLiteral("Erro"));
+    execucaoEncerrada();
+    pesquisar();
 }
 
 // The run's report; a window that is closing goes as soon as the run has stopped, without more
@@ -348,11 +366,9 @@ void TTelaExecucaoManual::liberacaoTerminada(const TResumoLiberacao& resumo) {
         execucaoEncerrada();
         return;
     }
-    const QString erro = QStringLiteral("Erro ao liberar pedidos\r\r");
-    if (!resumo.confirmado)
-        TMsg::Erro(erro + resumo.erro, QStringLiteral("Erro"));
-    else if (resumo.falharam > 0)
-        TMsg::Erro(erro + TextoPedidosComErro(resumo), QStringLiteral("Erro"));
+    if (resumo.falharam > 0)
+        TMsg::Erro(QStringLiteral("Erro ao liberar pedidos\r\r") + TextoPedidosComErro(resumo),
+                   QStringLiteral("Erro"));
     else if (resumo.interrompido)
         TMsg::Informacao(QStringLiteral("Liberação interrompida: os pedidos já liberados foram "
                                         "mantidos; os demais continuam pendentes.\r\r") +
@@ -385,10 +401,9 @@ void TTelaExecucaoManual::simular(const QSet<double>& pedidos, bool selecionados
     ui->lblStatus->show();
     const TUsuario operador = sessao().UsuarioLogado;
     const double rotina = sessao().CodigoRotina;
-    const QSet<double> somente = selecionados || !listaCompleta() ? pedidos : QSet<double>();
     pedirAoMotor<TResumoLiberacao>(
-        [operador, rotina, somente](TDmdBD& dmd) {
-            return dmd.SimularLiberacao(operador, rotina, somente);
+        [operador, rotina, escolhidos = pedidosEscolhidos(pedidos, selecionados)](TDmdBD& dmd) {
+            return dmd.simular(escolhidos, {operador, rotina, false});
         },
         [this](TResumoLiberacao resumo) {
             execucaoEncerrada();

@@ -45,7 +45,6 @@ public:
     enum class TTrabalho { nenhum, liberacao, simulacao };
     TTrabalho trabalho() const { return trabalho_; }
     // The filters changed since the last search: the list no longer shows what they select.
-    bool listaDesatualizada() const { return listaDesatualizada_; }
 
     // Handlers.
     void _PesquisarManual();
@@ -88,7 +87,9 @@ private:
     QSet<double> numerosListados() const;
     // The list shows every row of the search: no filter leaves one out.
     bool listaCompleta() const;
+    TTabela pedidosEscolhidos(const QSet<double>& pedidos, bool selecionados) const;
     void liberacaoTerminada(const TResumoLiberacao& resumo);
+    void liberacaoFalhou(const QString& mensagem);
     // The page's controls come back and the window hears that the run is over.
     void execucaoEncerrada();
 

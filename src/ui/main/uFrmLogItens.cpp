@@ -256,7 +256,3 @@ void TFrmLogItens::btnExplicacaoCorteClick() {
         janela.exec();
     });
 }
-
-QString TFrmLogItens::textoExplicacao() const {
-    return ui->lblExplicacaoCorte->text();
-}

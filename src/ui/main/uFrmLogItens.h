@@ -45,7 +45,6 @@ public:
     // open it with its figures in a grid of their own.
     void mostrarExplicacaoDaLinha();
     void btnExplicacaoCorteClick();
-    QString textoExplicacao() const;
 
 private:
     // The current row's order and product when its item was cut.

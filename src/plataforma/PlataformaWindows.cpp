@@ -1,4 +1,4 @@
-#include "servico/Plataforma.h"
+#include "plataforma/Plataforma.h"
 
 #include <windows.h>
 
