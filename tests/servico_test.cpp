@@ -818,6 +818,15 @@ TEST(Servico, MetricasCriamAPastaENuncaSePerdemEmSilencio) {
     const Saida primeira = executarServico(argumentos(banco, {"--uma-vez", "--metricas", arquivo}));
     EXPECT_TRUE(primeira.erros.isEmpty()) << primeira.erros.toStdString();
     ASSERT_EQ(lerMetricas(arquivo).value("liberapedidos_pedidos_liberados"), "1");
+    QFile leitor(arquivo);
+    ASSERT_TRUE(leitor.open(QIODevice::ReadOnly));
+    const Saida segunda = executarServico(argumentos(banco, {"--uma-vez", "--metricas", arquivo}));
+    const bool substituido = lerMetricas(arquivo).value("liberapedidos_pedidos_liberados") == "0";
+    const bool avisado = segunda.erros.contains(QDir::toNativeSeparators(arquivo));
+    EXPECT_TRUE(substituido || avisado) << segunda.erros.toStdString();
+    EXPECT_NE(substituido, avisado) << segunda.erros.toStdString();
+    leitor.close();
+
     // What a process ended between writing beside the file and renaming it leaves behind goes
     // at the next write; other files stay.
     const QString sobra = arquivo + QStringLiteral(".Ab3xYz");
@@ -829,12 +838,4 @@ TEST(Servico, MetricasCriamAPastaENuncaSePerdemEmSilencio) {
     executarServico(argumentos(banco, {"--uma-vez", "--metricas", arquivo}));
     EXPECT_FALSE(QFile::exists(sobra));
     EXPECT_TRUE(QFile::exists(outro));
-
-    QFile leitor(arquivo);
-    ASSERT_TRUE(leitor.open(QIODevice::ReadOnly));
-    const Saida segunda = executarServico(argumentos(banco, {"--uma-vez", "--metricas", arquivo}));
-    const bool substituido = lerMetricas(arquivo).value("liberapedidos_pedidos_liberados") == "0";
-    const bool avisado = segunda.erros.contains(QDir::toNativeSeparators(arquivo));
-    EXPECT_TRUE(substituido || avisado) << segunda.erros.toStdString();
-    EXPECT_NE(substituido, avisado) << segunda.erros.toStdString();
 }
