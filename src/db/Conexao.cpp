@@ -666,9 +666,10 @@ void TConexao::desconectar() {
 }
 
 void TConexao::fecharSqlite() noexcept {
+    // Each close tells its own: a close with nothing open has nothing to tell.
+    avisoAoFechar_.clear();
     if (!handleSqlite_)
         return;
-    avisoAoFechar_.clear();
     const int checkpoint = checkpointAntesDeFechar(handleSqlite_);
     // close_v2: a statement that somehow outlived descartarComandos() keeps the handle only
     // until it goes, instead of keeping the file open for good.
