@@ -6,9 +6,10 @@
 // With --atraso-ms N (CONNINFO on TCP, "host=127.0.0.1 port=P ..."), the program's connection
 // goes through a relay that adds N ms to each round trip and counts them (ProxyLatencia). With
 // --odbc the program reaches the server through ODBC and PostgreSQL's ODBC driver, the way
-// Windows does.
+// Windows does. With --detalhar it also prints, for the median run, each statement the server
+// ran with its runs and its execution time per order, the costliest first.
 //
-//   liberapedidos-bench-pg CONNINFO MODELO [REPETICOES] [--atraso-ms N] [--odbc]
+//   liberapedidos-bench-pg CONNINFO MODELO [REPETICOES] [--atraso-ms N] [--odbc] [--detalhar]
 
 #include "../ProxyLatencia.h"
 #include "../TelaContadora.h"
@@ -34,6 +35,13 @@
 
 namespace {
 
+// One statement as pg_stat_statements counts it.
+struct Comando {
+    double execucoes = 0;
+    double servidorMs = 0;
+    QString texto;
+};
+
 struct Figuras {
     int pedidos = 0;
     double segundos = 0;
@@ -41,6 +49,7 @@ struct Figuras {
     double servidorMs = 0; // the server's execution time of those statements
     long long idas = 0;
     double atrasoMs = 0; // what the relay really added to each round trip
+    std::vector<Comando> comandosPorTempo;
 };
 
 const QRegularExpression porta(QStringLiteral("\\bport=(\\d+)"));
@@ -50,6 +59,21 @@ double numero(TConexao& conexao, const QString& sql) {
     query.definirSQL(sql);
     query.abrir();
     return query.campoDouble(query.colunas().value(0));
+}
+
+// The statements of the run, the costliest first, each on one line.
+std::vector<Comando> comandosPorTempo(TConexao& conexao, const QString& estatisticas) {
+    TQuery query(nullptr, &conexao);
+    query.definirSQL(QStringLiteral("SELECT calls, total_exec_time, "
+                                    "regexp_replace(query, '\\s+', ' ', 'g') ") +
+                     estatisticas + QStringLiteral(" ORDER BY total_exec_time DESC"));
+    query.abrir();
+    std::vector<Comando> comandos;
+    for (int linha = 0; linha < query.quantidadeLinhas(); ++linha)
+        comandos.push_back({TQuery::comoDouble(query.valor(linha, 0)),
+                            TQuery::comoDouble(query.valor(linha, 1)),
+                            TQuery::comoTexto(query.valor(linha, 2))});
+    return comandos;
 }
 
 void executar(TConexao& conexao, const QString& sql) {
@@ -89,7 +113,7 @@ QString textoOdbc(const QString& conninfo, const QString& banco) {
 }
 
 Figuras medir(const QString& servidor, const QString& modelo, int repeticao, ProxyLatencia* proxy,
-              bool odbc) {
+              bool odbc, bool detalhar) {
     const QString copia = QStringLiteral("lp_bench_%1").arg(repeticao);
     administrar(servidor, QStringLiteral("DROP DATABASE IF EXISTS %1").arg(copia));
     administrar(servidor, QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(copia, modelo));
@@ -126,6 +150,8 @@ Figuras medir(const QString& servidor, const QString& modelo, int repeticao, Pro
         figuras.comandos = numero(conexao, QStringLiteral("SELECT SUM(calls) ") + estatisticas);
         figuras.servidorMs =
             numero(conexao, QStringLiteral("SELECT SUM(total_exec_time) ") + estatisticas);
+        if (detalhar)
+            figuras.comandosPorTempo = comandosPorTempo(conexao, estatisticas);
     }
     administrar(servidor, QStringLiteral("DROP DATABASE %1").arg(copia));
     return figuras;
@@ -137,12 +163,13 @@ int main(int argc, char** argv) {
     QCoreApplication aplicacao(argc, argv);
     QStringList argumentos = QCoreApplication::arguments();
     const bool odbc = argumentos.removeAll(QStringLiteral("--odbc")) > 0;
+    const bool detalhar = argumentos.removeAll(QStringLiteral("--detalhar")) > 0;
     const qsizetype opcao = argumentos.indexOf(QStringLiteral("--atraso-ms"));
     const QRegularExpressionMatch portaServidor = porta.match(argumentos.value(1));
     if (argumentos.size() < 3 ||
         (opcao > 0 && (opcao + 1 >= argumentos.size() || !portaServidor.hasMatch()))) {
         std::fprintf(stderr, "uso: liberapedidos-bench-pg CONNINFO MODELO [REPETICOES] "
-                             "[--atraso-ms N] [--odbc]\n");
+                             "[--atraso-ms N] [--odbc] [--detalhar]\n");
         return 2;
     }
     const int repeticoes =
@@ -155,7 +182,7 @@ int main(int argc, char** argv) {
                 std::chrono::milliseconds(argumentos[opcao + 1].toInt()));
         std::vector<Figuras> medidas;
         for (int i = 0; i < repeticoes; ++i)
-            medidas.push_back(medir(argumentos[1], argumentos[2], i, proxy.get(), odbc));
+            medidas.push_back(medir(argumentos[1], argumentos[2], i, proxy.get(), odbc, detalhar));
         std::sort(medidas.begin(), medidas.end(),
                   [](const Figuras& a, const Figuras& b) { return a.segundos < b.segundos; });
         const Figuras& mediana = medidas[medidas.size() / 2];
@@ -169,6 +196,10 @@ int main(int argc, char** argv) {
             std::printf(", %.2f idas/pedido (%.2f ms de atraso real por ida)",
                         double(mediana.idas) / pedidos, mediana.atrasoMs);
         std::printf("\n");
+        for (const Comando& comando : mediana.comandosPorTempo)
+            std::printf("  %6.2f por pedido, %7.1f us por pedido: %.100s\n",
+                        comando.execucoes / pedidos, 1000 * comando.servidorMs / pedidos,
+                        qPrintable(comando.texto));
     } catch (const ErroBD& erro) {
         std::fprintf(stderr, "liberapedidos-bench-pg: %s\n", qPrintable(erro.mensagem()));
         return 1;
