@@ -46,6 +46,9 @@ TEST(DialetoOracle, SysdateCortadoNoSegundo) {
     EXPECT_EQ(primeiroValor(QStringLiteral("SELECT CASE WHEN SYSDATE = "
                                            "sysdate_em(statement_timestamp()) THEN 'S' END")),
               "S");
+    EXPECT_EQ(primeiroValor(QStringLiteral("SELECT CASE WHEN sysdate_em(NULL) IS NULL "
+                                           "THEN 'S' END")),
+              "S");
 }
 
 TEST(DialetoOracle, FuncoesRespondemComoNoOracle) {

@@ -20,9 +20,11 @@ CREATE OR REPLACE FUNCTION oracle.substr(valor timestamp without time zone, inic
 -- (its date type keeps no fraction): a stamp up to half a second in the future, and in the last
 -- half second of a day TRUNC(SYSDATE) the next day. These come first on the program's search
 -- path (public before oracle), in the zone the program gives the session; the moment is an
--- argument of its own so that any instant can be checked.
+-- argument of its own so that any instant can be checked. Not STRICT (a null moment still gives
+-- null): the server then writes the body into each statement that calls SYSDATE when it plans
+-- it, where a STRICT one would be a function call set up anew at every run of the statement.
 CREATE OR REPLACE FUNCTION public.sysdate_em(momento timestamp with time zone)
-    RETURNS oracle.date LANGUAGE sql STABLE STRICT
+    RETURNS oracle.date LANGUAGE sql STABLE
     AS $$SELECT CAST(date_trunc('second', momento AT TIME ZONE
                                  coalesce(nullif(current_setting('orafce.timezone', true), ''),
                                           current_setting('TimeZone'))) AS oracle.date)$$;
