@@ -1,9 +1,13 @@
 // One demo database released on SQLite and on PostgreSQL leaves the same data: every row the
-// release touches, time stamps aside, with numbers at the six decimals of the widest column.
+// release touches, time stamps aside, with numbers at the six decimals of the widest column. The
+// server plans the release's statements its own way (joins, scans, the order its rows come in),
+// which the embedded database never does: so the demo is also released with the irregular rows
+// a site has and the generator does not make.
 
 #include "db/Conexao.h"
 #include "db/Query.h"
 #include "operator/uUsuario.h"
+#include "support/LeituraSqlite.h"
 #include "support/MotorTeste.h"
 #include "support/PastaTemporaria.h"
 #include "support/ScriptPostgres.h"
@@ -19,6 +23,35 @@ namespace {
 
 constexpr int pedidos = 300;
 constexpr double rotina = 1234;
+
+// The demo as written, and with the rows scripts/digestos-liberacao adds: an order holding one
+// product twice (its sequence repeated or null), fractional quantities and stock, null stock
+// figures; and a product held twice at one quantity and two prices, where which row is cut first
+// follows the order the item read gives rows of equal quantity.
+struct CasoDemo {
+    const char* nome;
+    QStringList alteracoes; // run on the demo before its release
+};
+
+const CasoDemo casos[] = {
+    {"demo", {}},
+    {"irregular",
+     {"INSERT INTO PCPEDI (NUMPED, CODPROD, NUMSEQ, QT, PVENDA, PTABELA, VLCUSTOREP, VLCUSTOCONT, "
+      "VLCUSTOREAL, VLCUSTOFIN, POSICAO) "
+      "SELECT NUMPED, CODPROD, CASE WHEN NUMPED % 2 = 0 THEN NULL ELSE NUMSEQ END, QT + 3, "
+      "PVENDA, PTABELA, VLCUSTOREP, VLCUSTOCONT, VLCUSTOREAL, VLCUSTOFIN, POSICAO "
+      "FROM PCPEDI WHERE NUMPED % 7 = 0 AND NUMSEQ = 1",
+      "INSERT INTO PCPEDI (NUMPED, CODPROD, NUMSEQ, QT, PVENDA, PTABELA, VLCUSTOREP, VLCUSTOCONT, "
+      "VLCUSTOREAL, VLCUSTOFIN, POSICAO) "
+      "SELECT NUMPED, CODPROD, NUMSEQ + 50, QT, PVENDA * 2, PTABELA, VLCUSTOREP, VLCUSTOCONT, "
+      "VLCUSTOREAL, VLCUSTOFIN, POSICAO FROM PCPEDI WHERE NUMPED % 3 = 0 AND NUMSEQ = 2",
+      "UPDATE PCPEDI SET NUMSEQ = NULL WHERE NUMPED % 14 = 0",
+      "UPDATE PCPEDI SET QT = QT * 0.3 + 0.1 WHERE NUMPED % 5 = 0",
+      "UPDATE PCEST SET QTESTGER = QTESTGER + 0.3, QTRESERV = COALESCE(QTRESERV, 0) + 0.1 "
+      "WHERE CODPROD % 4 = 0",
+      "UPDATE PCEST SET QTRESERV = NULL, QTBLOQUEADA = NULL WHERE CODPROD % 6 = 1",
+      "UPDATE PCEST SET QTESTGER = NULL WHERE CODPROD % 29 = 3"}},
+};
 
 void gerarDemo(const QString& destino, const QDate& hoje) {
     QProcess demo;
@@ -79,13 +112,21 @@ QStringList estado(const QString& banco) {
     return resultado;
 }
 
+void alterarArquivo(const QString& arquivo, const CasoDemo& caso) {
+    LeituraSqlite banco(arquivo, false);
+    for (const QString& alteracao : caso.alteracoes)
+        banco.consultar(alteracao);
+}
+
 // A database of the cluster with the demo written into it, dropped at the end.
 class DemoNoServidor {
 public:
-    DemoNoServidor(const QString& nome, const QDate& hoje) : nome_(nome) {
+    DemoNoServidor(const QString& nome, const QDate& hoje, const CasoDemo& caso) : nome_(nome) {
         ScriptPostgres::executar("postgres",
                                  QStringLiteral("CREATE DATABASE %1 TEMPLATE lp_modelo").arg(nome));
         gerarDemo(pgsql(), hoje);
+        if (!caso.alteracoes.isEmpty())
+            ScriptPostgres::executar(nome, caso.alteracoes.join(QStringLiteral(";\n")));
     }
     ~DemoNoServidor() {
         ScriptPostgres::executar("postgres",
@@ -113,24 +154,31 @@ QString nomeBanco(const char* qual) {
 
 TEST(IgualdadeBancos, LiberacaoDoDemoDeixaOsMesmosDados) {
     const QDate hoje = QDate::currentDate();
-    PastaTemporaria pasta;
-    const QString arquivo = QStringLiteral("sqlite:") + pasta.filePath("demo.db");
-    gerarDemo(pasta.filePath("demo.db"), hoje);
-    const DemoNoServidor servidor(nomeBanco("pgsql"), hoje);
+    for (const CasoDemo& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        PastaTemporaria pasta;
+        const QString arquivo = QStringLiteral("sqlite:") + pasta.filePath("demo.db");
+        gerarDemo(pasta.filePath("demo.db"), hoje);
+        alterarArquivo(pasta.filePath("demo.db"), caso);
+        const DemoNoServidor servidor(nomeBanco("pgsql"), hoje, caso);
 
-    liberar(arquivo, hoje);
-    liberar(servidor.pgsql(), hoje);
-    compararEstados(estado(arquivo), estado(servidor.pgsql()));
+        liberar(arquivo, hoje);
+        liberar(servidor.pgsql(), hoje);
+        compararEstados(estado(arquivo), estado(servidor.pgsql()));
+    }
 }
 
 // The same server reached through ODBC, the way Windows reaches it: the same data as through
 // libpq, both read back through libpq.
 TEST(IgualdadeBancos, LiberacaoPeloOdbcDeixaOQueOPgsqlDeixa) {
     const QDate hoje = QDate::currentDate();
-    const DemoNoServidor pgsql(nomeBanco("pgsql"), hoje);
-    const DemoNoServidor odbc(nomeBanco("odbc"), hoje);
+    for (const CasoDemo& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const DemoNoServidor pgsql(nomeBanco("pgsql"), hoje, caso);
+        const DemoNoServidor odbc(nomeBanco("odbc"), hoje, caso);
 
-    liberar(pgsql.pgsql(), hoje);
-    liberar(odbc.odbc(), hoje);
-    compararEstados(estado(pgsql.pgsql()), estado(odbc.pgsql()));
+        liberar(pgsql.pgsql(), hoje);
+        liberar(odbc.odbc(), hoje);
+        compararEstados(estado(pgsql.pgsql()), estado(odbc.pgsql()));
+    }
 }
