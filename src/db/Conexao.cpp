@@ -830,6 +830,21 @@ void TConexao::travarTabela(const QString& tabela) {
     }
 }
 
+void TConexao::planejarPorChaves() {
+    // SQLite's planner always probes an index it has; Oracle's is left to its statistics. Through
+    // ODBC the driver binds a number as a float8, which no index of a numeric key serves: there
+    // a hash join is the one alternative to a scan for every row.
+    if (!pipelinePg_)
+        return;
+    // A statement prepared on the session keeps the plan made at its first runs, when a table
+    // the run fills was still one page, where a scan costs less than any index. Disabled here,
+    // a scan, a bitmap or a hash over a whole table is taken only where no index serves.
+    enviarComando(QStringLiteral("SELECT set_config('enable_seqscan', 'off', true), "
+                                 "set_config('enable_bitmapscan', 'off', true), "
+                                 "set_config('enable_hashjoin', 'off', true), "
+                                 "set_config('enable_mergejoin', 'off', true)"));
+}
+
 void TConexao::sincronizar() {
     // Only PostgreSQL's pipeline sends ahead; every other backend has answered already.
     if (pipelinePg_)

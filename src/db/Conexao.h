@@ -117,6 +117,11 @@ public:
     // on): a server's table locked in exclusive mode, waiting for it as long as for a row. On
     // SQLite the transaction holds the whole file already.
     void travarTabela(const QString& tabela);
+    // Until the transaction ends, the statements it runs find their rows through the indexes of
+    // their keys, whatever the server's statistics say of the tables' sizes: a run reads and
+    // writes one order at a time, and a plan the server keeps from a table's first rows (a log
+    // still empty, a small stock) would otherwise go on scanning it whole as it grows.
+    void planejarPorChaves();
 
     // Savepoints inside the open transaction, so one order of a run can be undone alone.
     void criarPontoSalvamento(const QString& nome);

@@ -423,6 +423,8 @@ public:
         emit dmd_.progressoIniciado(pedidos_.quantidadePedidos());
         resumo_.pedidos.reserve(pedidos_.size());
         vincularValoresDaExecucao(contexto_);
+        // Every statement of the run reaches its rows by the order's or the item's key.
+        conexao_.planejarPorChaves();
         size_t indice = 0;
         while (indice < pedidos_.size() && !(indice > 0 && dmd_.paradaSolicitada())) {
             try {
