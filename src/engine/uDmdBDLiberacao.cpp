@@ -210,6 +210,15 @@ struct TEscritasPedido {
     std::vector<std::pair<double, double>> reservaPorProduto;
     bool corte = false;
     double valorCorte = 0;
+
+    // Ready for the next order; the lists keep their room, the run allocates them once.
+    void limpar() {
+        for (TLinhasLote* lote : {&cortes, &cortesItens, &reservas, &logItens, &explicacoes})
+            lote->limpar();
+        reservaPorProduto.clear();
+        corte = false;
+        valorCorte = 0;
+    }
 };
 
 // Reserves what the order asks of each product.
@@ -474,7 +483,8 @@ private:
         }
         ComandosDoMotor(dmd_).qryRegistraLogPedido->paramDouble(parametro::NUMPED, pedido.numero);
         ComandosDoMotor(dmd_).qryRegistraLogPedido->enviar();
-        TEscritasPedido escritas;
+        TEscritasPedido& escritas = escritas_;
+        escritas.limpar();
         if (ItensPrecisamCorte(itens))
             decidirComCorte(pedido, std::move(itens), conferencia.itensRestantes, reservasExecucao_,
                             *atual_, escritas);
@@ -625,6 +635,7 @@ private:
     QSet<double> pedidosContados_; // by the progress
     // What the orders kept so far reserved: the earlier orders of a cut's explanation.
     TReservasExecucao reservasExecucao_;
+    TEscritasPedido escritas_; // the order being sent's
 };
 
 // Two runs at once would each read stock that the other has reserved but not committed, and
