@@ -120,7 +120,8 @@ public:
     // Until the transaction ends, the statements it runs find their rows through the indexes of
     // their keys, whatever the server's statistics say of the tables' sizes: a run reads and
     // writes one order at a time, and a plan the server keeps from a table's first rows (a log
-    // still empty, a small stock) would otherwise go on scanning it whole as it grows.
+    // still empty) would go on scanning it as it grows, one made for a small table (a branch's
+    // stock) reads it whole for every order. Only on PostgreSQL through libpq.
     void planejarPorChaves();
 
     // Savepoints inside the open transaction, so one order of a run can be undone alone.
