@@ -11,7 +11,6 @@
 #include "db/Conexao.h"
 #include "engine/ExecutorMotor.h"
 #include "ui/Aplicacao.h"
-#include "ui/lookup/UConsultasWinthor.h"
 #include "ui/main/CampoData.h"
 #include "ui/main/Sessao.h"
 #include "ui/main/TelaExecucaoAutomatica.h"
@@ -43,7 +42,6 @@ template <class Medir> double medir(const QString& demo, Medir medirNaJanela) {
     TConexao conexao;
     conexao.definirParametros(QStringLiteral("sqlite:") + copia, {}, {});
     conexao.conectar();
-    TConsulta::DefinirConexao(&conexao);
     QDateTime agora(hoje, QTime(12, 0));
     double ms = 0;
     {
@@ -54,7 +52,6 @@ template <class Medir> double medir(const QString& demo, Medir medirNaJanela) {
         janela.show();
         ms = medirNaJanela(janela, agora, motor);
     }
-    TConsulta::DefinirConexao(nullptr);
     return ms;
 }
 
