@@ -120,7 +120,7 @@ TEST(PrincipalTelas, SalvaUmaImagemDeCadaPaginaEDaJanelaDeItens) {
         }
         mensagens.resposta = RespostaSim;
         mensagens.aoMostrar = [&](const MensagensTeste::Mensagem& mensagem) {
-            salvar(TMsg::FormMensagem, pasta,
+            salvar(TMsg::Mensagens().FormMensagem(), pasta,
                    mensagem.tipo == QLatin1String("Pergunta") ? "liberacao-confirmacao.png"
                                                               : "liberacao-resumo.png");
         };

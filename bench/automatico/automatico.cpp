@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
     const QString demo = QString::fromLocal8Bit(argv[1]);
     const int repeticoes = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
     // Every dialog of the manual run answered at once: "SIM" to the question, "OK" elsewhere.
-    TMsg::respostaAutomatica = [](QDialog* janela) {
+    TMsg::Mensagens().respostaAutomatica = [](QDialog* janela) {
         if (auto* form = qobject_cast<TFrmMsg*>(janela))
             if (QPushButton* botao = form->botao(RespostaSim))
                 botao->click();

@@ -180,7 +180,7 @@ Figuras medir(const QString& demo, bool interromper) {
                     },
                     Qt::QueuedConnection);
             });
-        TMsg::respostaAutomatica = [&](QDialog* dialogo) {
+        TMsg::Mensagens().respostaAutomatica = [&](QDialog* dialogo) {
             auto* form = qobject_cast<TFrmMsg*>(dialogo);
             if (QPushButton* sim = form ? form->botao(RespostaSim) : nullptr)
                 sim->click();
@@ -195,7 +195,7 @@ Figuras medir(const QString& demo, bool interromper) {
             operador.join();
             QCoreApplication::processEvents(); // a click that came after the run
         }
-        TMsg::respostaAutomatica = {};
+        TMsg::Mensagens().respostaAutomatica = {};
         const Figuras medidas = sonda.figuras();
         figuras.maiorAtraso = medidas.maiorAtraso;
         figuras.momentoMaiorAtraso = medidas.momentoMaiorAtraso;

@@ -20,7 +20,7 @@ const QString tituloErro = QStringLiteral("Erro");
 // The connection failed and its error dialog was answered once: it comes up again as the
 // program's only window, and its "OK" ends the program. The main screen never shows.
 int EncerrarAposFalhaDeConexao() {
-    TMsg::FormMensagem->show();
+    TMsg::Mensagens().FormMensagem()->show();
     const int codigo = QApplication::exec();
     return codigo == 0 ? 1 : codigo;
 }
