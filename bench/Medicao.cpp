@@ -130,7 +130,8 @@ void liberarTudo(MotorAberto& motor, FigurasExecucao& figuras, bool detalhar,
     const Cronometro cronometro;
     bool liberou = false;
     try {
-        liberou = motor.dmd.liberar(motor.pedidos, {operador, rotinaDemo, true}).falharam == 0;
+        liberou =
+            motor.dmd.liberar(std::move(motor.pedidos), {operador, rotinaDemo, true}).falharam == 0;
     } catch (const ErroBD&) {
         // The run's "ERRO: " line is the last one the screen kept.
     }

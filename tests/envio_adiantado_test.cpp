@@ -67,12 +67,12 @@ TEST(EnvioAdiantado, ComandosRodamNaOrdemEALeituraSeguinteOsVe) {
     inserir(*insere, 1, "A");
     marca.paramDouble("C", 99);
     marca.enviar(); // after the first row and before the next ones: only the first is marked
-    insere->enviarLote({{"C", {2, 3}}, {"N", {"B", "C"}}}, 2);
-    QVariantList muitos;
+    insere->enviarLote({"C", "N"}, {{2, 3}, {QString("B"), QString("C")}}, 2);
+    TColunaLote muitos;
     for (int codigo = 100; codigo < 3100; ++codigo)
-        muitos << codigo;
+        muitos.emplace_back(codigo);
     insere->paramTexto("N", "M");
-    insere->enviarLote({{"C", muitos}}, int(muitos.size()));
+    insere->enviarLote({"C"}, {muitos}, int(muitos.size()));
     leitura.solicitar();
     leitura.abrir();
     ASSERT_EQ(leitura.quantidadeLinhas(), 3003);

@@ -14,9 +14,9 @@ TEST(Lote, ColunasPorLinhaEParametrosFixos) {
     TQuery insere(nullptr, BDWinthor);
     insere.definirSQL("INSERT INTO PCUSUARI (CODUSUR, NOME) VALUES (:CODUSUR, :NOME)");
     insere.paramTexto("NOME", "FIXO");
-    insere.executarLote({{"CODUSUR", {1, 2, 3}}}, 3);
-    insere.executarLote({{"CODUSUR", {4}}, {"NOME", {"DIA"}}}, 1);
-    insere.executarLote({}, 0);
+    insere.executarLote({"CODUSUR"}, {{1, 2, 3}}, 3);
+    insere.executarLote({"CODUSUR", "NOME"}, {{4}, {QString("DIA")}}, 1);
+    insere.executarLote({}, {}, 0);
     EXPECT_EQ(banco.linhas("SELECT CODUSUR, NOME FROM PCUSUARI ORDER BY 1"),
               (QStringList{"1|FIXO", "2|FIXO", "3|FIXO", "4|DIA"}));
 }
@@ -32,8 +32,8 @@ TEST(Lote, TextoVazioEDiaComoNumaLinhaSo) {
     insere.paramData("MOMENTO", QDate(2026, 3, 10));
     insere.paramTexto("TEXTO", "");
     insere.executar();
-    insere.executarLote({{"SEQUENCIA", {2}}, {"MOMENTO", {QDate(2026, 3, 10)}}, {"TEXTO", {""}}},
-                        1);
+    // The day held as a parameter goes to every row of the array.
+    insere.executarLote({"SEQUENCIA", "TEXTO"}, {{2}, {QString("")}}, 1);
     const QStringList linhas = banco.linhas("SELECT CASE WHEN TEXTO IS NULL THEN 'nulo' END, "
                                             "MOMENTO FROM KZINTEGRACAOORVAEXECUCAOLINHA "
                                             "ORDER BY SEQUENCIA");
@@ -48,7 +48,8 @@ TEST(Lote, LinhaComFalhaParaOLoteComAMensagemDoBanco) {
     TQuery insere(nullptr, BDWinthor);
     insere.definirSQL("INSERT INTO PCUSUARI (CODUSUR, NOME) VALUES (:CODUSUR, :NOME)");
     try {
-        insere.executarLote({{"CODUSUR", {1, 2, 3}}, {"NOME", {"A", "B", "C"}}}, 3);
+        insere.executarLote({"CODUSUR", "NOME"},
+                            {{1, 2, 3}, {QString("A"), QString("B"), QString("C")}}, 3);
         ADD_FAILURE() << "o lote deveria falhar";
     } catch (const ErroBD& erro) {
         EXPECT_TRUE(erro.mensagem().contains("usuário recusado")) << erro.mensagem().toStdString();
@@ -57,8 +58,8 @@ TEST(Lote, LinhaComFalhaParaOLoteComAMensagemDoBanco) {
     // A parameter with neither a column nor a value fails before anything runs.
     TQuery semValor(nullptr, BDWinthor);
     semValor.definirSQL("INSERT INTO PCUSUARI (CODUSUR, NOME) VALUES (:CODUSUR, :NOME)");
-    EXPECT_THROW(semValor.executarLote({{"CODUSUR", {5}}}, 1), ErroBD);
-    insere.executarLote({{"CODUSUR", {6}}, {"NOME", {"D"}}}, 1);
+    EXPECT_THROW(semValor.executarLote({"CODUSUR"}, {{5}}, 1), ErroBD);
+    insere.executarLote({"CODUSUR", "NOME"}, {{6}, {QString("D")}}, 1);
     EXPECT_EQ(banco.linhas("SELECT CODUSUR FROM PCUSUARI ORDER BY 1"), (QStringList{"1", "6"}));
 }
 
@@ -73,13 +74,13 @@ TEST(Lote, MuitasLinhasEmOrdemAteALinhaRecusada) {
                       "'VALUES (?)'))");
     QStringList esperadas;
     for (const int base : {0, 1000}) {
-        QVariantList codigos, nomes;
+        TColunaLote codigos, nomes;
         for (int i = 70; i >= 1; --i) {
-            codigos << base + i;
-            nomes << QStringLiteral("(%1)").arg(base + i);
+            codigos.emplace_back(base + i);
+            nomes.emplace_back(QStringLiteral("(%1)").arg(base + i));
         }
         try {
-            insere.executarLote({{"CODUSUR", codigos}, {"NOME", nomes}}, 70);
+            insere.executarLote({"CODUSUR", "NOME"}, {codigos, nomes}, 70);
             EXPECT_EQ(base, 0);
         } catch (const ErroBD& erro) {
             EXPECT_EQ(base, 1000);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/ValorLote.h"
+
 #include <QStringList>
 #include <QVariant>
 #include <memory>
@@ -57,6 +59,9 @@ public:
     // ahead (an error then comes at a later wait, marked); by default they wait.
     virtual void enviar() { executar(); }
     virtual void enviarLote(const std::vector<QVariantList>& colunas) { executarLote(colunas); }
+    // The same with typed values; by default as variants.
+    virtual void executarLote(const TColunasLote& colunas) { executarLote(comoVariantes(colunas)); }
+    virtual void enviarLote(const TColunasLote& colunas) { enviarLote(comoVariantes(colunas)); }
     // Sends a read ahead with the values bound; the next executar() with the same values collects
     // its rows. By default nothing: executar() runs it.
     virtual void solicitar() {}

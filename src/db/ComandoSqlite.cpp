@@ -44,15 +44,51 @@ int vincularTexto(sqlite3_stmt* comando, int posicao, const QByteArray& utf8) {
                              SQLITE_TRANSIENT);
 }
 
-// The dialect's date format ("yyyy-MM-dd HH:mm:ss") written by position.
+char* digitos(char* fim, int valor, int quantos) {
+    for (int i = quantos - 1; i >= 0; --i, valor /= 10)
+        fim[i] = char('0' + valor % 10);
+    return fim + quantos;
+}
+
+// The dialect's date format ("yyyy-MM-dd HH:mm:ss") written by position. A release binds one per
+// row it logs: digit by digit, as a formatted print costs more than the row's insert.
 int vincularData(sqlite3_stmt* comando, int posicao, const QDateTime& momento) {
     const QDate dia = momento.date();
     const QTime hora = momento.time();
     char texto[32];
-    const int tamanho =
-        std::snprintf(texto, sizeof texto, "%04d-%02d-%02d %02d:%02d:%02d", dia.year(), dia.month(),
-                      dia.day(), hora.hour(), hora.minute(), hora.second());
+    int tamanho = 0;
+    if (dia.year() >= 0 && dia.year() <= 9999) {
+        char* p = digitos(texto, dia.year(), 4);
+        *p++ = '-';
+        p = digitos(p, dia.month(), 2);
+        *p++ = '-';
+        p = digitos(p, dia.day(), 2);
+        *p++ = ' ';
+        p = digitos(p, hora.hour(), 2);
+        *p++ = ':';
+        p = digitos(p, hora.minute(), 2);
+        *p++ = ':';
+        p = digitos(p, hora.second(), 2);
+        tamanho = int(p - texto);
+    } else {
+        tamanho = std::snprintf(texto, sizeof texto, "%04d-%02d-%02d %02d:%02d:%02d", dia.year(),
+                                dia.month(), dia.day(), hora.hour(), hora.minute(), hora.second());
+    }
     return sqlite3_bind_text(comando, posicao, texto, tamanho, SQLITE_TRANSIENT);
+}
+
+// A column's value by row and its number of rows, whichever kind of list holds it.
+const QVariant& naLinha(const QVariantList& coluna, qsizetype linha) {
+    return coluna[linha];
+}
+const TValorLote& naLinha(const TColunaLote* coluna, qsizetype linha) {
+    return (*coluna)[size_t(linha)];
+}
+qsizetype tamanho(const QVariantList& coluna) {
+    return coluna.size();
+}
+qsizetype tamanho(const TColunaLote* coluna) {
+    return qsizetype(coluna->size());
 }
 
 // The end of the token that starts at `i`: a quoted text or name, a comment, or one character.
@@ -200,10 +236,37 @@ sqlite3_stmt* ComandoSqlite::insercaoDeLinhas(int linhas) {
 }
 
 void ComandoSqlite::executarLote(const std::vector<QVariantList>& colunas) {
-    const qsizetype linhas = colunas.empty() ? 0 : colunas.front().size();
+    executarLinhas(colunas);
+}
+
+void ComandoSqlite::executarLote(const TColunasLote& colunas) {
+    executarLinhas(colunas);
+}
+
+template <typename Coluna>
+void ComandoSqlite::executarUmaAUma(const std::vector<Coluna>& colunas, qsizetype inicio,
+                                    qsizetype quantas) {
+    for (qsizetype linha = inicio; linha < inicio + quantas; ++linha) {
+        try {
+            for (size_t posicao = 0; posicao < colunas.size(); ++posicao) {
+                conferir(
+                    vincularValor(comando_, int(posicao) + 1, naLinha(colunas[posicao], linha)));
+                ++vinculados_;
+            }
+            executar();
+        } catch (...) {
+            encerrar();
+            throw;
+        }
+        encerrar();
+    }
+}
+
+template <typename Coluna> void ComandoSqlite::executarLinhas(const std::vector<Coluna>& colunas) {
+    const qsizetype linhas = colunas.empty() ? 0 : tamanho(colunas.front());
     const int porLinha = sqlite3_bind_parameter_count(comando_);
     if (linhas < 2 || linhaDeValores_.isEmpty() || porLinha != int(colunas.size()))
-        return ComandoBD::executarLote(colunas);
+        return executarUmaAUma(colunas, 0, linhas);
     // Within SQLite's limit of parameters per statement, and few texts to prepare.
     const qsizetype porComando = std::clamp<qsizetype>(
         sqlite3_limit(banco_, SQLITE_LIMIT_VARIABLE_NUMBER, -1) / std::max(porLinha, 1), 1, 64);
@@ -213,22 +276,20 @@ void ComandoSqlite::executarLote(const std::vector<QVariantList>& colunas) {
             continue;
         // A row refused: SQLite undid the whole statement. Row by row, the rows before the
         // refused one are kept and its error is the one told, as one run per row would do.
-        std::vector<QVariantList> parte;
-        for (const QVariantList& coluna : colunas)
-            parte.push_back(coluna.mid(inicio, quantas));
-        ComandoBD::executarLote(parte);
+        executarUmaAUma(colunas, inicio, quantas);
     }
 }
 
-bool ComandoSqlite::inserirLinhas(const std::vector<QVariantList>& colunas, qsizetype inicio,
+template <typename Coluna>
+bool ComandoSqlite::inserirLinhas(const std::vector<Coluna>& colunas, qsizetype inicio,
                                   int quantas) {
     sqlite3_stmt* insercao = insercaoDeLinhas(quantas);
     const int autocommitAntes = sqlite3_get_autocommit(banco_);
     int resultado = SQLITE_OK;
     int posicao = 1;
     for (qsizetype linha = inicio; linha < inicio + quantas && resultado == SQLITE_OK; ++linha)
-        for (const QVariantList& coluna : colunas) {
-            resultado = vincularValor(insercao, posicao++, coluna[linha]);
+        for (const Coluna& coluna : colunas) {
+            resultado = vincularValor(insercao, posicao++, naLinha(coluna, linha));
             if (resultado != SQLITE_OK)
                 break;
         }
@@ -251,6 +312,18 @@ bool ComandoSqlite::inserirLinhas(const std::vector<QVariantList>& colunas, qsiz
     if (!daLinha || sqlite3_get_autocommit(banco_) != autocommitAntes)
         throw erro;
     return false;
+}
+
+int ComandoSqlite::vincularValor(sqlite3_stmt* comando, int posicao, const TValorLote& valor) {
+    if (valor.numerico())
+        return sqlite3_bind_double(comando, posicao, valor.numero());
+    if (valor.nulo())
+        return sqlite3_bind_null(comando, posicao);
+    if (valor.inteiro())
+        return sqlite3_bind_int64(comando, posicao, valor.numeroInteiro());
+    if (valor.momento())
+        return vincularData(comando, posicao, valor.dataHora());
+    return vincularTexto(comando, posicao, valor.texto().toUtf8());
 }
 
 int ComandoSqlite::vincularValor(sqlite3_stmt* comando, int posicao, const QVariant& valor) {

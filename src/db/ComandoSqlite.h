@@ -31,6 +31,8 @@ public:
     // costs SQLite more than the row it writes. The rows go in in the array's order, so they
     // get the same row numbers as one run per row would give them.
     void executarLote(const std::vector<QVariantList>& colunas) override;
+    void executarLote(const TColunasLote& colunas) override;
+    void enviarLote(const TColunasLote& colunas) override { executarLote(colunas); }
     bool avancar() override;
     QVariant valor(int coluna) const override;
     double numero(int coluna) const override;
@@ -44,11 +46,18 @@ private:
     [[noreturn]] void falhar(const QString& mensagem) const;
     void conferir(int resultado) const;
     int vincularValor(sqlite3_stmt* comando, int posicao, const QVariant& valor);
+    int vincularValor(sqlite3_stmt* comando, int posicao, const TValorLote& valor);
     // The statement that inserts `linhas` rows at once, prepared at its first use.
     sqlite3_stmt* insercaoDeLinhas(int linhas);
+    // An array of either kind of column (QVariantList, or a pointer to a TColunaLote).
+    template <typename Coluna> void executarLinhas(const std::vector<Coluna>& colunas);
+    // Rows `inicio` to `inicio + quantas`, one run of the statement each.
+    template <typename Coluna>
+    void executarUmaAUma(const std::vector<Coluna>& colunas, qsizetype inicio, qsizetype quantas);
     // Inserts rows `inicio` to `inicio + quantas` of `colunas` in one statement; false, with
     // nothing of them written, when the database refused one of them.
-    bool inserirLinhas(const std::vector<QVariantList>& colunas, qsizetype inicio, int quantas);
+    template <typename Coluna>
+    bool inserirLinhas(const std::vector<Coluna>& colunas, qsizetype inicio, int quantas);
     QVariant valorColuna(int coluna) const;
 
     sqlite3* banco_;

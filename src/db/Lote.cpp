@@ -16,21 +16,6 @@ qsizetype quantidadeLinhas(const std::vector<QVariantList>& colunas) {
     return colunas.empty() ? 0 : colunas.front().size();
 }
 
-// The values of an array as single values are bound (paramTexto, paramData): an empty text is
-// NULL, as Oracle reads it, and a day is a date-time at midnight. The list is copied only when a
-// value changes.
-QVariantList comoParametros(const QVariantList& valores) {
-    QVariantList convertidos = valores;
-    for (qsizetype i = 0; i < valores.size(); ++i) {
-        const QVariant& valor = valores[i];
-        if (valor.typeId() == QMetaType::QString && !valor.isNull() && valor.toString().isEmpty())
-            convertidos[i] = QVariant(QMetaType(QMetaType::QString));
-        else if (valor.typeId() == QMetaType::QDate)
-            convertidos[i] = QDateTime(valor.toDate(), QTime(0, 0));
-    }
-    return convertidos;
-}
-
 } // namespace
 
 void ComandoBD::executarLote(const std::vector<QVariantList>& colunas) {
@@ -102,53 +87,69 @@ QSqlQuery& ComandoQt::blocoDe(qsizetype linhas) {
     return bloco_;
 }
 
-void TQuery::enviarLote(const QHash<QString, QVariantList>& colunas, int linhas) {
-    rodarLote(
-        [&](const QString& nome) {
-            const auto coluna = colunas.constFind(nome);
-            return coluna == colunas.constEnd() ? nullptr : &*coluna;
-        },
-        linhas, &ComandoBD::enviarLote);
+void TQuery::executarLote(const std::vector<QString>& nomes,
+                          const std::vector<TColunaLote>& colunas, int linhas) {
+    rodarLote(nomes, colunas, linhas, &ComandoBD::executarLote);
 }
 
-void TQuery::enviarLote(const std::vector<QString>& nomes, const std::vector<QVariantList>& colunas,
+void TQuery::enviarLote(const std::vector<QString>& nomes, const std::vector<TColunaLote>& colunas,
                         int linhas) {
-    rodarLote(
-        [&](const QString& nome) -> const QVariantList* {
-            const auto achado = std::find(nomes.begin(), nomes.end(), nome);
-            return achado == nomes.end() ? nullptr : &colunas[size_t(achado - nomes.begin())];
-        },
-        linhas, &ComandoBD::enviarLote);
+    rodarLote(nomes, colunas, linhas, &ComandoBD::enviarLote);
 }
 
-void TQuery::executarLote(const QHash<QString, QVariantList>& colunas, int linhas) {
-    rodarLote(
-        [&](const QString& nome) {
-            const auto coluna = colunas.constFind(nome);
-            return coluna == colunas.constEnd() ? nullptr : &*coluna;
-        },
-        linhas, &ComandoBD::executarLote);
-}
-
-void TQuery::rodarLote(const std::function<const QVariantList*(const QString&)>& colunaDe,
-                       int linhas, void (ComandoBD::*execucao)(const std::vector<QVariantList>&)) {
+void TQuery::rodarLote(const std::vector<QString>& nomes, const std::vector<TColunaLote>& colunas,
+                       int linhas, void (ComandoBD::*execucao)(const TColunasLote&)) {
     fechar();
     if (linhas <= 0)
         return;
     ComandoBD& comando = preparar();
-    std::vector<QVariantList> valores;
-    valores.reserve(size_t(nomesPosicoes_.size()));
-    for (const QString& nome : nomesPosicoes_) {
-        if (const QVariantList* coluna = colunaDe(nome)) {
-            valores.push_back(comoParametros(*coluna));
+    const std::vector<int>& colunaDaPosicao = colunasDoLote(nomes);
+    // The values of the parameters that take no column, repeated for every row.
+    std::vector<TColunaLote> fixos;
+    fixos.reserve(colunaDaPosicao.size());
+    TColunasLote valores;
+    valores.reserve(colunaDaPosicao.size());
+    for (size_t posicao = 0; posicao < colunaDaPosicao.size(); ++posicao) {
+        if (colunaDaPosicao[posicao] >= 0) {
+            valores.push_back(&colunas[size_t(colunaDaPosicao[posicao])]);
             continue;
         }
-        const auto valor = std::find_if(parametros_.begin(), parametros_.end(),
-                                        [&](const Parametro& p) { return p.nome == nome; });
-        if (valor == parametros_.end())
-            throw ErroBD(QStringLiteral("O parâmetro :%1 não recebeu valor").arg(nome));
-        valores.push_back(QVariantList(linhas, valor->valor));
+        const QString& nome = nomesPosicoes_[qsizetype(posicao)];
+        const std::optional<TValorLote> valor = TValorLote::de(valorDoParametro(nome));
+        if (!valor)
+            throw ErroBD(QStringLiteral("O parâmetro :%1 tem um tipo de valor que não vai em lote")
+                             .arg(nome));
+        fixos.emplace_back(size_t(linhas), *valor);
+        valores.push_back(&fixos.back());
     }
     comEtiqueta([&] { (comando.*execucao)(valores); });
     linhasAfetadas_ = 0;
+}
+
+// The same engine lists come back for every order: their names are matched to the statement's
+// positions once, and known again by their texts' storage.
+const std::vector<int>& TQuery::colunasDoLote(const std::vector<QString>& nomes) {
+    const bool mesmos =
+        nomes.size() == nomesDoLote_.size() &&
+        std::equal(nomes.begin(), nomes.end(), nomesDoLote_.begin(),
+                   [](const QString& a, const QString& b) {
+                       return a.constData() == b.constData() && a.size() == b.size();
+                   });
+    if (mesmos && colunaDaPosicaoNoLote_.size() == size_t(nomesPosicoes_.size()))
+        return colunaDaPosicaoNoLote_;
+    nomesDoLote_ = nomes;
+    colunaDaPosicaoNoLote_.clear();
+    for (const QString& nome : nomesPosicoes_) {
+        const auto achado = std::find(nomes.begin(), nomes.end(), nome);
+        colunaDaPosicaoNoLote_.push_back(achado == nomes.end() ? -1 : int(achado - nomes.begin()));
+    }
+    return colunaDaPosicaoNoLote_;
+}
+
+const QVariant& TQuery::valorDoParametro(const QString& nome) const {
+    const auto valor = std::find_if(parametros_.begin(), parametros_.end(),
+                                    [&](const Parametro& p) { return p.nome == nome; });
+    if (valor == parametros_.end())
+        throw ErroBD(QStringLiteral("O parâmetro :%1 não recebeu valor").arg(nome));
+    return valor->valor;
 }

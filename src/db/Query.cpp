@@ -241,6 +241,8 @@ ComandoBD& TQuery::preparar() {
     TextoPosicional texto = paraPosicional(sql());
     comando_ = ComandoBD::preparar(*conexao_, texto.sql);
     nomesPosicoes_ = std::move(texto.nomes);
+    nomesDoLote_.clear();
+    colunaDaPosicaoNoLote_.clear();
     parametroDaPosicao_.clear();
     colunasDoComando_.reset();
     return *comando_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/Tabela.h"
+#include "db/ValorLote.h"
 
 #include <QDate>
 #include <QHash>
@@ -49,10 +50,12 @@ public:
     void abrir();
     void executar();
     void fechar();
-    // Runs the statement once for each of `linhas` rows: the parameters named in `colunas`
-    // (upper case, no colon) take one value per row, the others the value they hold. Sent as one
-    // bound array where the driver has them. Throws ErroBD.
-    void executarLote(const QHash<QString, QVariantList>& colunas, int linhas);
+    // Runs the statement once for each of `linhas` rows: the parameters named in `nomes` take
+    // the values of the column of `colunas` at the same place, one per row (typed, no variant
+    // for each value), the others the value they hold. Sent as one bound array where the driver
+    // has them. Throws ErroBD.
+    void executarLote(const std::vector<QString>& nomes, const std::vector<TColunaLote>& colunas,
+                      int linhas);
     // The same runs, without waiting for their answer where the connection sends statements
     // ahead of their answers (a server in pipeline mode, inside a transaction): an error then
     // comes at the next wait, the next read or TConexao::sincronizar() (or a later send, once a
@@ -60,10 +63,7 @@ public:
     // executarLote(). Every error of a run carries the connection's mark
     // (TConexao::definirEtiqueta) at the time it was sent.
     void enviar();
-    void enviarLote(const QHash<QString, QVariantList>& colunas, int linhas);
-    // The same, the columns named by `nomes` in their order: no table of names to build for
-    // each array.
-    void enviarLote(const std::vector<QString>& nomes, const std::vector<QVariantList>& colunas,
+    void enviarLote(const std::vector<QString>& nomes, const std::vector<TColunaLote>& colunas,
                     int linhas);
     // Sends a read ahead, so that it travels with what was sent before it; the next abrir()
     // collects its rows. Elsewhere it does nothing and abrir() runs the statement.
@@ -131,8 +131,12 @@ private:
     // A run of the statement with the current values that yields no rows (executar, enviar).
     void rodar(void (ComandoBD::*execucao)());
     // A run for many rows of values (executarLote, enviarLote).
-    void rodarLote(const std::function<const QVariantList*(const QString&)>& colunaDe, int linhas,
-                   void (ComandoBD::*execucao)(const std::vector<QVariantList>&));
+    void rodarLote(const std::vector<QString>& nomes, const std::vector<TColunaLote>& colunas,
+                   int linhas, void (ComandoBD::*execucao)(const TColunasLote&));
+    // For each position, the index in `nomes` of its column, or -1.
+    const std::vector<int>& colunasDoLote(const std::vector<QString>& nomes);
+    // The value a parameter holds; throws ErroBD when it has none.
+    const QVariant& valorDoParametro(const QString& nome) const;
     void conferirConexao() const;
     void definirParametro(const QString& nome, const QVariant& valor);
     void alterarResultado(const std::function<void()>& alteracao);
@@ -156,6 +160,9 @@ private:
     // The index in parametros_ of each position's value; found again when the statement or
     // the list of names changes.
     std::vector<int> parametroDaPosicao_;
+    // The names of the last array's columns and, for each position, its column (or -1).
+    std::vector<QString> nomesDoLote_;
+    std::vector<int> colunaDaPosicaoNoLote_;
     // The prepared statement's column names and their indexes, read at its first run and
     // shared by the next ones (the program changes no table while it runs).
     struct Colunas {

@@ -27,14 +27,14 @@ TRodadaAutomatica ExecutarRodadaAutomatica(TDmdBD& dmd, const TUsuario& operador
                                            int diasRetroativos, double codigoRotina, QDate hoje) {
     dmd.RegistrarLogExecucao(QStringLiteral("Iniciando processamento automático"));
     TRodadaAutomatica rodada;
-    if (const std::optional<TTabela> pedidos = pesquisarPendentes(dmd, diasRetroativos, hoje)) {
+    if (std::optional<TTabela> pedidos = pesquisarPendentes(dmd, diasRetroativos, hoje)) {
         rodada.encontrados = pedidos->quantidadeLinhas();
         dmd.RegistrarLogExecucao(QString::number(rodada.encontrados) +
                                  QStringLiteral(" registros encontrados"));
         rodada.resultado = TResultadoExecucao::NadaEncontrado;
         if (rodada.encontrados > 0) {
             try {
-                rodada.resumo = dmd.liberar(*pedidos, {operador, codigoRotina, true});
+                rodada.resumo = dmd.liberar(std::move(*pedidos), {operador, codigoRotina, true});
             } catch (const ErroBD& erro) {
                 // Rolled back and logged as "ERRO: " by the release itself.
                 rodada.resumo = {};

@@ -4,6 +4,7 @@
 #include "engine/Precisao.h"
 
 #include <QStringList>
+#include <array>
 
 QString FormatarQuantidade(double quantidade) {
     QString texto = QString::number(Precisao::quantidade(quantidade), 'f', 6);
@@ -89,9 +90,16 @@ const QString parametrosExplicacao[] = {
     QStringLiteral("QTANTERIOR"),
 };
 
-void acrescentarLinha(TLinhasLote& linhas, const QVariantList& valores) {
-    for (int coluna = 0; coluna < valores.size(); ++coluna)
-        linhas.colunas[size_t(coluna)].append(valores[coluna]);
+// The values every row of an explanation repeats, then the earlier order's three.
+using TValoresComuns = std::array<TValorLote, 16>;
+
+void acrescentarLinha(TLinhasLote& linhas, const TValoresComuns& comuns, const TValorLote& ordem,
+                      const TValorLote& pedido, const TValorLote& quantidade) {
+    size_t coluna = 0;
+    for (const TValorLote& valor : comuns)
+        linhas.colunas[coluna++].push_back(valor);
+    for (const TValorLote* valor : {&ordem, &pedido, &quantidade})
+        linhas.colunas[coluna++].push_back(*valor);
     ++linhas.linhas;
 }
 
@@ -103,9 +111,9 @@ void AcrescentarExplicacoes(TLinhasLote& linhas, const QString& idExecucao, cons
         linhas.nomes.assign(std::begin(parametrosExplicacao), std::end(parametrosExplicacao));
         linhas.colunas.resize(std::size(parametrosExplicacao));
     }
-    const QVariant nulo(QMetaType::fromType<double>());
+    const TValorLote nulo = TValorLote::numeroNulo();
     for (const TExplicacaoCorte& e : explicacoes) {
-        const QVariantList comuns = {
+        const TValoresComuns comuns = {
             idExecucao,
             numeroPedido,
             e.produto,
@@ -124,11 +132,9 @@ void AcrescentarExplicacoes(TLinhasLote& linhas, const QString& idExecucao, cons
             Precisao::quantidade(e.disponivel),
         };
         if (e.anteriores.empty())
-            acrescentarLinha(linhas, comuns + QVariantList{nulo, nulo, nulo});
+            acrescentarLinha(linhas, comuns, nulo, nulo, nulo);
         for (size_t ordem = 0; ordem < e.anteriores.size(); ++ordem)
-            acrescentarLinha(
-                linhas,
-                comuns + QVariantList{double(ordem + 1), e.anteriores[ordem].pedido,
-                                      Precisao::quantidade(e.anteriores[ordem].quantidade)});
+            acrescentarLinha(linhas, comuns, double(ordem + 1), e.anteriores[ordem].pedido,
+                             Precisao::quantidade(e.anteriores[ordem].quantidade));
     }
 }

@@ -133,7 +133,7 @@ void gravarEmPartes(TQuery& consulta, size_t total, Acrescentar acrescentar) {
         TLinhasLote parte;
         for (size_t i = inicio; i < std::min(total, inicio + linhasPorParte); ++i)
             acrescentar(parte, i);
-        consulta.executarLote(parte.porNome(), parte.linhas);
+        consulta.executarLote(parte.nomes, parte.colunas, parte.linhas);
     }
 }
 
@@ -404,8 +404,16 @@ void TRegistroExecucao::gravar(const TResumoLiberacao& resumo, const QString& pr
                    });
 }
 
+// The local time of a line. A run writes thousands of lines a second: the time zone is asked
+// once per second (its offset holds for the whole second), each line then costs no lookup.
 QDateTime TRegistroExecucao::momentoDaLinha(size_t indice) const {
-    return inicio_.addMSecs(linhas_[indice].desdeInicioMs);
+    const qint64 ms = inicioMs_ + linhas_[indice].desdeInicioMs;
+    const qint64 segundo = ms >= 0 ? ms / 1000 : (ms - 999) / 1000;
+    if (segundo != segundoDoDeslocamento_) {
+        deslocamentoUtc_ = QDateTime::fromMSecsSinceEpoch(segundo * 1000).offsetFromUtc();
+        segundoDoDeslocamento_ = segundo;
+    }
+    return QDateTime::fromMSecsSinceEpoch(ms, Qt::OffsetFromUTC, deslocamentoUtc_);
 }
 
 QString TRegistroExecucao::textoDaLinha(size_t indice) const {

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 #include <deque>
+#include <limits>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -137,4 +138,7 @@ private:
     std::deque<TLinhaColetada> linhas_;
     bool coletando_ = true;
     bool marcada_ = false; // its row sent inside the run's transaction
+    // The local time's offset from UTC of the last second a line was written in.
+    mutable qint64 segundoDoDeslocamento_ = std::numeric_limits<qint64>::min();
+    mutable int deslocamentoUtc_ = 0;
 };

@@ -137,8 +137,8 @@ void AcrescentarLogItens(TLinhasLote& log, double numeroPedido,
         log.nomes.assign(std::begin(parametros), std::end(parametros));
         log.colunas.resize(std::size(parametros));
     }
-    for (QVariantList& coluna : log.colunas)
-        coluna.reserve(coluna.size() + qsizetype(itens.size()));
+    for (TColunaLote& coluna : log.colunas)
+        coluna.reserve(coluna.size() + itens.size());
     for (size_t linha = 0; linha < itens.size(); ++linha) {
         const TItemPedido& item = itens[linha];
         const double valores[] = {
@@ -154,7 +154,7 @@ void AcrescentarLogItens(TLinhasLote& log, double numeroPedido,
         static_assert(std::size(parametros) == std::size(valores));
         // Every column of the item log holds 3 decimals.
         for (size_t i = 0; i < std::size(valores); ++i)
-            log.colunas[i].append(Precisao::valor(valores[i]));
+            log.colunas[i].emplace_back(Precisao::valor(valores[i]));
         ++log.linhas;
     }
 }

@@ -1,21 +1,21 @@
 #pragma once
 
-class TDmdBD;
+#include "db/ValorLote.h"
 
-#include <QHash>
 #include <QString>
-#include <QVariant>
 #include <limits>
 #include <vector>
+
+class TDmdBD;
 
 // Rows of values for a statement run once per row: one column per parameter, named by its
 // first row; every row gives the same parameters in the same order.
 struct TLinhasLote {
     std::vector<QString> nomes;
-    std::vector<QVariantList> colunas;
+    std::vector<TColunaLote> colunas;
     int linhas = 0;
 
-    void acrescentar(std::initializer_list<std::pair<QString, QVariant>> linha) {
+    void acrescentar(std::initializer_list<std::pair<QString, TValorLote>> linha) {
         if (nomes.empty())
             for (const auto& par : linha) {
                 nomes.push_back(par.first);
@@ -23,15 +23,15 @@ struct TLinhasLote {
             }
         size_t coluna = 0;
         for (const auto& par : linha)
-            colunas[coluna++].append(par.second);
+            colunas[coluna++].push_back(par.second);
         ++linhas;
     }
 
-    QHash<QString, QVariantList> porNome() const {
-        QHash<QString, QVariantList> valores;
-        for (size_t i = 0; i < nomes.size(); ++i)
-            valores.insert(nomes[i], colunas[i]);
-        return valores;
+    // Empty again, the room of its columns kept: a run fills the same lists order after order.
+    void limpar() {
+        for (TColunaLote& coluna : colunas)
+            coluna.clear();
+        linhas = 0;
     }
 };
 

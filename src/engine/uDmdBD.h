@@ -100,8 +100,9 @@ public:
     // order boundary, committing the finished orders. The run's summary is the last log line and
     // the result: confirmado, every order's outcome, interrompido after a stop. No rows: an empty
     // result, nothing done. A run that fails as a whole is rolled back, kept in the history and
-    // (automatic) logged as "ERRO: ", then thrown as ErroBD.
-    TResumoLiberacao liberar(const TTabela& pedidos, const TExecutante& executante);
+    // (automatic) logged as "ERRO: ", then thrown as ErroBD. The rows are let go of as the run
+    // starts: a caller that keeps none moves them in.
+    TResumoLiberacao liberar(TTabela pedidos, const TExecutante& executante);
 
     // Runs the release of `pedidos` exactly as liberar would, inside its transaction, and rolls
     // it all back: nothing is written, no execution-log line. Its cut items carry their

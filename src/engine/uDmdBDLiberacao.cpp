@@ -94,52 +94,51 @@ struct TChaveLiberacao {
     }
 };
 
-// The search's orders in the run's order, each read from its row when the run reaches it: a run
-// of 100,000 orders keeps only their row numbers, so the search's rows must not move meanwhile.
+// The search's orders in the run's order, each kept as the run reads it: a few numbers and the
+// branch, so the search's rows (a run of 100,000 orders holds tens of MB of them) can go before
+// the run starts.
 class TPedidosDaExecucao {
 public:
-    explicit TPedidosDaExecucao(const TTabela& pesquisa)
-        : pesquisa_(pesquisa), filial_(coluna("CODFILIAL")), numero_(coluna("NUMPED")),
-          carregamento_(coluna("NUMCAR")), cliente_(coluna("CODCLI")), rca_(coluna("CODUSUR")),
-          emitente_(coluna("CODEMITENTE")) {
+    explicit TPedidosDaExecucao(const TTabela& pesquisa) {
+        const auto coluna = [&](const char* nome) {
+            return pesquisa.coluna(QString::fromLatin1(nome));
+        };
         const int semEstoque = coluna("SEM_ESTOQUE"), aprovacao = coluna("DTLIBERAORVA"),
-                  data = coluna("DATA");
+                  data = coluna("DATA"), numero = coluna("NUMPED");
+        const auto numeroDe = [&](int linha, int indice) {
+            return TQuery::comoDouble(pesquisa.valor(linha, indice));
+        };
+        const auto textoDe = [&](int linha, int indice) {
+            return TQuery::comoTexto(pesquisa.valor(linha, indice));
+        };
         std::vector<TChaveLiberacao> chaves;
         chaves.reserve(size_t(pesquisa.quantidadeLinhas()));
         for (int linha = 0; linha < pesquisa.quantidadeLinhas(); ++linha) {
-            const double numeroPedido = numeroDe(linha, numero_);
+            const double numeroPedido = numeroDe(linha, numero);
             chaves.push_back({numeroDe(linha, semEstoque), textoDe(linha, aprovacao),
                               textoDe(linha, data), numeroPedido, linha});
             numeros_.insert(numeroPedido);
         }
         std::stable_sort(chaves.begin(), chaves.end());
-        linhas_.reserve(chaves.size());
-        for (const TChaveLiberacao& chave : chaves)
-            linhas_.push_back(chave.linha);
+        const int filial = coluna("CODFILIAL"), carregamento = coluna("NUMCAR"),
+                  cliente = coluna("CODCLI"), rca = coluna("CODUSUR"),
+                  emitente = coluna("CODEMITENTE");
+        pedidos_.reserve(chaves.size());
+        for (const TChaveLiberacao& chave : chaves) {
+            const int linha = chave.linha;
+            pedidos_.push_back({textoDe(linha, filial), chave.numero, numeroDe(linha, carregamento),
+                                numeroDe(linha, cliente), numeroDe(linha, rca),
+                                numeroDe(linha, emitente)});
+        }
     }
 
-    size_t size() const { return linhas_.size(); }
+    size_t size() const { return pedidos_.size(); }
     // Different orders: an order approved twice is listed twice.
     int quantidadePedidos() const { return int(numeros_.size()); }
-
-    TPedidoPesquisado operator[](size_t indice) const {
-        const int linha = linhas_[indice];
-        return {textoDe(linha, filial_),   numeroDe(linha, numero_), numeroDe(linha, carregamento_),
-                numeroDe(linha, cliente_), numeroDe(linha, rca_),    numeroDe(linha, emitente_)};
-    }
+    const TPedidoPesquisado& operator[](size_t indice) const { return pedidos_[indice]; }
 
 private:
-    int coluna(const char* nome) const { return pesquisa_.coluna(QString::fromLatin1(nome)); }
-    double numeroDe(int linha, int indice) const {
-        return TQuery::comoDouble(pesquisa_.valor(linha, indice));
-    }
-    QString textoDe(int linha, int indice) const {
-        return TQuery::comoTexto(pesquisa_.valor(linha, indice));
-    }
-
-    const TTabela& pesquisa_;
-    int filial_, numero_, carregamento_, cliente_, rca_, emitente_;
-    std::vector<int> linhas_; // of the search, in the run's order
+    std::vector<TPedidoPesquisado> pedidos_; // in the run's order
     QSet<double> numeros_;
 };
 
@@ -210,6 +209,15 @@ struct TEscritasPedido {
     std::vector<std::pair<double, double>> reservaPorProduto;
     bool corte = false;
     double valorCorte = 0;
+
+    // Ready for the next order; the lists keep their room, the run allocates them once.
+    void limpar() {
+        for (TLinhasLote* lote : {&cortes, &cortesItens, &reservas, &logItens, &explicacoes})
+            lote->limpar();
+        reservaPorProduto.clear();
+        corte = false;
+        valorCorte = 0;
+    }
 };
 
 // Reserves what the order asks of each product.
@@ -450,7 +458,7 @@ private:
     // False when a stop request came with the earlier order's answer: this one is left as it
     // was, nothing of it written.
     bool enviarPedido(size_t indice) {
-        const TPedidoPesquisado pedido = pedidos_[indice];
+        const TPedidoPesquisado& pedido = pedidos_[indice];
         atual_ = TPedidoEnviado{
             indice, desfechoDe(pedido, TDesfechoPedido::Liberado), {}, pedido.filial, {}, {}};
         iniciarEtapa(conexao_, indice, TEtapa::Conferencia);
@@ -474,7 +482,8 @@ private:
         }
         ComandosDoMotor(dmd_).qryRegistraLogPedido->paramDouble(parametro::NUMPED, pedido.numero);
         ComandosDoMotor(dmd_).qryRegistraLogPedido->enviar();
-        TEscritasPedido escritas;
+        TEscritasPedido& escritas = escritas_;
+        escritas.limpar();
         if (ItensPrecisamCorte(itens))
             decidirComCorte(pedido, std::move(itens), conferencia.itensRestantes, reservasExecucao_,
                             *atual_, escritas);
@@ -625,6 +634,7 @@ private:
     QSet<double> pedidosContados_; // by the progress
     // What the orders kept so far reserved: the earlier orders of a cut's explanation.
     TReservasExecucao reservasExecucao_;
+    TEscritasPedido escritas_; // the order being sent's
 };
 
 // Two runs at once would each read stock that the other has reserved but not committed, and
@@ -737,15 +747,19 @@ void TDmdBD::falhaDaExecucao(const ErroBD& falha, bool automatico, TRegistroExec
     throw desfeita;
 }
 
-TResumoLiberacao TDmdBD::liberar(const TTabela& pedidos, const TExecutante& executante) {
+TResumoLiberacao TDmdBD::liberar(TTabela pedidos, const TExecutante& executante) {
     TResumoLiberacao resumo;
     if (pedidos.quantidadeLinhas() == 0)
         return resumo;
+    const int encontrados = pedidos.quantidadeLinhas();
+    const TPedidosDaExecucao daExecucao(pedidos);
+    // The search's rows are no longer needed: a caller that handed them over frees them here.
+    pedidos = TTabela();
     QElapsedTimer cronometro;
     cronometro.start();
     const double matricula = executante.operador.Matricula();
     TRegistroExecucao registro(*this, modoDaExecucao(executante.automatico), matricula,
-                               pedidos.quantidadeLinhas());
+                               encontrados);
     TContextoExecucao contexto{*this, matricula,     executante.codigoRotina,
                                false, registro.id(), false};
     try {
@@ -753,7 +767,7 @@ TResumoLiberacao TDmdBD::liberar(const TTabela& pedidos, const TExecutante& exec
         historico_->historicoDisponivel(); // probed before the transaction, for the mark
         BDWinthor->iniciarTransacao();
         excluirOutrasExecucoes(*BDWinthor);
-        liberarTodos(TPedidosDaExecucao(pedidos), contexto, resumo);
+        liberarTodos(daExecucao, contexto, resumo);
         resumo.confirmado = true;
         registro.marcarConfirmacao(resumo);
         BDWinthor->confirmar();
