@@ -79,9 +79,11 @@ void configurarSqliteDoProcesso() {
 }
 
 // The page cache for a file of `bytes`, in KiB: the whole file plus a tenth for what a run
-// adds, at least SQLite's default and at most a bound that keeps the program's memory modest.
+// adds, at least SQLite's default and at most a bound that keeps the program's memory modest. A
+// run of 100,000 orders changes more pages than such a cache holds: with 32 MB it took 7 % less
+// CPU and a fifth less system time than with 16 MB, the service's peak near 135 MiB.
 qint64 kibCache(qint64 bytes) {
-    constexpr qint64 minimo = 2 * 1024, maximo = 16 * 1024;
+    constexpr qint64 minimo = 2 * 1024, maximo = 32 * 1024;
     return std::clamp(bytes / 1024 + bytes / 10240, minimo, maximo);
 }
 
