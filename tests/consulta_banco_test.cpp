@@ -79,17 +79,13 @@ QStringList codigos(const TDataSource& fonte) {
 
 class ConsultaBanco : public ::testing::Test {
 protected:
-    ConsultaBanco() : banco(QString::fromUtf8(fixture)) { TConsulta::DefinirConexao(BDWinthor); }
-    void TearDown() override {
-        TConsulta::Opcao(O::nenhuma);
-        TConsulta::DefinirConexao(nullptr);
-    }
+    ConsultaBanco() : banco(QString::fromUtf8(fixture)) {}
 
     // The codes found by a data-source lookup, checking the count it returns.
-    QStringList buscar(int (*lookup)(TTipoConsulta, const QString&, TDataSource*), T tipo,
-                       const QString& texto) {
+    QStringList buscar(int (TConsulta::*lookup)(TTipoConsulta, const QString&, TDataSource*) const,
+                       T tipo, const QString& texto) {
         TDataSource fonte;
-        const int quantidade = lookup(tipo, texto, &fonte);
+        const int quantidade = (consulta.*lookup)(tipo, texto, &fonte);
         EXPECT_EQ(quantidade, fonte.rowCount());
         return codigos(fonte);
     }
@@ -98,16 +94,17 @@ protected:
     }
 
     BancoTeste banco;
+    TConsulta consulta{*BDWinthor};
 };
 
 } // namespace
 
 TEST_F(ConsultaBanco, TodoComandoDoCatalogoRodaNoEsquema) {
     for (const O opcao : {O::nenhuma, O::incluirInativos, O::apenasAtivos, O::apenasInativos}) {
-        TConsulta::Opcao(opcao);
+        consulta.Opcao(opcao);
         for (int tipo = 0; tipo < QuantidadeTiposConsulta; ++tipo)
             for (int modo = 0; modo < QuantidadeTiposPesquisa; ++modo) {
-                const QString sql = TConsulta::MontarSQL(T(tipo), M(modo));
+                const QString sql = consulta.MontarSQL(T(tipo), M(modo));
                 if (sql.isEmpty())
                     continue;
                 TQuery query(nullptr, BDWinthor);
@@ -166,8 +163,7 @@ TEST_F(ConsultaBanco, CadaRegistroAchaPorCodigoEPorDescricao) {
     for (const auto& caso : casos) {
         const QString esperada =
             caso.descricao ? QString::fromUtf8(caso.descricao) : ncmCompleto.left(100);
-        EXPECT_EQ(TConsulta::PesquisarPorCodigo(caso.tipo, QString::fromUtf8(caso.codigo)),
-                  esperada)
+        EXPECT_EQ(consulta.PesquisarPorCodigo(caso.tipo, QString::fromUtf8(caso.codigo)), esperada)
             << int(caso.tipo);
         EXPECT_EQ(porDescricao(caso.tipo, QString::fromUtf8(caso.trecho)),
                   QStringList{QString::fromUtf8(caso.listado ? caso.listado : caso.codigo)})
@@ -177,24 +173,24 @@ TEST_F(ConsultaBanco, CadaRegistroAchaPorCodigoEPorDescricao) {
 
 TEST_F(ConsultaBanco, ZerosAEsquerdaNaoImportamEmTransbordoEFilial) {
     for (const char* codigo : {"7", "07", "0007", "000007"})
-        EXPECT_EQ(TConsulta::PesquisarPorCodigo(T::transbordo, QString::fromUtf8(codigo)),
+        EXPECT_EQ(consulta.PesquisarPorCodigo(T::transbordo, QString::fromUtf8(codigo)),
                   "BASE CAMPINAS")
             << codigo;
-    EXPECT_EQ(TConsulta::PesquisarPorCodigo(T::transbordo, 7.0), "BASE CAMPINAS");
+    EXPECT_EQ(consulta.PesquisarPorCodigo(T::transbordo, 7.0), "BASE CAMPINAS");
     for (const char* codigo : {"1", "01", "001"})
-        EXPECT_EQ(TConsulta::PesquisarPorCodigo(T::filial, QString::fromUtf8(codigo)), "MATRIZ")
+        EXPECT_EQ(consulta.PesquisarPorCodigo(T::filial, QString::fromUtf8(codigo)), "MATRIZ")
             << codigo;
-    EXPECT_EQ(TConsulta::PesquisarPorCodigo(T::filial, QStringLiteral("02")), "FILIAL SUL");
+    EXPECT_EQ(consulta.PesquisarPorCodigo(T::filial, QStringLiteral("02")), "FILIAL SUL");
     // A text key is compared as text: "1" is not the currency "01".
-    EXPECT_EQ(TConsulta::PesquisarPorCodigo(T::moeda, QStringLiteral("1")), "");
+    EXPECT_EQ(consulta.PesquisarPorCodigo(T::moeda, QStringLiteral("1")), "");
 }
 
 TEST_F(ConsultaBanco, NcmTemADescricaoCortadaEm100Caracteres) {
     ASSERT_GT(ncmCompleto.size(), 100);
-    EXPECT_EQ(TConsulta::PesquisarPorCodigo(T::ncm, QStringLiteral("10063021")),
+    EXPECT_EQ(consulta.PesquisarPorCodigo(T::ncm, QStringLiteral("10063021")),
               ncmCompleto.left(100));
     TDataSource fonte;
-    ASSERT_EQ(TConsulta::PesquisarPorDescricao(T::ncm, QStringLiteral("VAREJO"), &fonte), 1);
+    ASSERT_EQ(consulta.PesquisarPorDescricao(T::ncm, QStringLiteral("VAREJO"), &fonte), 1);
     EXPECT_EQ(fonte.index(0, 1).data().toString(), ncmCompleto.left(100));
 }
 
@@ -216,7 +212,7 @@ TEST_F(ConsultaBanco, CnpjECpfComOuSemPontuacao) {
     EXPECT_EQ(cpf("12.345.678/0001-90"), QStringList{});
 
     TDataSource fonte;
-    ASSERT_EQ(TConsulta::PesquisarPorCNPJ(T::fornecedor, QStringLiteral("12345678000190"), &fonte),
+    ASSERT_EQ(consulta.PesquisarPorCNPJ(T::fornecedor, QStringLiteral("12345678000190"), &fonte),
               1);
     EXPECT_EQ(TQuery::comoTexto(fonte.valor(0, QStringLiteral("CGC"))), "12345678000190");
 }
@@ -289,54 +285,57 @@ TEST_F(ConsultaBanco, LinhasDeOpcaoFiltramAtivosEInativos) {
         {O::apenasInativos, T::rca, "RCA", {"1", "2"}}, // no option lines
     };
     for (const auto& caso : casos) {
-        TConsulta::Opcao(caso.opcao);
+        consulta.Opcao(caso.opcao);
         EXPECT_EQ(porDescricao(caso.tipo, QString::fromUtf8(caso.texto)), caso.codigos)
             << int(caso.tipo) << " " << int(caso.opcao);
     }
-    TConsulta::Opcao(O::apenasAtivos);
-    EXPECT_EQ(TConsulta::PesquisarPorCodigo(T::cliente, QStringLiteral("2")), "");
-    EXPECT_EQ(TConsulta::PesquisarPorCodigo(T::cliente, QStringLiteral("1")), "MERCADO BOM PRECO");
-    EXPECT_EQ(TConsulta::OpcaoAtual(), O::apenasAtivos); // until it is changed
-    EXPECT_EQ(TConsulta::Opcao(O::apenasInativos).PesquisarPorCodigo(T::cliente, "2"),
+    consulta.Opcao(O::apenasAtivos);
+    EXPECT_EQ(consulta.PesquisarPorCodigo(T::cliente, QStringLiteral("2")), "");
+    EXPECT_EQ(consulta.PesquisarPorCodigo(T::cliente, QStringLiteral("1")), "MERCADO BOM PRECO");
+    EXPECT_EQ(consulta.OpcaoAtual(), O::apenasAtivos); // until it is changed
+    EXPECT_EQ(consulta.Opcao(O::apenasInativos).PesquisarPorCodigo(T::cliente, "2"),
               "PADARIA SAO JOSE");
+    // The option belongs to the lookups it was set on, not to every other.
+    EXPECT_EQ(TConsulta(*BDWinthor).PesquisarPorCodigo(T::cliente, "1"), "MERCADO BOM PRECO");
+    EXPECT_EQ(TConsulta(*BDWinthor).OpcaoAtual(), O::nenhuma);
 }
 
 TEST_F(ConsultaBanco, SemResultadoOuSemComandoDaVazio) {
-    EXPECT_EQ(TConsulta::PesquisarPorCodigo(T::cliente, QStringLiteral("999")), "");
+    EXPECT_EQ(consulta.PesquisarPorCodigo(T::cliente, QStringLiteral("999")), "");
     // A row without a description answers like a missing one.
-    EXPECT_EQ(TConsulta::PesquisarPorCodigo(T::cliente, QStringLiteral("6")), "");
+    EXPECT_EQ(consulta.PesquisarPorCodigo(T::cliente, QStringLiteral("6")), "");
     // Only some motives are redelivery motives (a null flag counts as 'N').
-    EXPECT_EQ(TConsulta::PesquisarPorCodigo(T::motivoReentrega, QStringLiteral("2")), "");
-    EXPECT_EQ(TConsulta::PesquisarPorCodigo(T::motivoReentrega, QStringLiteral("3")), "");
-    EXPECT_EQ(TConsulta::PesquisarPorCodigo(T::transportadora, QStringLiteral("1")), "");
+    EXPECT_EQ(consulta.PesquisarPorCodigo(T::motivoReentrega, QStringLiteral("2")), "");
+    EXPECT_EQ(consulta.PesquisarPorCodigo(T::motivoReentrega, QStringLiteral("3")), "");
+    EXPECT_EQ(consulta.PesquisarPorCodigo(T::transportadora, QStringLiteral("1")), "");
 
-    // No statement for the mode: nothing runs, even without a database.
+    // No statement for the mode: nothing runs, even on a connection never opened.
     TDataSource fonte;
-    ASSERT_EQ(TConsulta::PesquisarPorDescricao(T::cliente, QStringLiteral("MERCADO"), &fonte), 1);
-    TConsulta::DefinirConexao(nullptr);
-    EXPECT_EQ(TConsulta::PesquisarPorCodigo(T::cliente, QStringLiteral("1"), M::porCNPJ), "");
-    EXPECT_EQ(TConsulta::PesquisarPorCNPJ(T::cliente, QStringLiteral("1"), &fonte), 0);
-    EXPECT_EQ(TConsulta::PesquisarPorCodigoFormulario(T::rca, QStringLiteral("1"), &fonte), 0);
-    TConsulta::DefinirConexao(BDWinthor);
+    ASSERT_EQ(consulta.PesquisarPorDescricao(T::cliente, QStringLiteral("MERCADO"), &fonte), 1);
+    TConexao fechada(QStringLiteral("fechada"));
+    const TConsulta semBanco(fechada);
+    EXPECT_EQ(semBanco.PesquisarPorCodigo(T::cliente, QStringLiteral("1"), M::porCNPJ), "");
+    EXPECT_EQ(semBanco.PesquisarPorCNPJ(T::cliente, QStringLiteral("1"), &fonte), 0);
+    EXPECT_EQ(semBanco.PesquisarPorCodigoFormulario(T::rca, QStringLiteral("1"), &fonte), 0);
     EXPECT_EQ(codigos(fonte), QStringList{"1"});
 }
 
 TEST_F(ConsultaBanco, CrachaComVariasLinhasDaAPrimeira) {
-    EXPECT_EQ(TConsulta::PesquisarPorCodigo(T::usuario, QStringLiteral("789001"),
-                                            M::porCrachaFuncionario),
-              "ANA MOTORISTA");
-    EXPECT_EQ(TConsulta::PesquisarPorCodigo(T::usuario, QStringLiteral("789002"),
-                                            M::porCrachaFuncionario),
-              "BRUNO COMPRADOR");
+    EXPECT_EQ(
+        consulta.PesquisarPorCodigo(T::usuario, QStringLiteral("789001"), M::porCrachaFuncionario),
+        "ANA MOTORISTA");
+    EXPECT_EQ(
+        consulta.PesquisarPorCodigo(T::usuario, QStringLiteral("789002"), M::porCrachaFuncionario),
+        "BRUNO COMPRADOR");
 }
 
 TEST_F(ConsultaBanco, NovaBuscaTrocaOResultadoDaFonte) {
     TDataSource fonte;
-    ASSERT_EQ(TConsulta::PesquisarPorDescricao(T::rca, QStringLiteral("RCA"), &fonte), 2);
+    ASSERT_EQ(consulta.PesquisarPorDescricao(T::rca, QStringLiteral("RCA"), &fonte), 2);
     EXPECT_EQ(codigos(fonte), QStringList({"1", "2"}));
-    ASSERT_EQ(TConsulta::PesquisarPorDescricao(T::rca, QStringLiteral("MARIA"), &fonte), 1);
+    ASSERT_EQ(consulta.PesquisarPorDescricao(T::rca, QStringLiteral("MARIA"), &fonte), 1);
     EXPECT_EQ(codigos(fonte), QStringList{"2"});
-    EXPECT_EQ(TConsulta::PesquisarPorDescricao(T::rca, QStringLiteral("PEDRO"), &fonte), 0);
+    EXPECT_EQ(consulta.PesquisarPorDescricao(T::rca, QStringLiteral("PEDRO"), &fonte), 0);
     EXPECT_TRUE(fonte.aberta());
     EXPECT_EQ(fonte.rowCount(), 0);
 }

@@ -88,17 +88,16 @@ ModaisTeste::Acao noDialogo(std::function<void(TFrmConsultaBase*)> acao) {
     };
 }
 
-// Runs code with no database at all: any query it tried would fail and show the error box.
+// Runs code with the database closed: any query it tried would fail and show the error box.
 template <class F> void semBanco(F&& codigo) {
-    TConsulta::DefinirConexao(nullptr);
+    BDWinthor->desconectar();
     codigo();
-    TConsulta::DefinirConexao(BDWinthor);
+    BDWinthor->conectar();
 }
 
 class DialogoConsulta : public ::testing::Test {
 protected:
-    DialogoConsulta() : banco(QString::fromUtf8(fixture)) { TConsulta::DefinirConexao(BDWinthor); }
-    ~DialogoConsulta() override { TConsulta::DefinirConexao(nullptr); }
+    DialogoConsulta() : banco(QString::fromUtf8(fixture)) {}
 
     void abrir(TFrmConsultaBase& dialogo, T tipo) {
         dialogo.TipoPesquisa = tipo;
@@ -107,11 +106,12 @@ protected:
     }
 
     BancoTeste banco;
+    TConsulta consulta{*BDWinthor};
 };
 
 // A window of the main screen's kind: a code field, its description and one more control.
 struct FormularioCodigo {
-    FormularioCodigo() {
+    explicit FormularioCodigo(const TConsulta& consulta) {
         auto* disposicao = new QVBoxLayout(&janela);
         codigo = new TButtonEdit;
         codigo->setObjectName(QStringLiteral("btnEdtCodCliente"));
@@ -122,11 +122,13 @@ struct FormularioCodigo {
         disposicao->addWidget(codigo);
         disposicao->addWidget(descricao);
         disposicao->addWidget(proximo);
-        QObject::connect(codigo, &TButtonEdit::saiu, [this] {
-            ValidarCodigo(T::cliente, codigo, descricao, QStringLiteral("Cliente não encontrado"));
+        QObject::connect(codigo, &TButtonEdit::saiu, [this, &consulta] {
+            ValidarCodigo(consulta, T::cliente, codigo, descricao,
+                          QStringLiteral("Cliente não encontrado"));
         });
-        QObject::connect(codigo, &TButtonEdit::botaoClicado,
-                         [this] { SelecionarCodigo(T::cliente, codigo, &janela); });
+        QObject::connect(codigo, &TButtonEdit::botaoClicado, [this, &consulta] {
+            SelecionarCodigo(consulta, T::cliente, codigo, &janela);
+        });
         janela.show();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&janela));
     }
@@ -140,7 +142,7 @@ struct FormularioCodigo {
 } // namespace
 
 TEST_F(DialogoConsulta, BuscaSoDeBrancosNaoConsultaEEsvaziaAGrade) {
-    TFrmConsultaWinthor dialogo;
+    TFrmConsultaWinthor dialogo(consulta);
     abrir(dialogo, T::cliente);
     buscar(&dialogo, QStringLiteral("MERCADO"));
     ASSERT_EQ(linhasNaGrade(&dialogo), 1);
@@ -159,8 +161,8 @@ TEST_F(DialogoConsulta, BuscaSoDeBrancosNaoConsultaEEsvaziaAGrade) {
 // Both dialogs: the description runs to the grid's right edge, and the codes sit on the right
 // of their cells as in the main window's grids.
 TEST_F(DialogoConsulta, DescricaoOcupaARestoDaGradeECodigosADireita) {
-    TFrmConsultaWinthor generico;
-    TFrmConsultaWinthorFornecedor fornecedor;
+    TFrmConsultaWinthor generico(consulta);
+    TFrmConsultaWinthorFornecedor fornecedor(consulta);
     for (TFrmConsultaBase* dialogo :
          {static_cast<TFrmConsultaBase*>(&generico), static_cast<TFrmConsultaBase*>(&fornecedor)}) {
         abrir(*dialogo, T::fornecedor);
@@ -178,7 +180,7 @@ TEST_F(DialogoConsulta, DescricaoOcupaARestoDaGradeECodigosADireita) {
 }
 
 TEST_F(DialogoConsulta, LetrasDigitadasViramMaiusculas) {
-    TFrmConsultaWinthor dialogo;
+    TFrmConsultaWinthor dialogo(consulta);
     abrir(dialogo, T::cliente);
     auto* edtBusca = filho<QLineEdit>(&dialogo, "edtBusca");
     EXPECT_TRUE(focado(edtBusca));
@@ -187,7 +189,7 @@ TEST_F(DialogoConsulta, LetrasDigitadasViramMaiusculas) {
 }
 
 TEST_F(DialogoConsulta, EnterPassaAoProximoControleSemBuscar) {
-    TFrmConsultaWinthor dialogo;
+    TFrmConsultaWinthor dialogo(consulta);
     abrir(dialogo, T::cliente);
     ModaisTeste modais;
     auto* edtBusca = filho<QLineEdit>(&dialogo, "edtBusca");
@@ -209,8 +211,8 @@ TEST_F(DialogoConsulta, EnterPassaAoProximoControleSemBuscar) {
 }
 
 TEST_F(DialogoConsulta, TabPercorreOsControlesNaOrdemDoFormulario) {
-    TFrmConsultaWinthor generico;
-    TFrmConsultaWinthorFornecedor fornecedor;
+    TFrmConsultaWinthor generico(consulta);
+    TFrmConsultaWinthorFornecedor fornecedor(consulta);
     const std::pair<TFrmConsultaBase*, QStringList> casos[] = {
         {&generico,
          {"btnBuscar", "grdResultadoDBTableView1", "btnSelecionar", "btnCancelar", "edtBusca"}},
@@ -231,7 +233,7 @@ TEST_F(DialogoConsulta, TabPercorreOsControlesNaOrdemDoFormulario) {
 }
 
 TEST_F(DialogoConsulta, SelecionarSemResultadoMantemODialogoAberto) {
-    TFrmConsultaWinthor dialogo;
+    TFrmConsultaWinthor dialogo(consulta);
     abrir(dialogo, T::cliente);
     ModaisTeste modais;
     auto* edtBusca = filho<QLineEdit>(&dialogo, "edtBusca");
@@ -253,7 +255,7 @@ TEST_F(DialogoConsulta, SelecionarSemResultadoMantemODialogoAberto) {
 }
 
 TEST_F(DialogoConsulta, BuscaSemResultadoAvisaNaCaixaPadrao) {
-    TFrmConsultaWinthor dialogo;
+    TFrmConsultaWinthor dialogo(consulta);
     abrir(dialogo, T::cliente);
     buscar(&dialogo, QStringLiteral("MERCADO"));
     ASSERT_EQ(linhasNaGrade(&dialogo), 1);
@@ -282,7 +284,7 @@ TEST_F(DialogoConsulta, DuploCliqueDevolveOCodigoDaLinha) {
         // In description order: ACOUGUE (3), MERCADO (1), PADARIA (2).
         duploCliqueNaLinha(dialogo, 1);
     }));
-    EXPECT_EQ(TConsulta::Pesquisar(T::cliente), "1");
+    EXPECT_EQ(consulta.Pesquisar(T::cliente), "1");
     EXPECT_EQ(linhas, 3);
     EXPECT_EQ(rodape, "3");
     ASSERT_EQ(modais.vistas.size(), 1);
@@ -298,7 +300,7 @@ TEST_F(DialogoConsulta, TituloDaPesquisaNomeiaORegistro) {
     };
     for (const auto& [tipo, titulo] : casos) {
         ModaisTeste modais; // closes the dialog as its close box would
-        EXPECT_EQ(TConsulta::Pesquisar(tipo), "");
+        EXPECT_EQ(consulta.Pesquisar(tipo), "");
         ASSERT_EQ(modais.vistas.size(), 1);
         EXPECT_EQ(modais.vistas[0].titulo, titulo);
         EXPECT_EQ(modais.vistas[0].classe,
@@ -312,7 +314,7 @@ TEST_F(DialogoConsulta, CadaPesquisaComecaComUmDialogoNovo) {
             buscar(dialogo, QStringLiteral("ANA"));
             QTest::mouseClick(filho<QPushButton>(dialogo, "btnSelecionar"), Qt::LeftButton);
         }));
-        EXPECT_EQ(TConsulta::Pesquisar(T::usuario), "7");
+        EXPECT_EQ(consulta.Pesquisar(T::usuario), "7");
     }
 
     QString busca = QStringLiteral("?");
@@ -322,13 +324,13 @@ TEST_F(DialogoConsulta, CadaPesquisaComecaComUmDialogoNovo) {
         linhas = linhasNaGrade(dialogo);
         QTest::mouseClick(filho<QPushButton>(dialogo, "btnCancelar"), Qt::LeftButton);
     }));
-    EXPECT_EQ(TConsulta::Pesquisar(T::usuario), "");
+    EXPECT_EQ(consulta.Pesquisar(T::usuario), "");
     EXPECT_EQ(busca, "");
     EXPECT_EQ(linhas, 0);
 }
 
 TEST_F(DialogoConsulta, DialogoDeFornecedorBuscaPeloFiltroEscolhido) {
-    TFrmConsultaWinthorFornecedor dialogo;
+    TFrmConsultaWinthorFornecedor dialogo(consulta);
     abrir(dialogo, T::fornecedor);
     auto* cmbFiltro = filho<QComboBox>(&dialogo, "cmbFiltro");
     QStringList itens;
@@ -360,7 +362,7 @@ TEST_F(DialogoConsulta, DialogoDeFornecedorBuscaPeloFiltroEscolhido) {
 }
 
 TEST_F(DialogoConsulta, CancelarAPartirDoCampoDeCodigoEsvaziaOCampo) {
-    FormularioCodigo formulario;
+    FormularioCodigo formulario(consulta);
     formulario.codigo->setText(QStringLiteral("1"));
     formulario.descricao->setText(QStringLiteral("MERCADO BOM PRECO"));
     formulario.codigo->setFocus();
@@ -368,7 +370,7 @@ TEST_F(DialogoConsulta, CancelarAPartirDoCampoDeCodigoEsvaziaOCampo) {
     ModaisTeste modais(noDialogo([](TFrmConsultaBase* dialogo) {
         QTest::mouseClick(filho<QPushButton>(dialogo, "btnCancelar"), Qt::LeftButton);
     }));
-    EXPECT_FALSE(SelecionarCodigo(T::cliente, formulario.codigo, &formulario.janela));
+    EXPECT_FALSE(SelecionarCodigo(consulta, T::cliente, formulario.codigo, &formulario.janela));
     EXPECT_EQ(formulario.codigo->text(), "");
     EXPECT_EQ(formulario.descricao->text(), "");
     EXPECT_TRUE(focado(formulario.proximo));
@@ -376,7 +378,7 @@ TEST_F(DialogoConsulta, CancelarAPartirDoCampoDeCodigoEsvaziaOCampo) {
 }
 
 TEST_F(DialogoConsulta, SelecionarAPartirDoCampoDeCodigoPreencheADescricao) {
-    FormularioCodigo formulario;
+    FormularioCodigo formulario(consulta);
     MensagensTeste mensagens;
     ModaisTeste modais(noDialogo([](TFrmConsultaBase* dialogo) {
         buscar(dialogo, QStringLiteral("PADARIA"));
@@ -391,11 +393,11 @@ TEST_F(DialogoConsulta, SelecionarAPartirDoCampoDeCodigoPreencheADescricao) {
 }
 
 TEST_F(DialogoConsulta, CodigoInexistenteAvisaEEsvaziaOCampo) {
-    FormularioCodigo formulario;
+    FormularioCodigo formulario(consulta);
     MensagensTeste mensagens;
     formulario.descricao->setText(QStringLiteral("ANTERIOR"));
     formulario.codigo->setText(QStringLiteral("999"));
-    EXPECT_FALSE(ValidarCodigo(T::cliente, formulario.codigo, formulario.descricao,
+    EXPECT_FALSE(ValidarCodigo(consulta, T::cliente, formulario.codigo, formulario.descricao,
                                QStringLiteral("Cliente não encontrado")));
     ASSERT_EQ(mensagens.mostradas.size(), 1);
     EXPECT_EQ(mensagens.mostradas[0].tipo, "Alerta");
@@ -406,18 +408,18 @@ TEST_F(DialogoConsulta, CodigoInexistenteAvisaEEsvaziaOCampo) {
     EXPECT_EQ(formulario.descricao->text(), "");
 
     formulario.codigo->setText(QStringLiteral("3"));
-    EXPECT_TRUE(ValidarCodigo(T::cliente, formulario.codigo, formulario.descricao,
+    EXPECT_TRUE(ValidarCodigo(consulta, T::cliente, formulario.codigo, formulario.descricao,
                               QStringLiteral("Cliente não encontrado")));
     EXPECT_EQ(formulario.descricao->text(), "ACOUGUE BOI GORDO");
     EXPECT_EQ(mensagens.mostradas.size(), 1);
 }
 
 TEST_F(DialogoConsulta, CodigoVazioNaoConsultaEEsvaziaADescricao) {
-    FormularioCodigo formulario;
+    FormularioCodigo formulario(consulta);
     MensagensTeste mensagens;
     formulario.descricao->setText(QStringLiteral("ANTERIOR"));
     semBanco([&] {
-        EXPECT_FALSE(ValidarCodigo(T::cliente, formulario.codigo, formulario.descricao,
+        EXPECT_FALSE(ValidarCodigo(consulta, T::cliente, formulario.codigo, formulario.descricao,
                                    QStringLiteral("Cliente não encontrado")));
     });
     EXPECT_EQ(formulario.descricao->text(), "");
@@ -425,7 +427,7 @@ TEST_F(DialogoConsulta, CodigoVazioNaoConsultaEEsvaziaADescricao) {
 }
 
 TEST_F(DialogoConsulta, CampoDeCodigoAceitaSoDigitos) {
-    FormularioCodigo formulario;
+    FormularioCodigo formulario(consulta);
     QTest::keyClicks(formulario.codigo, QStringLiteral("1a2-3 "));
     EXPECT_EQ(formulario.codigo->text(), "123");
 }

@@ -22,7 +22,7 @@ TEST(ConsultaTelas, SalvaUmaImagemDeCadaDialogoDePesquisa) {
     ASSERT_TRUE(QDir().mkpath(pasta));
 
     const BancoDemo banco(20);
-    TConsulta::DefinirConexao(BDWinthor);
+    const TConsulta consultas(*BDWinthor);
 
     const struct {
         TTipoConsulta tipo;
@@ -46,8 +46,7 @@ TEST(ConsultaTelas, SalvaUmaImagemDeCadaDialogoDePesquisa) {
             EXPECT_TRUE(consulta->grab().save(caminho)) << caminho.toStdString();
             consulta->reject();
         });
-        TConsulta::Pesquisar(dialogo.tipo);
+        consultas.Pesquisar(dialogo.tipo);
         EXPECT_EQ(modais.vistas.size(), 1);
     }
-    TConsulta::DefinirConexao(nullptr);
 }

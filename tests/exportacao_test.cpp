@@ -275,23 +275,6 @@ TEST(Exportacao, NomeDeArquivoPadraoDatadoPorGrade) {
                   QString::fromLatin1(caso.arquivo));
 }
 
-namespace {
-
-// A home folder of the test's own, without Documents: the dialog has to make it.
-class CasaTemporaria {
-public:
-    CasaTemporaria() : anterior_(qgetenv("HOME")) { qputenv("HOME", casa_.path().toLocal8Bit()); }
-    ~CasaTemporaria() { qputenv("HOME", anterior_); }
-    CasaTemporaria(const CasaTemporaria&) = delete;
-    CasaTemporaria& operator=(const CasaTemporaria&) = delete;
-
-private:
-    PastaTemporaria casa_;
-    const QByteArray anterior_;
-};
-
-} // namespace
-
 // The save dialog as the operator meets it: Qt's own texts in Portuguese, the Documents folder,
 // a dated name for the grid whose extension follows the type chosen; the file written is
 // returned and told, for the screen to name it.

@@ -19,6 +19,7 @@
 #include <chrono>
 #include <future>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <thread>
 
 using namespace Fixtura;
@@ -508,6 +509,62 @@ TEST(LiberacaoFalhas, DiscoCheioDeixaOArquivoSozinhoIntegro) {
     const QString arquivo = copia.filePath("sozinho.db");
     ASSERT_TRUE(QFile::copy(motor.banco.caminho(), arquivo));
     EXPECT_EQ(DespejarBanco(arquivo), antes);
+}
+
+namespace {
+
+void discoCheio(sqlite3_context* contexto, int, sqlite3_value**) {
+    sqlite3_result_error_code(contexto, SQLITE_FULL);
+}
+
+// The database file leaves its folder as the transaction's ROLLBACK is refused, as when the
+// share it lives on drops: opening it again cannot undo the transaction either.
+struct ArquivoQueSome {
+    QString caminho;
+    QString afastado;
+};
+
+int recusarDesfazer(void* dados, int acao, const char* detalhe, const char*, const char*,
+                    const char*) {
+    if (acao != SQLITE_TRANSACTION || qstrcmp(detalhe, "ROLLBACK") != 0)
+        return SQLITE_OK;
+    const auto* arquivo = static_cast<const ArquivoQueSome*>(dados);
+    QFile::rename(arquivo->caminho, arquivo->afastado);
+    return SQLITE_DENY;
+}
+
+} // namespace
+
+// The preview always rolls back. When the rollback fails too, the caller gets the error that
+// stopped the preview, the rollback's after it, never the rollback's alone; the file, back in
+// its place, holds nothing of the preview.
+TEST(LiberacaoFalhas, SimulacaoQueNaoSeDesfazMantemOErroQueAParou) {
+    SO_NO_SQLITE("num servidor, o ROLLBACK que falha fecha a sessão, e isso desfaz sem erro");
+    MotorTeste motor(pedidosComCorte(3) + "CREATE TRIGGER cheio BEFORE INSERT ON PCCORTEI "
+                                          "WHEN NEW.NUMPED = 2 BEGIN SELECT DISCO_CHEIO(); END;\n");
+    sqlite3_create_function(BDWinthor->handleSqlite(), "DISCO_CHEIO", 0, SQLITE_UTF8, nullptr,
+                            discoCheio, nullptr, nullptr);
+    const QStringList antes = DespejarBanco(motor.banco.caminho());
+    ASSERT_EQ(PesquisarPedidos(dataAprovacao, dataAprovacao, 0, 0, 0), 3);
+    ArquivoQueSome arquivo{motor.banco.caminho(), motor.banco.caminho() + ".fora"};
+    sqlite3_set_authorizer(BDWinthor->handleSqlite(), recusarDesfazer, &arquivo);
+
+    try {
+        SimularLiberacao(TUsuario::PorMatricula(*BDWinthor, 7), rotina);
+        ADD_FAILURE() << "a prévia não falhou";
+    } catch (const ErroBD& erro) {
+        const QStringList partes = erro.mensagem().split(u'\r');
+        ASSERT_EQ(partes.size(), 2) << erro.mensagem().toStdString();
+        EXPECT_TRUE(partes[0].startsWith("Disco cheio")) << partes[0].toStdString();
+        EXPECT_TRUE(partes[1].startsWith("Não foi possível desfazer a transação"))
+            << partes[1].toStdString();
+        EXPECT_EQ(erro.codigo(), QString::number(SQLITE_FULL));
+        EXPECT_EQ(erro.alcance(), TAlcanceErro::Sessao);
+    }
+    EXPECT_FALSE(BDWinthor->emTransacao());
+    ASSERT_TRUE(QFile::rename(arquivo.afastado, arquivo.caminho));
+    EXPECT_EQ(DespejarBanco(motor.banco.caminho()), antes);
+    BDWinthor->conectar(); // for the test's database to close as it opened
 }
 
 // Both programs search first, then release at once: every order is released and reserved once.

@@ -45,7 +45,8 @@ TEST(MensagemTelas, SalvaUmaImagemDeCadaDialogo) {
         const QString arquivo = QDir(pasta).filePath(QString::fromLatin1(dialogo.arquivo));
         MensagensTeste mensagens;
         mensagens.aoMostrar = [&](const MensagensTeste::Mensagem&) {
-            EXPECT_TRUE(TMsg::FormMensagem->grab().save(arquivo)) << arquivo.toStdString();
+            EXPECT_TRUE(TMsg::Mensagens().FormMensagem()->grab().save(arquivo))
+                << arquivo.toStdString();
         };
         dialogo.mostrar();
         EXPECT_EQ(mensagens.mostradas.size(), 1);

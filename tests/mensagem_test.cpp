@@ -2,7 +2,6 @@
 #include "support/MensagensTeste.h"
 #include "ui/messages/UFrmMsgErro.h"
 #include "ui/messages/UFrmMsgPergunta.h"
-#include "ui/messages/UFrmMsgSucesso.h"
 #include "ui/messages/UMensagem.h"
 
 #include <QApplication>
@@ -18,6 +17,11 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// The application's messages, which the screens show through TMsg.
+TMensagens& mensagensDoPrograma() {
+    return TMsg::Mensagens();
+}
 
 using Operacao = int (*)(const QString& texto, const QString& titulo);
 
@@ -36,11 +40,14 @@ const struct {
 };
 
 QString textoDe(const char* nomeLabel) {
-    return TMsg::FormMensagem->findChild<QLabel*>(QString::fromLatin1(nomeLabel))->text();
+    return mensagensDoPrograma()
+        .FormMensagem()
+        ->findChild<QLabel*>(QString::fromLatin1(nomeLabel))
+        ->text();
 }
 
 template <class T> T* componente(const char* nome) {
-    return TMsg::FormMensagem->findChild<T*>(QString::fromLatin1(nome));
+    return mensagensDoPrograma().FormMensagem()->findChild<T*>(QString::fromLatin1(nome));
 }
 
 // What a dialog looked like while on screen, taken by the test seam before answering.
@@ -52,21 +59,21 @@ struct Vista {
 };
 
 Vista vistaAtual() {
-    QWidget* foco = TMsg::FormMensagem->focusWidget();
+    QWidget* foco = mensagensDoPrograma().FormMensagem()->focusWidget();
     return {textoDe("lblTitulo"), textoDe("lblMensagem"), foco ? foco->objectName() : QString(),
-            TMsg::FormMensagem->size()};
+            mensagensDoPrograma().FormMensagem()->size()};
 }
 
 // Answers the next dialogs by sending `tecla` to the focused button; records each one.
 struct RespostaPorTecla {
     explicit RespostaPorTecla(Qt::Key tecla) {
-        TMsg::respostaAutomatica = [this, tecla](QDialog* janela) {
+        mensagensDoPrograma().respostaAutomatica = [this, tecla](QDialog* janela) {
             vistas.append(vistaAtual());
             QTest::keyClick(janela->focusWidget(), tecla);
             continuouAberto = janela->isVisible();
         };
     }
-    ~RespostaPorTecla() { TMsg::respostaAutomatica = nullptr; }
+    ~RespostaPorTecla() { mensagensDoPrograma().respostaAutomatica = nullptr; }
     QList<Vista> vistas;
     bool continuouAberto = false;
 };
@@ -74,22 +81,18 @@ struct RespostaPorTecla {
 } // namespace
 
 TEST(Mensagem, ShowAntesDeQualquerMensagemMostraACaixaSimplesVazia) {
-    // The module's state at program start.
-    const auto formAnterior = std::exchange(TMsg::FormMensagem, nullptr);
-    const auto textoAnterior = std::exchange(TMsg::TextoMensagem, QString());
+    TMensagens novas; // as at program start
     QString classe;
     QString texto = QStringLiteral("não mostrada");
-    TMsg::respostaAutomatica = [&](QDialog* janela) {
+    novas.respostaAutomatica = [&](QDialog* janela) {
         classe = QString::fromLatin1(janela->metaObject()->className());
         texto = static_cast<QMessageBox*>(janela)->text();
         static_cast<QMessageBox*>(janela)->button(QMessageBox::Ok)->click();
     };
 
-    EXPECT_EQ(TMsg::Show(), 1);
+    EXPECT_EQ(novas.Show(), 1);
 
-    TMsg::respostaAutomatica = nullptr;
-    TMsg::FormMensagem = formAnterior;
-    TMsg::TextoMensagem = textoAnterior;
+    EXPECT_EQ(novas.FormMensagem(), nullptr);
     EXPECT_EQ(classe, "QMessageBox");
     EXPECT_EQ(texto, "");
 }
@@ -98,21 +101,22 @@ TEST(Mensagem, CadaTipoReusaSeuFormularioComOsNovosTextos) {
     for (const auto& tipo : Tipos) {
         SCOPED_TRACE(tipo.tipo);
         QList<Vista> vistas;
-        TMsg::respostaAutomatica = [&](QDialog*) { vistas.append(vistaAtual()); };
+        mensagensDoPrograma().respostaAutomatica = [&](QDialog*) { vistas.append(vistaAtual()); };
 
         tipo.mostrar(QStringLiteral("Primeiro texto"), QStringLiteral("Primeiro título"));
-        TFrmMsg* primeiro = TMsg::FormMensagem;
+        TFrmMsg* primeiro = mensagensDoPrograma().FormMensagem();
         tipo.mostrar(QStringLiteral("Segundo texto"), QStringLiteral("Segundo título"));
-        TMsg::respostaAutomatica = nullptr;
+        mensagensDoPrograma().respostaAutomatica = nullptr;
 
-        EXPECT_EQ(TMsg::FormMensagem, primeiro);
-        EXPECT_EQ(QString::fromLatin1(TMsg::FormMensagem->metaObject()->className()),
-                  QStringLiteral("TFrmMsg") + tipo.tipo);
-        EXPECT_EQ(TMsg::TextoMensagem, "Segundo texto");
+        EXPECT_EQ(mensagensDoPrograma().FormMensagem(), primeiro);
+        EXPECT_EQ(
+            QString::fromLatin1(mensagensDoPrograma().FormMensagem()->metaObject()->className()),
+            QStringLiteral("TFrmMsg") + tipo.tipo);
+        EXPECT_EQ(mensagensDoPrograma().TextoMensagem(), "Segundo texto");
         ASSERT_EQ(vistas.size(), 2);
         EXPECT_EQ(vistas[1].titulo, "Segundo título");
         EXPECT_EQ(vistas[1].mensagem, "Segundo texto");
-        EXPECT_FALSE(TMsg::FormMensagem->isVisible());
+        EXPECT_FALSE(mensagensDoPrograma().FormMensagem()->isVisible());
     }
 }
 
@@ -125,22 +129,19 @@ TEST(Mensagem, FecharSemBotaoMantemARespostaAnterior) {
                       tipo.respostaDoBotaoPadrao);
         }
         // Closed without a button: still the previous answer.
-        TMsg::respostaAutomatica = [](QDialog* janela) { janela->close(); };
+        mensagensDoPrograma().respostaAutomatica = [](QDialog* janela) { janela->close(); };
         EXPECT_EQ(tipo.mostrar(QStringLiteral("Feche"), QStringLiteral("Título")),
                   tipo.respostaDoBotaoPadrao);
-        TMsg::respostaAutomatica = nullptr;
+        mensagensDoPrograma().respostaAutomatica = nullptr;
     }
 }
 
 TEST(Mensagem, FormularioNuncaRespondidoFechadoSemBotaoDevolveZero) {
-    TFrmMsgSucesso novo;
-    TMsg::FormMensagem = &novo;
-    TMsg::respostaAutomatica = [](QDialog* janela) { janela->close(); };
-    TMsg::Show();
-    TMsg::respostaAutomatica = nullptr;
-    TMsg::FormMensagem = nullptr;
-    EXPECT_EQ(novo.Resposta, 0);
-    EXPECT_FALSE(novo.isVisible());
+    TMensagens novas;
+    novas.respostaAutomatica = [](QDialog* janela) { janela->close(); };
+    EXPECT_EQ(novas.Sucesso(QStringLiteral("Feche"), QStringLiteral("Título")), 0);
+    ASSERT_NE(novas.FormMensagem(), nullptr);
+    EXPECT_FALSE(novas.FormMensagem()->isVisible());
 }
 
 TEST(Mensagem, PerguntaPoeOFocoNoBotaoDoSeuProprioArgumento) {
@@ -180,9 +181,9 @@ TEST(Mensagem, TeclasNosFormulariosDeUmBotao) {
         for (const auto& caso : casos) {
             SCOPED_TRACE(tipo.tipo);
             SCOPED_TRACE(QKeySequence(caso.tecla).toString().toStdString());
-            TMsg::respostaAutomatica = [](QDialog* janela) { janela->close(); };
+            mensagensDoPrograma().respostaAutomatica = [](QDialog* janela) { janela->close(); };
             tipo.mostrar(QStringLiteral("Preparar"), QString());
-            TMsg::FormMensagem->Resposta = 0; // so an answer by the key shows
+            mensagensDoPrograma().FormMensagem()->Resposta = 0; // so an answer by the key shows
             RespostaPorTecla teclado(caso.tecla);
 
             const int resposta = tipo.mostrar(QStringLiteral("Tecla"), QStringLiteral("Título"));
@@ -213,7 +214,8 @@ TEST(Mensagem, RetornoDeCarroComecaNovaLinha) {
         TMsg::Erro(texto, QStringLiteral("Erro"));
         EXPECT_EQ(textoDe("lblMensagem").split(u'\n'), caso.linhas);
         EXPECT_EQ(componente<QLabel>("lblMensagem")->textFormat(), Qt::PlainText);
-        EXPECT_EQ(TMsg::TextoMensagem, texto); // the caller's text is kept as given
+        EXPECT_EQ(mensagensDoPrograma().TextoMensagem(),
+                  texto); // the caller's text is kept as given
         EXPECT_EQ(mensagens.mostradas.value(0).texto, texto);
     }
 }
@@ -237,7 +239,7 @@ TEST(Mensagem, TextoETituloLongosQuebramEAJanelaCresceSoNaAlturaParaOTextoTodo) 
         QRect mensagem, titulo, botao;
         Qt::Alignment alinhamento;
         int alturaTexto = 0;
-        TMsg::respostaAutomatica = [&](QDialog*) {
+        mensagensDoPrograma().respostaAutomatica = [&](QDialog*) {
             vistas.append(vistaAtual());
             const QLabel* rotulo = componente<QLabel>("lblMensagem");
             mensagem = rotulo->geometry();
@@ -248,10 +250,11 @@ TEST(Mensagem, TextoETituloLongosQuebramEAJanelaCresceSoNaAlturaParaOTextoTodo) 
             alinhamento = componente<QLabel>("lblMensagem")->alignment();
             titulo = componente<QLabel>("lblTitulo")->geometry();
             auto* ok = componente<QPushButton>("btnFechar");
-            botao = QRect(ok->mapTo(TMsg::FormMensagem, QPoint(0, 0)), ok->size());
+            botao =
+                QRect(ok->mapTo(mensagensDoPrograma().FormMensagem(), QPoint(0, 0)), ok->size());
         };
         TMsg::Erro(caso.texto, caso.titulo);
-        TMsg::respostaAutomatica = nullptr;
+        mensagensDoPrograma().respostaAutomatica = nullptr;
 
         ASSERT_EQ(vistas.size(), 1);
         const int altura = vistas[0].tamanho.height();
@@ -290,7 +293,7 @@ TEST(Mensagem, ResumoLongoApareceInteiroSemSepararOValorDoSimbolo) {
 
     QString mostrado;
     int alturaTexto = 0, alturaRotulo = 0;
-    TMsg::respostaAutomatica = [&](QDialog*) {
+    mensagensDoPrograma().respostaAutomatica = [&](QDialog*) {
         const QLabel* rotulo = componente<QLabel>("lblMensagem");
         mostrado = rotulo->text();
         alturaRotulo = rotulo->height();
@@ -301,7 +304,7 @@ TEST(Mensagem, ResumoLongoApareceInteiroSemSepararOValorDoSimbolo) {
     };
     TMsg::Sucesso(QStringLiteral("Pedidos liberados com sucesso\r\r") + resumoTexto,
                   QStringLiteral("Sucesso"));
-    TMsg::respostaAutomatica = nullptr;
+    mensagensDoPrograma().respostaAutomatica = nullptr;
     EXPECT_TRUE(mostrado.endsWith(QStringLiteral("83,46 s")));
     EXPECT_TRUE(mostrado.contains(QStringLiteral("R$\u00A01.234.567,89")));
     EXPECT_LE(alturaTexto, alturaRotulo);
@@ -332,15 +335,15 @@ TEST(Mensagem, CoresBotoesEPosicaoDeCadaTipo) {
     for (const auto& caso : casos) {
         QImage imagem;
         QPoint centro;
-        TMsg::respostaAutomatica = [&](QDialog* janela) {
+        mensagensDoPrograma().respostaAutomatica = [&](QDialog* janela) {
             imagem = janela->grab().toImage();
             centro = janela->geometry().center();
         };
         caso.mostrar(QStringLiteral("Texto"), QStringLiteral("T"));
-        TMsg::respostaAutomatica = nullptr;
-        SCOPED_TRACE(TMsg::FormMensagem->metaObject()->className());
+        mensagensDoPrograma().respostaAutomatica = nullptr;
+        SCOPED_TRACE(mensagensDoPrograma().FormMensagem()->metaObject()->className());
 
-        const Qt::WindowFlags flags = TMsg::FormMensagem->windowFlags();
+        const Qt::WindowFlags flags = mensagensDoPrograma().FormMensagem()->windowFlags();
         EXPECT_TRUE(flags & Qt::FramelessWindowHint);
         EXPECT_EQ(bool(flags & Qt::WindowStaysOnTopHint), caso.sempreNoTopo);
         EXPECT_EQ(centro,
@@ -354,7 +357,7 @@ TEST(Mensagem, CoresBotoesEPosicaoDeCadaTipo) {
         EXPECT_EQ(componente<QLabel>("lblTitulo")->palette().color(QPalette::WindowText),
                   caso.corTitulo);
 
-        const auto botoes = TMsg::FormMensagem->findChildren<QPushButton*>();
+        const auto botoes = mensagensDoPrograma().FormMensagem()->findChildren<QPushButton*>();
         ASSERT_EQ(botoes.size(), caso.botoes.size());
         for (int i = 0; i < caso.botoes.size(); ++i) {
             auto* botao = componente<QPushButton>(caso.botoes[i].toLatin1());
@@ -367,19 +370,21 @@ TEST(Mensagem, CoresBotoesEPosicaoDeCadaTipo) {
 
     // Without a main window the main-window kinds are centred on the screen.
     QPoint centro;
-    TMsg::respostaAutomatica = [&](QDialog* janela) { centro = janela->geometry().center(); };
+    mensagensDoPrograma().respostaAutomatica = [&](QDialog* janela) {
+        centro = janela->geometry().center();
+    };
     TMsg::Sucesso(QStringLiteral("Pedidos liberados com sucesso"), QStringLiteral("Sucesso"));
-    TMsg::respostaAutomatica = nullptr;
+    mensagensDoPrograma().respostaAutomatica = nullptr;
     EXPECT_EQ(centro, centroDaTela);
 }
 
 TEST(Mensagem, PerguntaTabulaDoSimParaONao) {
-    TMsg::respostaAutomatica = [](QDialog* janela) {
+    mensagensDoPrograma().respostaAutomatica = [](QDialog* janela) {
         QTest::keyClick(janela->focusWidget(), Qt::Key_Tab);
         QTest::keyClick(janela->focusWidget(), Qt::Key_Return);
     };
     EXPECT_EQ(TMsg::Pergunta(QStringLiteral("Tab"), QStringLiteral("Tab"), false), RespostaNao);
-    TMsg::respostaAutomatica = nullptr;
+    mensagensDoPrograma().respostaAutomatica = nullptr;
 }
 
 // At a failed start-up the error dialog is shown a second time, not modal, as the only window:
@@ -390,7 +395,7 @@ TEST(Mensagem, OkDoErroMostradoComoJanelaPrincipalEncerraOLacoDeEventos) {
         TMsg::Erro(QStringLiteral("Falha ao conectar ao banco de dados\rsem conexão"),
                    QStringLiteral("Erro"));
     }
-    TFrmMsg* erro = TMsg::FormMensagem;
+    TFrmMsg* erro = mensagensDoPrograma().FormMensagem();
     erro->Resposta = 0;
     erro->show();
     ASSERT_FALSE(erro->isModal());

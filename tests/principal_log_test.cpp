@@ -3,6 +3,7 @@
 #include "operator/uUsuario.h"
 #include "support/MensagensTeste.h"
 #include "support/ModaisTeste.h"
+#include "support/PastaTemporaria.h"
 #include "support/PrincipalTeste.h"
 #include "ui/ExportacaoGrade.h"
 #include "ui/Grade.h"
@@ -14,6 +15,7 @@
 #include "ui/main/uFrmPrincipal.h"
 
 #include <QDir>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QRegularExpression>
@@ -380,28 +382,41 @@ TEST(PrincipalLog, HistoricoDeExecucoesListaExecucoesComLinhasEPedidos) {
     for (const char* campo : {"dtLogInicial", "dtLogFinal"})
         t.achar<TCampoData>(QString::fromLatin1(campo))->definirData(QDate::currentDate());
 
-    QStringList execucoes, linhas, pedidos, nomes;
+    const CasaTemporaria casa;
+    QStringList execucoes, linhas, pedidos, arquivos;
     ModaisTeste modais([&](QWidget* aberta) {
+        // The save dialog of an export: the name it offers, then given up.
+        if (auto* salvar = qobject_cast<QFileDialog*>(aberta)) {
+            arquivos << salvar->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+            salvar->reject();
+            return;
+        }
         auto* historico = qobject_cast<TFrmHistoricoExecucoes*>(aberta);
         ASSERT_NE(historico, nullptr);
         t.aguardar(); // the runs, then the first one's lines and orders
         execucoes = PrincipalTeste::linhas(historico->grdExecucoes());
         linhas = PrincipalTeste::linhas(historico->grdLinhasExecucao());
         pedidos = PrincipalTeste::linhas(historico->grdPedidosExecucao());
-        nomes << historico->grdLinhasExecucao()->nomeExportacao()
-              << historico->grdPedidosExecucao()->nomeExportacao();
-        historico->close();
+        // From the window's own loop, once this action is over, so each save dialog is met.
+        QMetaObject::invokeMethod(
+            historico,
+            [historico] {
+                historico->grdLinhasExecucao()->exportar();
+                historico->grdPedidosExecucao()->exportar();
+                historico->close();
+            },
+            Qt::QueuedConnection);
     });
     t.clicar(QStringLiteral("btnHistoricoExecucoes"));
-    // The exports of a run's lines and orders name the run by its start.
-    const QRegularExpression inicio(QStringLiteral("^(Log|Pedidos) da execução \\d\\d-\\d\\d "
-                                                   "\\d\\dh\\d\\d$"));
-    ASSERT_EQ(nomes.size(), 2);
-    EXPECT_TRUE(inicio.match(nomes[0]).hasMatch() && nomes[0].startsWith(u"Log"))
-        << nomes[0].toStdString();
-    EXPECT_TRUE(inicio.match(nomes[1]).hasMatch() && nomes[1].startsWith(u"Pedidos"))
-        << nomes[1].toStdString();
-    ASSERT_EQ(modais.vistas.size(), 1);
+    // The exports of a run's lines and orders offer files named after the run's start.
+    const QRegularExpression inicio(QStringLiteral("^(log|pedidos)-da-execucao-\\d\\d-\\d\\d-"
+                                                   "\\d\\dh\\d\\d-\\d{4}-\\d\\d-\\d\\d\\.xlsx$"));
+    ASSERT_EQ(arquivos.size(), 2);
+    EXPECT_TRUE(inicio.match(arquivos[0]).hasMatch() && arquivos[0].startsWith(u"log"))
+        << arquivos[0].toStdString();
+    EXPECT_TRUE(inicio.match(arquivos[1]).hasMatch() && arquivos[1].startsWith(u"pedidos"))
+        << arquivos[1].toStdString();
+    ASSERT_EQ(modais.vistas.size(), 3);
     EXPECT_EQ(modais.vistas[0].titulo, "Histórico de execuções");
     ASSERT_EQ(execucoes.size(), 1);
     EXPECT_TRUE(execucoes[0].contains("|Automático|7|OPERADOR TESTE|S|1|1|1|0|0|0|0|1|"))

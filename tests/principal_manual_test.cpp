@@ -777,7 +777,7 @@ TEST(PrincipalManual, PerguntaDeFecharSaiQuandoAExecucaoTerminaAntes) {
                 return;
             }
             // Left open, as by an operator gone for a coffee, until the run has ended.
-            pergunta = TMsg::FormMensagem;
+            pergunta = TMsg::Mensagens().FormMensagem();
             mensagens.resposta = RespostaNao;
             perguntaAberta.release();
             QElapsedTimer espera;

@@ -11,7 +11,6 @@
 #include "support/ModaisTeste.h"
 #include "ui/DataSource.h"
 #include "ui/Grade.h"
-#include "ui/lookup/UConsultasWinthor.h"
 #include "ui/main/CampoData.h"
 #include "ui/main/Sessao.h"
 #include "ui/main/TelaExecucaoAutomatica.h"
@@ -64,7 +63,6 @@ TEST(PrincipalTelas, SalvaUmaImagemDeCadaPaginaEDaJanelaDeItens) {
     const BancoDemo banco(200);
     const TArgumentos argumentos(
         {QStringLiteral("DEMO"), {}, banco.nomeBanco(), {}, QStringLiteral("1234")});
-    TConsulta::DefinirConexao(BDWinthor);
     MensagensTeste mensagens;
     {
         TExecutorMotor motor(*BDWinthor);
@@ -122,7 +120,7 @@ TEST(PrincipalTelas, SalvaUmaImagemDeCadaPaginaEDaJanelaDeItens) {
         }
         mensagens.resposta = RespostaSim;
         mensagens.aoMostrar = [&](const MensagensTeste::Mensagem& mensagem) {
-            salvar(TMsg::FormMensagem, pasta,
+            salvar(TMsg::Mensagens().FormMensagem(), pasta,
                    mensagem.tipo == QLatin1String("Pergunta") ? "liberacao-confirmacao.png"
                                                               : "liberacao-resumo.png");
         };
@@ -191,5 +189,4 @@ TEST(PrincipalTelas, SalvaUmaImagemDeCadaPaginaEDaJanelaDeItens) {
         });
         clicar(&janela, "btnHistoricoExecucoes");
     }
-    TConsulta::DefinirConexao(nullptr);
 }

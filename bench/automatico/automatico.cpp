@@ -11,7 +11,6 @@
 #include "db/Conexao.h"
 #include "engine/ExecutorMotor.h"
 #include "ui/Aplicacao.h"
-#include "ui/lookup/UConsultasWinthor.h"
 #include "ui/main/CampoData.h"
 #include "ui/main/Sessao.h"
 #include "ui/main/TelaExecucaoAutomatica.h"
@@ -43,7 +42,6 @@ template <class Medir> double medir(const QString& demo, Medir medirNaJanela) {
     TConexao conexao;
     conexao.definirParametros(QStringLiteral("sqlite:") + copia, {}, {});
     conexao.conectar();
-    TConsulta::DefinirConexao(&conexao);
     QDateTime agora(hoje, QTime(12, 0));
     double ms = 0;
     {
@@ -54,7 +52,6 @@ template <class Medir> double medir(const QString& demo, Medir medirNaJanela) {
         janela.show();
         ms = medirNaJanela(janela, agora, motor);
     }
-    TConsulta::DefinirConexao(nullptr);
     return ms;
 }
 
@@ -103,7 +100,7 @@ int main(int argc, char** argv) {
     const QString demo = QString::fromLocal8Bit(argv[1]);
     const int repeticoes = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
     // Every dialog of the manual run answered at once: "SIM" to the question, "OK" elsewhere.
-    TMsg::respostaAutomatica = [](QDialog* janela) {
+    TMsg::Mensagens().respostaAutomatica = [](QDialog* janela) {
         if (auto* form = qobject_cast<TFrmMsg*>(janela))
             if (QPushButton* botao = form->botao(RespostaSim))
                 botao->click();

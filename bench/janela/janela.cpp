@@ -18,7 +18,6 @@
 #include "db/Conexao.h"
 #include "engine/ExecutorMotor.h"
 #include "ui/Aplicacao.h"
-#include "ui/lookup/UConsultasWinthor.h"
 #include "ui/main/CampoData.h"
 #include "ui/main/Sessao.h"
 #include "ui/main/TelaExecucaoManual.h"
@@ -132,7 +131,6 @@ Figuras medir(const QString& demo, bool interromper) {
     TConexao conexao;
     conexao.definirParametros(banco, {}, {});
     conexao.conectar();
-    TConsulta::DefinirConexao(&conexao);
     Figuras figuras;
     {
         TExecutorMotor motor(conexao);
@@ -182,7 +180,7 @@ Figuras medir(const QString& demo, bool interromper) {
                     },
                     Qt::QueuedConnection);
             });
-        TMsg::respostaAutomatica = [&](QDialog* dialogo) {
+        TMsg::Mensagens().respostaAutomatica = [&](QDialog* dialogo) {
             auto* form = qobject_cast<TFrmMsg*>(dialogo);
             if (QPushButton* sim = form ? form->botao(RespostaSim) : nullptr)
                 sim->click();
@@ -197,7 +195,7 @@ Figuras medir(const QString& demo, bool interromper) {
             operador.join();
             QCoreApplication::processEvents(); // a click that came after the run
         }
-        TMsg::respostaAutomatica = {};
+        TMsg::Mensagens().respostaAutomatica = {};
         const Figuras medidas = sonda.figuras();
         figuras.maiorAtraso = medidas.maiorAtraso;
         figuras.momentoMaiorAtraso = medidas.momentoMaiorAtraso;
@@ -208,7 +206,6 @@ Figuras medir(const QString& demo, bool interromper) {
         if (feitosAoVer >= 0)
             figuras.pedidosAposVisto = feitos - feitosAoVer;
     }
-    TConsulta::DefinirConexao(nullptr);
     return figuras;
 }
 

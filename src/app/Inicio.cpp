@@ -7,7 +7,6 @@
 #include "engine/uDmdBD.h"
 #include "inicio/Argumentos.h"
 #include "operator/uUsuario.h"
-#include "ui/lookup/UConsultasWinthor.h"
 #include "ui/main/Sessao.h"
 #include "ui/main/uFrmPrincipal.h"
 #include "ui/messages/UMensagem.h"
@@ -21,7 +20,7 @@ const QString tituloErro = QStringLiteral("Erro");
 // The connection failed and its error dialog was answered once: it comes up again as the
 // program's only window, and its "OK" ends the program. The main screen never shows.
 int EncerrarAposFalhaDeConexao() {
-    TMsg::FormMensagem->show();
+    TMsg::Mensagens().FormMensagem()->show();
     const int codigo = QApplication::exec();
     return codigo == 0 ? 1 : codigo;
 }
@@ -32,7 +31,6 @@ class TFechamentoConexao {
 public:
     explicit TFechamentoConexao(TConexao& conexao) : conexao_(conexao) {}
     ~TFechamentoConexao() {
-        TConsulta::DefinirConexao(nullptr);
         conexao_.desconectar();
         if (!conexao_.avisoAoFechar().isEmpty())
             TMsg::Alerta(conexao_.avisoAoFechar(), QStringLiteral("Aviso"));
@@ -75,7 +73,6 @@ int ExecutarPrograma(const TArgumentos& argumentos) {
     const TFechamentoConexao fechamento(conexao);
     if (!ConectarBD(conexao, argumentos))
         return EncerrarAposFalhaDeConexao();
-    TConsulta::DefinirConexao(&conexao);
 
     const TResolucaoInicio inicio = ResolverInicio(conexao, argumentos);
     if (!inicio.recusa.isEmpty()) {

@@ -1,15 +1,27 @@
 #include "ui/Aplicacao.h"
 
 #include "ui/TratadorEventos.h"
+#include "ui/messages/UMensagem.h"
 
 #include <QGridLayout>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
 #include <QTranslator>
+#include <stdexcept>
 
-TAplicacao::TAplicacao(int& argc, char** argv) : QApplication(argc, argv) {
+TAplicacao::TAplicacao(int& argc, char** argv)
+    : QApplication(argc, argv), mensagens_(std::make_unique<TMensagens>()) {
     carregarTraducoesQt();
+}
+
+TAplicacao::~TAplicacao() = default;
+
+TMensagens& TAplicacao::mensagens() {
+    auto* aplicacao = qobject_cast<TAplicacao*>(QCoreApplication::instance());
+    if (!aplicacao)
+        throw std::logic_error("as mensagens precisam do objeto de aplicação do programa");
+    return *aplicacao->mensagens_;
 }
 
 bool TAplicacao::carregarTraducoesQt() {

@@ -80,7 +80,6 @@ public:
     // What the grid is called in its exports: the sheet's name and the file name offered
     // ("Pedidos pendentes": pedidos-pendentes-2026-12-13.xlsx).
     void definirNomeExportacao(const QString& nome) { nomeExportacao_ = nome; }
-    const QString& nomeExportacao() const { return nomeExportacao_; }
 
     // Asks where to save the rows (save dialog) and writes them; a failure is told in the
     // error dialog. Returns the path written, empty when nothing was; `exportada` tells it too.

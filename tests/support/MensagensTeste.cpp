@@ -25,11 +25,11 @@ QAbstractButton* botaoParaResponder(QDialog* janela, int resposta) {
 } // namespace
 
 MensagensTeste::MensagensTeste(int respostaDada)
-    : resposta(respostaDada), anterior_(std::exchange(TMsg::respostaAutomatica, {})) {
-    TMsg::respostaAutomatica = [this](QDialog* janela) {
+    : resposta(respostaDada), anterior_(std::exchange(TMsg::Mensagens().respostaAutomatica, {})) {
+    TMsg::Mensagens().respostaAutomatica = [this](QDialog* janela) {
         const auto* titulo = janela->findChild<QLabel*>(QStringLiteral("lblTitulo"));
-        mostradas.append(
-            {tipoDe(janela), titulo ? titulo->text() : janela->windowTitle(), TMsg::TextoMensagem});
+        mostradas.append({tipoDe(janela), titulo ? titulo->text() : janela->windowTitle(),
+                          TMsg::Mensagens().TextoMensagem()});
         if (aoMostrar)
             aoMostrar(mostradas.back());
         if (QAbstractButton* botao = botaoParaResponder(janela, resposta))
@@ -38,5 +38,5 @@ MensagensTeste::MensagensTeste(int respostaDada)
 }
 
 MensagensTeste::~MensagensTeste() {
-    TMsg::respostaAutomatica = std::move(anterior_);
+    TMsg::Mensagens().respostaAutomatica = std::move(anterior_);
 }

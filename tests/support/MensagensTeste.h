@@ -6,8 +6,8 @@
 
 class QDialog;
 
-// While alive, answers every message dialog (TMsg) at once instead of waiting for a click, and
-// keeps what each one showed. Restores the previous answerer when it goes.
+// While alive, answers every message dialog of the application (TMsg) at once instead of waiting
+// for a click, and keeps what each one showed. Restores the previous answerer when it goes.
 //
 //     MensagensTeste mensagens(RespostaNao);     // or 0: press the focused button
 //     ...code that asks TMsg::Pergunta...

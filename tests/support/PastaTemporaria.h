@@ -10,3 +10,17 @@ class PastaTemporaria : public QTemporaryDir {
 public:
     PastaTemporaria() : QTemporaryDir(QDir::tempPath() + QStringLiteral("/liberapedidos-XXXXXX")) {}
 };
+
+// While alive, a home folder of the test's own, without Documents: a save dialog has to make it,
+// and never in the home of whoever runs the tests.
+class CasaTemporaria {
+public:
+    CasaTemporaria() : anterior_(qgetenv("HOME")) { qputenv("HOME", casa_.path().toLocal8Bit()); }
+    ~CasaTemporaria() { qputenv("HOME", anterior_); }
+    CasaTemporaria(const CasaTemporaria&) = delete;
+    CasaTemporaria& operator=(const CasaTemporaria&) = delete;
+
+private:
+    PastaTemporaria casa_;
+    const QByteArray anterior_;
+};

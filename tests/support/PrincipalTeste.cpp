@@ -3,7 +3,6 @@
 #include "app/Inicio.h"
 #include "inicio/Argumentos.h"
 #include "ui/Grade.h"
-#include "ui/lookup/UConsultasWinthor.h"
 #include "ui/main/ColunasGrade.h"
 #include "ui/main/TelaExecucaoAutomatica.h"
 #include "ui/main/uFrmLogItens.h"
@@ -25,7 +24,6 @@
 
 PrincipalTeste::PrincipalTeste(const QString& fixtura, const QStringList& argumentos)
     : motor(fixtura) {
-    TConsulta::DefinirConexao(BDWinthor);
     const TDadosInicio inicio = ResolverInicio(*BDWinthor, TArgumentos(argumentos)).dados;
     executor = std::make_unique<TExecutorMotor>(*BDWinthor);
     sessao = std::make_unique<TSessao>(*BDWinthor, *executor, inicio.usuario, inicio.codigoRotina,
@@ -41,7 +39,6 @@ PrincipalTeste::~PrincipalTeste() {
     aguardar();
     janela.reset();
     executor.reset();
-    TConsulta::DefinirConexao(nullptr);
 }
 
 QMetaObject::Connection PrincipalTeste::aposOPrimeiroPedido(std::function<void()> acao) const {

@@ -225,18 +225,18 @@ QVariant valorDaChave(const Registro& r, const QVariant& codigo) {
 
 } // namespace
 
-TConsulta TConsulta::Opcao(TOpcaoPesquisa opcaoPesquisa) {
-    opcaoAtual_ = opcaoPesquisa;
-    return TConsulta();
+TConsulta& TConsulta::Opcao(TOpcaoPesquisa opcaoPesquisa) {
+    opcao_ = opcaoPesquisa;
+    return *this;
 }
 
 QString TConsulta::Titulo(TTipoConsulta tipoConsulta) {
     return QString::fromUtf8(registro(tipoConsulta).titulo);
 }
 
-QString TConsulta::MontarSQL(TTipoConsulta tipoConsulta, TTipoPesquisa tipoPesquisa) {
+QString TConsulta::MontarSQL(TTipoConsulta tipoConsulta, TTipoPesquisa tipoPesquisa) const {
     const Registro& r = registro(tipoConsulta);
-    const char* opcao = linhaOpcao(r, opcaoAtual_);
+    const char* opcao = linhaOpcao(r, opcao_);
     const bool fornecedor = tipoConsulta == TTipoConsulta::fornecedor;
     switch (tipoPesquisa) {
     case TTipoPesquisa::porCodigo:
@@ -260,17 +260,17 @@ QString TConsulta::MontarSQL(TTipoConsulta tipoConsulta, TTipoPesquisa tipoPesqu
 }
 
 std::unique_ptr<TQuery> TConsulta::CriarConsulta(TTipoConsulta tipoConsulta,
-                                                 TTipoPesquisa tipoPesquisa) {
+                                                 TTipoPesquisa tipoPesquisa) const {
     const QString sql = MontarSQL(tipoConsulta, tipoPesquisa);
     if (sql.isEmpty())
         return nullptr;
-    auto query = std::make_unique<TQuery>(nullptr, conexao_);
+    auto query = std::make_unique<TQuery>(nullptr, &conexao_);
     query->definirSQL(sql);
     return query;
 }
 
 QString TConsulta::PesquisarPorCodigo(TTipoConsulta tipoConsulta, const QVariant& codigoPesquisa,
-                                      TTipoPesquisa tipoPesquisa) {
+                                      TTipoPesquisa tipoPesquisa) const {
     const std::unique_ptr<TQuery> query = CriarConsulta(tipoConsulta, tipoPesquisa);
     if (!query)
         return {};
@@ -290,7 +290,7 @@ QString TConsulta::PesquisarPorCodigo(TTipoConsulta tipoConsulta, const QVariant
 
 std::optional<TTabela> TConsulta::ConsultarTabela(TTipoConsulta tipoConsulta,
                                                   TTipoPesquisa tipoPesquisa,
-                                                  const QString& texto) {
+                                                  const QString& texto) const {
     std::unique_ptr<TQuery> query = CriarConsulta(tipoConsulta, tipoPesquisa);
     if (!query)
         return std::nullopt;
@@ -301,7 +301,7 @@ std::optional<TTabela> TConsulta::ConsultarTabela(TTipoConsulta tipoConsulta,
 }
 
 int TConsulta::PesquisarParaDataSource(TTipoConsulta tipoConsulta, TTipoPesquisa tipoPesquisa,
-                                       const QString& texto, TDataSource* dataSource) {
+                                       const QString& texto, TDataSource* dataSource) const {
     std::optional<TTabela> tabela = ConsultarTabela(tipoConsulta, tipoPesquisa, texto);
     if (!tabela)
         return 0;
@@ -338,7 +338,7 @@ QString padraoSemAcentos(const QString& texto) {
 // the statement shortens is matched on its whole text only by the first search). A text with the
 // wildcards % or _ is searched as typed.
 int TConsulta::PesquisarPorDescricao(TTipoConsulta tipoConsulta, const QString& descricaoPesquisa,
-                                     TDataSource* dataSource) {
+                                     TDataSource* dataSource) const {
     const auto porDescricao = [&](const QString& texto) {
         return ConsultarTabela(tipoConsulta, TTipoPesquisa::porDescricao, texto);
     };
@@ -366,40 +366,40 @@ int TConsulta::PesquisarPorDescricao(TTipoConsulta tipoConsulta, const QString& 
 }
 
 int TConsulta::PesquisarPorCNPJ(TTipoConsulta tipoConsulta, const QString& cnpj,
-                                TDataSource* dataSource) {
+                                TDataSource* dataSource) const {
     return PesquisarParaDataSource(tipoConsulta, TTipoPesquisa::porCNPJ, cnpj, dataSource);
 }
 
 int TConsulta::PesquisarPorCPF(TTipoConsulta tipoConsulta, const QString& cpf,
-                               TDataSource* dataSource) {
+                               TDataSource* dataSource) const {
     return PesquisarParaDataSource(tipoConsulta, TTipoPesquisa::porCPF, cpf, dataSource);
 }
 
 int TConsulta::PesquisarPorCodigoFormulario(TTipoConsulta tipoConsulta,
                                             const QString& codigoPesquisa,
-                                            TDataSource* dataSource) {
+                                            TDataSource* dataSource) const {
     return PesquisarParaDataSource(tipoConsulta, TTipoPesquisa::porCodigoFormulario, codigoPesquisa,
                                    dataSource);
 }
 
-QString TConsulta::Pesquisar(TTipoConsulta tipoConsulta) {
+QString TConsulta::Pesquisar(TTipoConsulta tipoConsulta) const {
     QWidget* dono = QApplication::activeWindow();
     std::unique_ptr<TFrmConsultaBase> dialogo;
     if (tipoConsulta == TTipoConsulta::fornecedor)
-        dialogo = std::make_unique<TFrmConsultaWinthorFornecedor>(dono);
+        dialogo = std::make_unique<TFrmConsultaWinthorFornecedor>(*this, dono);
     else
-        dialogo = std::make_unique<TFrmConsultaWinthor>(dono);
+        dialogo = std::make_unique<TFrmConsultaWinthor>(*this, dono);
     dialogo->setWindowTitle(QStringLiteral("PESQUISA DE ") + Titulo(tipoConsulta));
     dialogo->TipoPesquisa = tipoConsulta;
     dialogo->exec();
     return dialogo->CodigoSelecionado;
 }
 
-bool ValidarCodigo(TTipoConsulta tipoConsulta, QLineEdit* campoCodigo, QLineEdit* campoDescricao,
-                   const QString& mensagem) {
+bool ValidarCodigo(const TConsulta& consulta, TTipoConsulta tipoConsulta, QLineEdit* campoCodigo,
+                   QLineEdit* campoDescricao, const QString& mensagem) {
     QString descricao;
     if (!campoCodigo->text().isEmpty()) {
-        descricao = TConsulta::PesquisarPorCodigo(tipoConsulta, campoCodigo->text());
+        descricao = consulta.PesquisarPorCodigo(tipoConsulta, campoCodigo->text());
         if (descricao.isEmpty()) {
             TMsg::Alerta(mensagem, QStringLiteral("Atenção"));
             campoCodigo->clear();
@@ -421,8 +421,9 @@ void focarProximoControle(QWidget* formulario) {
 
 } // namespace
 
-bool SelecionarCodigo(TTipoConsulta tipoConsulta, QLineEdit* campoCodigo, QWidget* formulario) {
-    campoCodigo->setText(TConsulta::Pesquisar(tipoConsulta));
+bool SelecionarCodigo(const TConsulta& consulta, TTipoConsulta tipoConsulta, QLineEdit* campoCodigo,
+                      QWidget* formulario) {
+    campoCodigo->setText(consulta.Pesquisar(tipoConsulta));
     // The dialog has just closed: make sure the form is active again and its code field holds
     // the focus, so that moving on gives the field its exit.
     if (QWidget* janela = formulario->window(); janela->isVisible() && !janela->isActiveWindow())

@@ -72,67 +72,65 @@ enum class TOpcaoPesquisa {
     apenasInativos,
 };
 
-// The catalogue of ERP lookups. It holds no state per object: every operation is class-level,
-// and the values it keeps, the current option and the screens' connection, last for the whole
-// process. Each lookup builds a fresh statement on that connection with the searched value
-// bound as :BUSCA.
+// The catalogue of ERP lookups on one connection: the screens' own, whose lookups start-up
+// hands the session. Each lookup builds a fresh statement on it with the searched value bound
+// as :BUSCA, under the option chosen last on the same object.
 class TConsulta {
 public:
-    // The connection of the screens' thread, on which every lookup runs (set at start-up).
-    static void DefinirConexao(TConexao* conexao) { conexao_ = conexao; }
+    explicit TConsulta(TConexao& conexao) : conexao_(conexao) {}
 
-    // Sets the current option for every later lookup and returns the catalogue, so that a
-    // lookup can follow in the same expression: TConsulta::Opcao(o).PesquisarPorCodigo(...).
-    static TConsulta Opcao(TOpcaoPesquisa opcaoPesquisa);
-    static TOpcaoPesquisa OpcaoAtual() { return opcaoAtual_; }
+    // Sets the option for every later lookup of this object and returns it, so that a lookup can
+    // follow in the same expression: consulta.Opcao(o).PesquisarPorCodigo(...).
+    TConsulta& Opcao(TOpcaoPesquisa opcaoPesquisa);
+    TOpcaoPesquisa OpcaoAtual() const { return opcao_; }
 
     // The DESCRICAO of the first row found; empty when none (or no statement for the mode).
-    static QString PesquisarPorCodigo(TTipoConsulta tipoConsulta, const QVariant& codigoPesquisa,
-                                      TTipoPesquisa tipoPesquisa = TTipoPesquisa::porCodigo);
+    QString PesquisarPorCodigo(TTipoConsulta tipoConsulta, const QVariant& codigoPesquisa,
+                               TTipoPesquisa tipoPesquisa = TTipoPesquisa::porCodigo) const;
 
     // Hand the rows found to dataSource (which takes the result set over) and return their
     // count; 0, with dataSource untouched, when the kind has no statement for the mode.
-    static int PesquisarPorDescricao(TTipoConsulta tipoConsulta, const QString& descricaoPesquisa,
-                                     TDataSource* dataSource);
-    static int PesquisarPorCNPJ(TTipoConsulta tipoConsulta, const QString& cnpj,
-                                TDataSource* dataSource);
-    static int PesquisarPorCPF(TTipoConsulta tipoConsulta, const QString& cpf,
-                               TDataSource* dataSource);
-    static int PesquisarPorCodigoFormulario(TTipoConsulta tipoConsulta,
-                                            const QString& codigoPesquisa, TDataSource* dataSource);
+    int PesquisarPorDescricao(TTipoConsulta tipoConsulta, const QString& descricaoPesquisa,
+                              TDataSource* dataSource) const;
+    int PesquisarPorCNPJ(TTipoConsulta tipoConsulta, const QString& cnpj,
+                         TDataSource* dataSource) const;
+    int PesquisarPorCPF(TTipoConsulta tipoConsulta, const QString& cpf,
+                        TDataSource* dataSource) const;
+    int PesquisarPorCodigoFormulario(TTipoConsulta tipoConsulta, const QString& codigoPesquisa,
+                                     TDataSource* dataSource) const;
 
-    // Opens the search dialog of the kind; the code chosen, empty when none was.
-    static QString Pesquisar(TTipoConsulta tipoConsulta);
+    // Opens the search dialog of the kind, searching through this object; the code chosen,
+    // empty when none was.
+    QString Pesquisar(TTipoConsulta tipoConsulta) const;
 
     // The statement for a kind and mode under the current option; empty when there is none.
-    static QString MontarSQL(TTipoConsulta tipoConsulta, TTipoPesquisa tipoPesquisa);
+    QString MontarSQL(TTipoConsulta tipoConsulta, TTipoPesquisa tipoPesquisa) const;
 
     // The register's name in the search dialog's caption ("PESQUISA DE " + title).
     static QString Titulo(TTipoConsulta tipoConsulta);
 
 private:
-    TConsulta() = default;
-
-    static std::unique_ptr<TQuery> CriarConsulta(TTipoConsulta tipoConsulta,
-                                                 TTipoPesquisa tipoPesquisa);
+    std::unique_ptr<TQuery> CriarConsulta(TTipoConsulta tipoConsulta,
+                                          TTipoPesquisa tipoPesquisa) const;
     // The rows the kind's statement for the mode finds; none when it has no statement.
-    static std::optional<TTabela> ConsultarTabela(TTipoConsulta tipoConsulta,
-                                                  TTipoPesquisa tipoPesquisa, const QString& texto);
-    static int PesquisarParaDataSource(TTipoConsulta tipoConsulta, TTipoPesquisa tipoPesquisa,
-                                       const QString& texto, TDataSource* dataSource);
+    std::optional<TTabela> ConsultarTabela(TTipoConsulta tipoConsulta, TTipoPesquisa tipoPesquisa,
+                                           const QString& texto) const;
+    int PesquisarParaDataSource(TTipoConsulta tipoConsulta, TTipoPesquisa tipoPesquisa,
+                                const QString& texto, TDataSource* dataSource) const;
 
-    inline static TOpcaoPesquisa opcaoAtual_ = TOpcaoPesquisa::nenhuma;
-    inline static TConexao* conexao_ = nullptr;
+    TConexao& conexao_;
+    TOpcaoPesquisa opcao_ = TOpcaoPesquisa::nenhuma;
 };
 
 // Checks the code typed in a code field: fills the description field with the register's
 // description, or warns with the given text, empties the code field and focuses it again.
 // An empty code field runs no query and empties the description. True when a description
 // was found.
-bool ValidarCodigo(TTipoConsulta tipoConsulta, QLineEdit* campoCodigo, QLineEdit* campoDescricao,
-                   const QString& mensagem);
+bool ValidarCodigo(const TConsulta& consulta, TTipoConsulta tipoConsulta, QLineEdit* campoCodigo,
+                   QLineEdit* campoDescricao, const QString& mensagem);
 
 // Opens the search dialog for a code field, writes the chosen code into it (empty when the
 // operator chose nothing) and moves the focus on from it within the form, so that the field's
 // exit handling fills or empties its description. True when the field holds a code afterwards.
-bool SelecionarCodigo(TTipoConsulta tipoConsulta, QLineEdit* campoCodigo, QWidget* formulario);
+bool SelecionarCodigo(const TConsulta& consulta, TTipoConsulta tipoConsulta, QLineEdit* campoCodigo,
+                      QWidget* formulario);

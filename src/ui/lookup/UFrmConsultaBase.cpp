@@ -90,7 +90,8 @@ void prepararBotao(QPushButton* botao, Icone icone, int pixelsFonte, int tamanho
 
 } // namespace
 
-TFrmConsultaBase::TFrmConsultaBase(QWidget* dono) : QDialog(dono) {
+TFrmConsultaBase::TFrmConsultaBase(const TConsulta& consulta, QWidget* dono)
+    : QDialog(dono), consulta_(consulta) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     dsResultado_ = new TDataSource(this);

@@ -14,8 +14,8 @@ class TGrade;
 
 // What the two search dialogs share: a search field, a grid of codes and descriptions bound
 // to the data source dsResultado, and the buttons that search, select and cancel. A dialog
-// lives for one search: TConsulta::Pesquisar creates it, shows it modally and reads
-// CodigoSelecionado, which only a selection fills.
+// lives for one search, made through the lookups it searches with: TConsulta::Pesquisar creates
+// it, shows it modally and reads CodigoSelecionado, which only a selection fills.
 class TFrmConsultaBase : public QDialog {
     Q_OBJECT
 
@@ -41,13 +41,14 @@ protected:
         int tamanhoIcones;
     };
 
-    explicit TFrmConsultaBase(QWidget* dono);
+    TFrmConsultaBase(const TConsulta& consulta, QWidget* dono);
 
     // Called by each dialog once its form has created the controls.
     void ligarControles(const Controles& controles);
 
     // Runs the dialog's lookup for the text, exactly as typed, into dsResultado.
     virtual int buscar(const QString& texto) = 0;
+    const TConsulta& consulta() const { return consulta_; }
 
     void _pesquisar();
     void _selecionar();
@@ -62,6 +63,7 @@ protected:
 private:
     void centralizarNaTela();
 
+    const TConsulta& consulta_;
     Controles c_{};
     TDataSource* dsResultado_ = nullptr;
 };

@@ -2,8 +2,8 @@
 
 #include "ui_UFrmConsultaWinthor.h"
 
-TFrmConsultaWinthor::TFrmConsultaWinthor(QWidget* dono)
-    : TFrmConsultaBase(dono), ui(std::make_unique<Ui::TFrmConsultaWinthor>()) {
+TFrmConsultaWinthor::TFrmConsultaWinthor(const TConsulta& consulta, QWidget* dono)
+    : TFrmConsultaBase(consulta, dono), ui(std::make_unique<Ui::TFrmConsultaWinthor>()) {
     ui->setupUi(this);
     ligarControles({ui->edtBusca,
                     ui->btnBuscar,
@@ -18,5 +18,5 @@ TFrmConsultaWinthor::TFrmConsultaWinthor(QWidget* dono)
 TFrmConsultaWinthor::~TFrmConsultaWinthor() = default;
 
 int TFrmConsultaWinthor::buscar(const QString& texto) {
-    return TConsulta::PesquisarPorDescricao(TipoPesquisa, texto, dsResultado());
+    return consulta().PesquisarPorDescricao(TipoPesquisa, texto, dsResultado());
 }

@@ -13,7 +13,7 @@ class TFrmConsultaWinthor : public TFrmConsultaBase {
     Q_OBJECT
 
 public:
-    explicit TFrmConsultaWinthor(QWidget* dono = nullptr);
+    explicit TFrmConsultaWinthor(const TConsulta& consulta, QWidget* dono = nullptr);
     ~TFrmConsultaWinthor() override;
 
 protected:

@@ -9,8 +9,9 @@ enum Filtro { porDescricao, porCodigo, porCNPJ, porCPF };
 
 } // namespace
 
-TFrmConsultaWinthorFornecedor::TFrmConsultaWinthorFornecedor(QWidget* dono)
-    : TFrmConsultaBase(dono), ui(std::make_unique<Ui::TFrmConsultaWinthorFornecedor>()) {
+TFrmConsultaWinthorFornecedor::TFrmConsultaWinthorFornecedor(const TConsulta& consulta,
+                                                             QWidget* dono)
+    : TFrmConsultaBase(consulta, dono), ui(std::make_unique<Ui::TFrmConsultaWinthorFornecedor>()) {
     ui->setupUi(this);
     ui->cmbFiltro->setCurrentIndex(porDescricao);
     ligarControles({ui->edtBusca,
@@ -28,12 +29,12 @@ TFrmConsultaWinthorFornecedor::~TFrmConsultaWinthorFornecedor() = default;
 int TFrmConsultaWinthorFornecedor::buscar(const QString& texto) {
     switch (ui->cmbFiltro->currentIndex()) {
     case porCodigo:
-        return TConsulta::PesquisarPorCodigoFormulario(TipoPesquisa, texto, dsResultado());
+        return consulta().PesquisarPorCodigoFormulario(TipoPesquisa, texto, dsResultado());
     case porCNPJ:
-        return TConsulta::PesquisarPorCNPJ(TipoPesquisa, texto, dsResultado());
+        return consulta().PesquisarPorCNPJ(TipoPesquisa, texto, dsResultado());
     case porCPF:
-        return TConsulta::PesquisarPorCPF(TipoPesquisa, texto, dsResultado());
+        return consulta().PesquisarPorCPF(TipoPesquisa, texto, dsResultado());
     default:
-        return TConsulta::PesquisarPorDescricao(TipoPesquisa, texto, dsResultado());
+        return consulta().PesquisarPorDescricao(TipoPesquisa, texto, dsResultado());
     }
 }

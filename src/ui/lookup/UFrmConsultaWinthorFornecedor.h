@@ -13,7 +13,7 @@ class TFrmConsultaWinthorFornecedor : public TFrmConsultaBase {
     Q_OBJECT
 
 public:
-    explicit TFrmConsultaWinthorFornecedor(QWidget* dono = nullptr);
+    explicit TFrmConsultaWinthorFornecedor(const TConsulta& consulta, QWidget* dono = nullptr);
     ~TFrmConsultaWinthorFornecedor() override;
 
 protected:

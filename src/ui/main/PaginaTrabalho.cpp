@@ -16,6 +16,10 @@ TExecutorMotor& TPaginaTrabalho::motor() const {
     return sessao().motor;
 }
 
+const TConsulta& TPaginaTrabalho::consultas() const {
+    return sessao().consultas;
+}
+
 void TPaginaTrabalho::mostrarFalhaDoMotor(const QString& mensagem) {
     TAplicacao::mostrarErroPadrao(mensagem);
 }

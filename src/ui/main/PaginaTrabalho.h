@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+class TConsulta;
 class TGrade;
 struct TSessao;
 
@@ -55,6 +56,8 @@ protected:
                                  });
     }
     TExecutorMotor& motor() const;
+    // The session's ERP lookups, for the page's code fields.
+    const TConsulta& consultas() const;
     static void mostrarFalhaDoMotor(const QString& mensagem);
 
 private:

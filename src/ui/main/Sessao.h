@@ -1,6 +1,7 @@
 #pragma once
 
 #include "operator/uUsuario.h"
+#include "ui/lookup/UConsultasWinthor.h"
 
 #include <QDateTime>
 #include <QString>
@@ -8,16 +9,18 @@
 class TConexao;
 class TExecutorMotor;
 
-// What the main window and its pages share for the program's life: the screens' connection
-// (lookups), the engine on its thread, the operator and routine of the command line, and the
-// automatic mode's state. Start-up owns it; the window and its pages hold a reference.
+// What the main window and its pages share for the program's life: the screens' connection and
+// the ERP lookups on it, the engine on its thread, the operator and routine of the command line,
+// and the automatic mode's state. Start-up owns it; the window and its pages hold a reference.
 struct TSessao {
     TSessao(TConexao& conexaoTelas, TExecutorMotor& motorLiberacao, TUsuario usuario,
             double codigoRotina, QString textoRotina)
-        : conexao(conexaoTelas), motor(motorLiberacao), UsuarioLogado(std::move(usuario)),
-          CodigoRotina(codigoRotina), rotina(std::move(textoRotina)) {}
+        : conexao(conexaoTelas), consultas(conexaoTelas), motor(motorLiberacao),
+          UsuarioLogado(std::move(usuario)), CodigoRotina(codigoRotina),
+          rotina(std::move(textoRotina)) {}
 
     TConexao& conexao;
+    TConsulta consultas;
     TExecutorMotor& motor;
 
     // Start-up values: the operator of the command line (blank when his login matches nobody),

@@ -183,12 +183,12 @@ void TTelaExecucaoAutomatica::agendarProximaExecucao() {
 }
 
 void TTelaExecucaoAutomatica::btnEdtUsuarioAutoPropertiesButtonClick() {
-    SelecionarCodigo(TTipoConsulta::usuario, ui->btnEdtUsuarioAuto, this);
+    SelecionarCodigo(consultas(), TTipoConsulta::usuario, ui->btnEdtUsuarioAuto, this);
 }
 
 void TTelaExecucaoAutomatica::btnEdtUsuarioAutoExit() {
-    ValidarCodigo(TTipoConsulta::usuario, ui->btnEdtUsuarioAuto, ui->edtDescricaoUsuarioAuto,
-                  QStringLiteral("Usuário não encontrado"));
+    ValidarCodigo(consultas(), TTipoConsulta::usuario, ui->btnEdtUsuarioAuto,
+                  ui->edtDescricaoUsuarioAuto, QStringLiteral("Usuário não encontrado"));
 }
 
 void TTelaExecucaoAutomatica::mostrarArmado(bool armado) {

@@ -234,29 +234,29 @@ QVariant TTelaExecucaoManual::grdPedidosDBTableView1StylesGetContentStyle(int li
 }
 
 void TTelaExecucaoManual::btnEdtCodClientePropertiesButtonClick() {
-    SelecionarCodigo(TTipoConsulta::cliente, ui->btnEdtCodCliente, this);
+    SelecionarCodigo(consultas(), TTipoConsulta::cliente, ui->btnEdtCodCliente, this);
 }
 
 void TTelaExecucaoManual::btnEdtCodClienteExit() {
-    ValidarCodigo(TTipoConsulta::cliente, ui->btnEdtCodCliente, ui->edtDescricaoCliente,
-                  QStringLiteral("Cliente não encontrado"));
+    ValidarCodigo(consultas(), TTipoConsulta::cliente, ui->btnEdtCodCliente,
+                  ui->edtDescricaoCliente, QStringLiteral("Cliente não encontrado"));
 }
 
 void TTelaExecucaoManual::btnEdtCodRCAPropertiesButtonClick() {
-    SelecionarCodigo(TTipoConsulta::rca, ui->btnEdtCodRCA, this);
+    SelecionarCodigo(consultas(), TTipoConsulta::rca, ui->btnEdtCodRCA, this);
 }
 
 void TTelaExecucaoManual::btnEdtCodRCAExit() {
-    ValidarCodigo(TTipoConsulta::rca, ui->btnEdtCodRCA, ui->edtDescricaoRCA,
+    ValidarCodigo(consultas(), TTipoConsulta::rca, ui->btnEdtCodRCA, ui->edtDescricaoRCA,
                   QStringLiteral("RCA não encontrado"));
 }
 
 void TTelaExecucaoManual::btnEdtCodFilialPropertiesButtonClick() {
-    SelecionarCodigo(TTipoConsulta::filial, ui->btnEdtCodFilial, this);
+    SelecionarCodigo(consultas(), TTipoConsulta::filial, ui->btnEdtCodFilial, this);
 }
 
 void TTelaExecucaoManual::btnEdtCodFilialExit() {
-    ValidarCodigo(TTipoConsulta::filial, ui->btnEdtCodFilial, ui->edtDescricaoFilial,
+    ValidarCodigo(consultas(), TTipoConsulta::filial, ui->btnEdtCodFilial, ui->edtDescricaoFilial,
                   QStringLiteral("Filial não encontrada"));
 }
 

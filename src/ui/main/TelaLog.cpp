@@ -176,20 +176,20 @@ void TTelaLog::definirDatas(const QDate& hoje) {
 }
 
 void TTelaLog::btnEdtCodClienteLogExit() {
-    ValidarCodigo(TTipoConsulta::cliente, ui->btnEdtCodClienteLog, ui->edtDescricaoLog,
+    ValidarCodigo(consultas(), TTipoConsulta::cliente, ui->btnEdtCodClienteLog, ui->edtDescricaoLog,
                   QStringLiteral("Cliente não encontrado"));
 }
 
 void TTelaLog::btnEdtCodClienteLogPropertiesButtonClick() {
-    SelecionarCodigo(TTipoConsulta::cliente, ui->btnEdtCodClienteLog, this);
+    SelecionarCodigo(consultas(), TTipoConsulta::cliente, ui->btnEdtCodClienteLog, this);
 }
 
 void TTelaLog::btnEdtCodRCALogPropertiesButtonClick() {
-    SelecionarCodigo(TTipoConsulta::rca, ui->btnEdtCodRCALog, this);
+    SelecionarCodigo(consultas(), TTipoConsulta::rca, ui->btnEdtCodRCALog, this);
 }
 
 void TTelaLog::btnEdtCodRCALogExit() {
-    ValidarCodigo(TTipoConsulta::rca, ui->btnEdtCodRCALog, ui->edtDescricaoRCALog,
+    ValidarCodigo(consultas(), TTipoConsulta::rca, ui->btnEdtCodRCALog, ui->edtDescricaoRCALog,
                   QStringLiteral("RCA não encontrado"));
 }
 

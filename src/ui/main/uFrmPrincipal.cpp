@@ -232,10 +232,11 @@ void TFrmPrincipal::closeEvent(QCloseEvent* evento) {
 }
 
 void TFrmPrincipal::retirarPerguntaAoFechar() {
-    if (!perguntandoAoFechar_ || !TMsg::FormMensagem || !TMsg::FormMensagem->isVisible())
+    TFrmMsg* pergunta = TMsg::Mensagens().FormMensagem();
+    if (!perguntandoAoFechar_ || !pergunta || !pergunta->isVisible())
         return;
     perguntandoAoFechar_ = false;
-    if (QPushButton* nao = TMsg::FormMensagem->botao(RespostaNao))
+    if (QPushButton* nao = pergunta->botao(RespostaNao))
         nao->click();
 }
 

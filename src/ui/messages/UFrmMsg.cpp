@@ -57,7 +57,8 @@ const TEspecieMensagem Especies[] = {
     {QColor(0, 0, 255), QColor(255, 255, 255), desenharPergunta,
      TPosicaoMensagem::CentroDaJanelaPrincipal, true, BotoesSimNao},
 };
-static_assert(std::size(Especies) == static_cast<size_t>(TTipoMensagem::Pergunta) + 1);
+static_assert(std::size(Especies) == QuantidadeTiposMensagem);
+static_assert(static_cast<size_t>(TTipoMensagem::Pergunta) + 1 == QuantidadeTiposMensagem);
 
 constexpr QSize TamanhoJanela(500, 200);
 constexpr int TopoBotao = 7;

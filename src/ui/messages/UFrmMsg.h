@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -16,6 +17,7 @@ constexpr int RespostaSim = 6;
 constexpr int RespostaNao = 7;
 
 enum class TTipoMensagem { Alerta, Erro, Informacao, Sucesso, Pergunta };
+inline constexpr std::size_t QuantidadeTiposMensagem = 5;
 
 // The one layout of every message dialog: a frameless 500 × 200 window with a frame and a title
 // band in the kind's colour, the kind's picture at the left of a white body, the text at its

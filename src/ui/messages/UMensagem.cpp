@@ -7,46 +7,34 @@
 #include "ui/messages/UFrmMsgPergunta.h"
 #include "ui/messages/UFrmMsgSucesso.h"
 
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
-#include <utility>
 
-std::function<void(QDialog*)> TMsg::respostaAutomatica;
+TMensagens::TMensagens() = default;
 
-namespace {
+TMensagens::~TMensagens() = default;
 
-template <class TForm> TForm* Formulario = nullptr;
-
-// Runs as the application object is destroyed, while widgets can still be deleted safely.
-template <class TForm> void destruirFormulario() {
-    if (TMsg::FormMensagem == Formulario<TForm>)
-        TMsg::FormMensagem = nullptr;
-    delete std::exchange(Formulario<TForm>, nullptr);
+template <class TForm> TForm& TMensagens::formulario(TTipoMensagem tipo) {
+    std::unique_ptr<TFrmMsg>& form = formularios_.at(static_cast<size_t>(tipo));
+    if (!form)
+        form = std::make_unique<TForm>();
+    return static_cast<TForm&>(*form);
 }
 
-template <class TForm> TForm& formulario() {
-    if (!Formulario<TForm>) {
-        Formulario<TForm> = new TForm;
-        qAddPostRoutine(destruirFormulario<TForm>);
-    }
-    return *Formulario<TForm>;
-}
-
-int mostrar(TFrmMsg& form, const QString& texto, const QString& titulo) {
+int TMensagens::mostrar(TFrmMsg& form, const QString& texto, const QString& titulo) {
     form.definirTextos(titulo, texto);
-    TMsg::FormMensagem = &form;
-    TMsg::TextoMensagem = texto;
-    TMsg::Show();
+    formMensagem_ = &form;
+    textoMensagem_ = texto;
+    Show();
     return form.Resposta;
 }
 
-void executarModal(QDialog& janela) {
-    if (TMsg::respostaAutomatica) {
+void TMensagens::executarModal(QDialog& janela) {
+    if (respostaAutomatica) {
         // Queued, so it runs inside the dialog's own event loop, once the dialog is shown.
         QMetaObject::invokeMethod(
             &janela,
-            [&janela, responder = TMsg::respostaAutomatica] {
+            [&janela, responder = respostaAutomatica] {
                 responder(&janela);
                 if (janela.isVisible())
                     janela.close();
@@ -56,37 +44,35 @@ void executarModal(QDialog& janela) {
     janela.exec();
 }
 
-} // namespace
-
-int TMsg::Alerta(const QString& texto, const QString& titulo) {
-    return mostrar(formulario<TFrmMsgAlerta>(), texto, titulo);
+int TMensagens::Alerta(const QString& texto, const QString& titulo) {
+    return mostrar(formulario<TFrmMsgAlerta>(TTipoMensagem::Alerta), texto, titulo);
 }
 
-int TMsg::Erro(const QString& texto, const QString& titulo) {
-    return mostrar(formulario<TFrmMsgErro>(), texto, titulo);
+int TMensagens::Erro(const QString& texto, const QString& titulo) {
+    return mostrar(formulario<TFrmMsgErro>(TTipoMensagem::Erro), texto, titulo);
 }
 
-int TMsg::Pergunta(const QString& texto, const QString& titulo, bool botaoNaoPadrao) {
-    TFrmMsgPergunta& form = formulario<TFrmMsgPergunta>();
+int TMensagens::Pergunta(const QString& texto, const QString& titulo, bool botaoNaoPadrao) {
+    TFrmMsgPergunta& form = formulario<TFrmMsgPergunta>(TTipoMensagem::Pergunta);
     form.BotaoPadrao = botaoNaoPadrao ? RespostaNao : RespostaSim;
     return mostrar(form, texto, titulo);
 }
 
-int TMsg::Informacao(const QString& texto, const QString& titulo) {
-    return mostrar(formulario<TFrmMsgInformacao>(), texto, titulo);
+int TMensagens::Informacao(const QString& texto, const QString& titulo) {
+    return mostrar(formulario<TFrmMsgInformacao>(TTipoMensagem::Informacao), texto, titulo);
 }
 
-int TMsg::Sucesso(const QString& texto, const QString& titulo) {
-    return mostrar(formulario<TFrmMsgSucesso>(), texto, titulo);
+int TMensagens::Sucesso(const QString& texto, const QString& titulo) {
+    return mostrar(formulario<TFrmMsgSucesso>(TTipoMensagem::Sucesso), texto, titulo);
 }
 
-int TMsg::Show() {
-    if (TMsg::FormMensagem) {
-        executarModal(*TMsg::FormMensagem);
+int TMensagens::Show() {
+    if (formMensagem_) {
+        executarModal(*formMensagem_);
         return 1;
     }
     QMessageBox caixa(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(),
-                      QString(TMsg::TextoMensagem)
+                      QString(textoMensagem_)
                           .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
                           .replace(u'\r', u'\n'),
                       QMessageBox::Ok);
@@ -94,4 +80,32 @@ int TMsg::Show() {
     TAplicacao::caberTitulo(caixa);
     executarModal(caixa);
     return 1;
+}
+
+TMensagens& TMsg::Mensagens() {
+    return TAplicacao::mensagens();
+}
+
+int TMsg::Alerta(const QString& texto, const QString& titulo) {
+    return Mensagens().Alerta(texto, titulo);
+}
+
+int TMsg::Erro(const QString& texto, const QString& titulo) {
+    return Mensagens().Erro(texto, titulo);
+}
+
+int TMsg::Pergunta(const QString& texto, const QString& titulo, bool botaoNaoPadrao) {
+    return Mensagens().Pergunta(texto, titulo, botaoNaoPadrao);
+}
+
+int TMsg::Informacao(const QString& texto, const QString& titulo) {
+    return Mensagens().Informacao(texto, titulo);
+}
+
+int TMsg::Sucesso(const QString& texto, const QString& titulo) {
+    return Mensagens().Sucesso(texto, titulo);
+}
+
+int TMsg::Show() {
+    return Mensagens().Show();
 }
