@@ -540,6 +540,9 @@ int recusarDesfazer(void* dados, int acao, const char* detalhe, const char*, con
 // its place, holds nothing of the preview.
 TEST(LiberacaoFalhas, SimulacaoQueNaoSeDesfazMantemOErroQueAParou) {
     SO_NO_SQLITE("num servidor, o ROLLBACK que falha fecha a sessão, e isso desfaz sem erro");
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "o Windows não deixa mover um arquivo aberto, e a reconexão não falharia";
+#endif
     MotorTeste motor(pedidosComCorte(3) + "CREATE TRIGGER cheio BEFORE INSERT ON PCCORTEI "
                                           "WHEN NEW.NUMPED = 2 BEGIN SELECT DISCO_CHEIO(); END;\n");
     sqlite3_create_function(BDWinthor->handleSqlite(), "DISCO_CHEIO", 0, SQLITE_UTF8, nullptr,
