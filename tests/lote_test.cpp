@@ -96,3 +96,36 @@ TEST(Lote, MuitasLinhasEmOrdemAteALinhaRecusada) {
                               : "ROWID";
     EXPECT_EQ(banco.linhas("SELECT CODUSUR, NOME FROM PCUSUARI ORDER BY " + ordem), esperadas);
 }
+
+// Numbers reach the database as they are, fractions and NULL included, one row at a time or in
+// an array mixing whole numbers and fractions; and a whole number compared with a numeric key is
+// found through the key's index (through ODBC a number sent as a float8 never was).
+TEST(Lote, NumerosChegamExatosEAChaveUsaOIndice) {
+    BancoTeste banco("INSERT INTO PCUSUARI (CODUSUR, NOME) VALUES (3, 'TRES');");
+    TQuery insere(nullptr, BDWinthor);
+    insere.definirSQL("INSERT INTO PCEST (CODFILIAL, CODPROD, QTESTGER) VALUES ('1', :CODPROD, "
+                      ":QTESTGER)");
+    insere.executarLote({"CODPROD", "QTESTGER"},
+                        {{1, 2, 3, 4}, {5, 2.5, TValorLote::numeroNulo(), -0.125}}, 4);
+    insere.paramDouble("CODPROD", 5);
+    insere.paramDouble("QTESTGER", 12345678901234.5);
+    insere.executar();
+    insere.paramDouble("CODPROD", 6);
+    insere.paramValor("QTESTGER", QVariant(QMetaType::fromType<double>()));
+    insere.executar();
+    EXPECT_EQ(
+        banco.linhas("SELECT CODPROD, QTESTGER * 1000 FROM PCEST ORDER BY CODPROD"),
+        (QStringList{"1|5000", "2|2500", "3|NULL", "4|-125", "5|12345678901234500", "6|NULL"}));
+    SO_NO_POSTGRES("o SQLite sempre procura pelo índice que tem");
+    // Even a one-page table is read through its key once a scan is ruled out.
+    TQuery plano(nullptr, BDWinthor);
+    plano.definirSQL("SELECT set_config('enable_seqscan', 'off', false)");
+    plano.abrir();
+    plano.definirSQL("EXPLAIN SELECT NOME FROM PCUSUARI WHERE CODUSUR = :CODUSUR");
+    plano.paramDouble("CODUSUR", 3);
+    plano.abrir();
+    QStringList linhas;
+    for (; !plano.fim(); plano.proximo())
+        linhas << TQuery::comoTexto(plano.valor(plano.linhaAtual(), 0));
+    EXPECT_TRUE(linhas.join('\n').contains("Index Cond")) << linhas.join('\n').toStdString();
+}

@@ -5,6 +5,33 @@
 
 #include <QSqlError>
 #include <QSqlRecord>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+bool numeroInteiro(const QVariant& valor) {
+    // Beyond 2^53 a double no longer holds every whole number: such a value keeps its kind.
+    constexpr double maiorInteiroExato = 9007199254740992.0;
+    if (valor.typeId() != QMetaType::Double || valor.isNull())
+        return false;
+    const double numero = valor.toDouble();
+    return std::trunc(numero) == numero && std::abs(numero) <= maiorInteiroExato;
+}
+
+} // namespace
+
+QVariant ComandoQt::valorParaDriver(const QVariant& valor) {
+    if (numeroInteiro(valor))
+        return QVariant(qlonglong(valor.toDouble()));
+    return TConexao::valorParaBanco(valor);
+}
+
+bool ComandoQt::soInteiros(const QVariantList& valores) {
+    return std::none_of(valores.begin(), valores.end(), [](const QVariant& valor) {
+        return valor.typeId() == QMetaType::Double && !valor.isNull() && !numeroInteiro(valor);
+    });
+}
 
 ComandoQt::ComandoQt(TConexao& conexao, const QString& sql)
     : ComandoBD(conexao), sql_(conexao.textoParaBanco(sql)) {
@@ -25,7 +52,7 @@ void ComandoQt::falhar(const QSqlQuery& query) const {
 }
 
 void ComandoQt::vincular(int posicao, const QVariant& valor) {
-    query_.bindValue(posicao, TConexao::valorParaBanco(valor));
+    query_.bindValue(posicao, valorParaDriver(valor));
 }
 
 void ComandoQt::executar() {

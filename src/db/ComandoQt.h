@@ -24,6 +24,13 @@ protected:
     void liberar() noexcept override;
 
 private:
+    // PostgreSQL's ODBC driver sends a double as a float8, and a numeric key compared with a
+    // float8 is converted row by row, out of reach of its index: a whole number goes as an
+    // integer, which the server compares with the key as it stands (Oracle's NUMBER alike).
+    static QVariant valorParaDriver(const QVariant& valor);
+    // Whether every number of an array column is whole: an array is bound with one type per
+    // column, and a fraction bound as an integer would be cut.
+    static bool soInteiros(const QVariantList& valores);
     [[noreturn]] void falhar() const;
     [[noreturn]] void falhar(const QSqlQuery& query) const;
     void executarEmBlocos(const std::vector<QVariantList>& colunas);

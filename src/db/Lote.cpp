@@ -42,10 +42,11 @@ void ComandoQt::executarLote(const std::vector<QVariantList>& colunas) {
     }
     // Qt's driver writes a date-time its own way: each one goes as the text the session reads.
     for (size_t posicao = 0; posicao < colunas.size(); ++posicao) {
+        const bool inteiros = soInteiros(colunas[posicao]);
         QVariantList valores;
         valores.reserve(colunas[posicao].size());
         for (const QVariant& valor : colunas[posicao])
-            valores << TConexao::valorParaBanco(valor);
+            valores << (inteiros ? valorParaDriver(valor) : TConexao::valorParaBanco(valor));
         query_.bindValue(int(posicao), valores);
     }
     const bool executou = query_.execBatch();
@@ -65,7 +66,7 @@ void ComandoQt::executarEmBlocos(const std::vector<QVariantList>& colunas) {
         int posicao = 0;
         for (qsizetype linha = inicio; linha < fim; ++linha)
             for (const QVariantList& coluna : colunas)
-                bloco.bindValue(posicao++, TConexao::valorParaBanco(coluna[linha]));
+                bloco.bindValue(posicao++, valorParaDriver(coluna[linha]));
         const bool executou = bloco.exec();
         if (!executou)
             falhar(bloco);
