@@ -7,6 +7,7 @@
 #include "db/Query.h"
 #include "support/BancoTeste.h"
 
+#include <array>
 #include <gtest/gtest.h>
 
 TEST(Lote, ColunasPorLinhaEParametrosFixos) {
@@ -128,4 +129,29 @@ TEST(Lote, NumerosChegamExatosEAChaveUsaOIndice) {
     for (; !plano.fim(); plano.proximo())
         linhas << TQuery::comoTexto(plano.valor(plano.linhaAtual(), 0));
     EXPECT_TRUE(linhas.join('\n').contains("Index Cond")) << linhas.join('\n').toStdString();
+}
+
+// A date-time of an array is written from its own fields, without a date-time object: the same
+// wall clock as Qt's calendar, leap days, instants before 1970 and far-off years included.
+TEST(Lote, RelogioDoValorComoODoCalendario) {
+    const QDateTime casos[] = {
+        QDateTime(QDate(2026, 3, 10), QTime(14, 5, 9), Qt::OffsetFromUTC, -3 * 3600),
+        QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59), Qt::OffsetFromUTC, -3 * 3600),
+        QDateTime(QDate(2000, 3, 1), QTime(0, 0), Qt::OffsetFromUTC, 5 * 3600 + 1800),
+        QDateTime(QDate(1969, 12, 31), QTime(23, 59, 59, 999), Qt::UTC),
+        QDateTime(QDate(1900, 1, 1), QTime(0, 0), Qt::OffsetFromUTC, -3 * 3600),
+        QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59), Qt::OffsetFromUTC, 14 * 3600),
+        QDateTime(QDate(12345, 6, 7), QTime(8, 9, 10), Qt::UTC),
+        QDateTime(QDate(-1, 12, 31), QTime(1, 2, 3), Qt::UTC),
+    };
+    for (const QDateTime& momento : casos) {
+        SCOPED_TRACE(momento.toString(Qt::ISODate).toStdString());
+        const TValorLote::Relogio relogio = TValorLote(momento).relogio();
+        const QDate dia = momento.date();
+        const QTime hora = momento.time();
+        EXPECT_EQ((std::array{relogio.ano, relogio.mes, relogio.dia, relogio.hora, relogio.minuto,
+                              relogio.segundo}),
+                  (std::array{dia.year(), dia.month(), dia.day(), hora.hour(), hora.minute(),
+                              hora.second()}));
+    }
 }

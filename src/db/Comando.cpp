@@ -65,6 +65,10 @@ double ComandoBD::numero(int coluna) const {
     return TQuery::comoDouble(valor(coluna));
 }
 
+QString ComandoBD::texto(int coluna) const {
+    return TQuery::comoTexto(valor(coluna));
+}
+
 bool ComandoBD::nulo(int coluna) const {
     return valor(coluna).isNull();
 }

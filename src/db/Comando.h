@@ -50,6 +50,8 @@ public:
     // The column as a number: whole numbers and reals as they are, null as 0, anything else as
     // TQuery::comoDouble() reads it.
     virtual double numero(int coluna) const;
+    // The column as TQuery::comoTexto() reads it.
+    virtual QString texto(int coluna) const;
     virtual bool nulo(int coluna) const;
     // Runs the statement once per row of `colunas` (one list of values per position, all of one
     // length), each run ended; by default one run after the other.

@@ -52,29 +52,36 @@ char* digitos(char* fim, int valor, int quantos) {
 
 // The dialect's date format ("yyyy-MM-dd HH:mm:ss") written by position. A release binds one per
 // row it logs: digit by digit, as a formatted print costs more than the row's insert.
+int vincularData(sqlite3_stmt* comando, int posicao, const TValorLote::Relogio& momento) {
+    char texto[32];
+    int tamanho = 0;
+    if (momento.ano >= 0 && momento.ano <= 9999) {
+        char* p = digitos(texto, momento.ano, 4);
+        *p++ = '-';
+        p = digitos(p, momento.mes, 2);
+        *p++ = '-';
+        p = digitos(p, momento.dia, 2);
+        *p++ = ' ';
+        p = digitos(p, momento.hora, 2);
+        *p++ = ':';
+        p = digitos(p, momento.minuto, 2);
+        *p++ = ':';
+        p = digitos(p, momento.segundo, 2);
+        tamanho = int(p - texto);
+    } else {
+        tamanho =
+            std::snprintf(texto, sizeof texto, "%04d-%02d-%02d %02d:%02d:%02d", momento.ano,
+                          momento.mes, momento.dia, momento.hora, momento.minuto, momento.segundo);
+    }
+    return sqlite3_bind_text(comando, posicao, texto, tamanho, SQLITE_TRANSIENT);
+}
+
 int vincularData(sqlite3_stmt* comando, int posicao, const QDateTime& momento) {
     const QDate dia = momento.date();
     const QTime hora = momento.time();
-    char texto[32];
-    int tamanho = 0;
-    if (dia.year() >= 0 && dia.year() <= 9999) {
-        char* p = digitos(texto, dia.year(), 4);
-        *p++ = '-';
-        p = digitos(p, dia.month(), 2);
-        *p++ = '-';
-        p = digitos(p, dia.day(), 2);
-        *p++ = ' ';
-        p = digitos(p, hora.hour(), 2);
-        *p++ = ':';
-        p = digitos(p, hora.minute(), 2);
-        *p++ = ':';
-        p = digitos(p, hora.second(), 2);
-        tamanho = int(p - texto);
-    } else {
-        tamanho = std::snprintf(texto, sizeof texto, "%04d-%02d-%02d %02d:%02d:%02d", dia.year(),
-                                dia.month(), dia.day(), hora.hour(), hora.minute(), hora.second());
-    }
-    return sqlite3_bind_text(comando, posicao, texto, tamanho, SQLITE_TRANSIENT);
+    return vincularData(
+        comando, posicao,
+        {dia.year(), dia.month(), dia.day(), hora.hour(), hora.minute(), hora.second()});
 }
 
 // A column's value by row and its number of rows, whichever kind of list holds it.
@@ -322,7 +329,7 @@ int ComandoSqlite::vincularValor(sqlite3_stmt* comando, int posicao, const TValo
     if (valor.inteiro())
         return sqlite3_bind_int64(comando, posicao, valor.numeroInteiro());
     if (valor.momento())
-        return vincularData(comando, posicao, valor.dataHora());
+        return vincularData(comando, posicao, valor.relogio());
     return vincularTexto(comando, posicao, valor.texto().toUtf8());
 }
 
@@ -434,6 +441,17 @@ double ComandoSqlite::numero(int coluna) const {
     default:
         return TQuery::comoDouble(valorColuna(coluna));
     }
+}
+
+QString ComandoSqlite::texto(int coluna) const {
+    // A text is read as it stands, with no variant in between, unless it reads as a date-time.
+    if (sqlite3_column_type(comando_, coluna) == SQLITE_TEXT) {
+        const auto* utf8 = reinterpret_cast<const char*>(sqlite3_column_text(comando_, coluna));
+        QString lido = QString::fromUtf8(utf8, sqlite3_column_bytes(comando_, coluna));
+        if (!pareceDataSqlite(lido))
+            return lido;
+    }
+    return TQuery::comoTexto(valorColuna(coluna));
 }
 
 bool ComandoSqlite::nulo(int coluna) const {

@@ -36,6 +36,7 @@ public:
     bool avancar() override;
     QVariant valor(int coluna) const override;
     double numero(int coluna) const override;
+    QString texto(int coluna) const override;
     bool nulo(int coluna) const override;
 
 protected:

@@ -294,10 +294,11 @@ double arredondarDecimal(double valor, int casas) {
 // the nearest double by the division itself. Only a value at a hair from a half, or too large for
 // its scaled value to keep its fraction, goes through the decimal text.
 void round(sqlite3_context* ctx, int, sqlite3_value** args) {
-    if (sqlite3_value_type(args[0]) == SQLITE_NULL || sqlite3_value_type(args[1]) == SQLITE_NULL)
+    const int tipo = sqlite3_value_type(args[0]);
+    if (tipo == SQLITE_NULL || sqlite3_value_type(args[1]) == SQLITE_NULL)
         return sqlite3_result_null(ctx);
     const double valor = sqlite3_value_double(args[0]);
-    if (sqlite3_value_type(args[0]) == SQLITE_INTEGER || !std::isfinite(valor))
+    if (tipo == SQLITE_INTEGER || !std::isfinite(valor))
         return sqlite3_result_double(ctx, valor);
     const int casas = std::clamp(sqlite3_value_int(args[1]), 0, 22);
     static constexpr double potencias[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,

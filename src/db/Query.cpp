@@ -326,6 +326,10 @@ double TQuery::Linha::numero(int coluna) const {
     return comando_.numero(coluna);
 }
 
+QString TQuery::Linha::texto(int coluna) const {
+    return comando_.texto(coluna);
+}
+
 bool TQuery::Linha::nulo(int coluna) const {
     return comando_.nulo(coluna);
 }

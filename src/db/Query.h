@@ -75,6 +75,7 @@ public:
     public:
         int coluna(const QString& nome) const;
         double numero(int coluna) const;
+        QString texto(int coluna) const;
         bool nulo(int coluna) const;
         QVariant valor(int coluna) const;
 

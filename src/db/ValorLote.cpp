@@ -14,6 +14,28 @@ QDateTime TValorLote::dataHora() const {
     return QDateTime::fromMSecsSinceEpoch(inteiro_, Qt::OffsetFromUTC, deslocamentoUtc_);
 }
 
+TValorLote::Relogio TValorLote::relogio() const {
+    constexpr qint64 msPorDia = 86400000;
+    const qint64 local = inteiro_ + qint64(deslocamentoUtc_) * 1000;
+    const qint64 dias = local >= 0 ? local / msPorDia : (local - msPorDia + 1) / msPorDia;
+    const qint64 segundos = (local - dias * msPorDia) / 1000;
+    // Days since 1970-01-01 to a civil date, in eras of 400 years (H. Hinnant's algorithm).
+    const qint64 z = dias + 719468;
+    const qint64 era = (z >= 0 ? z : z - 146096) / 146097;
+    const qint64 diaDaEra = z - era * 146097;
+    const qint64 anoDaEra =
+        (diaDaEra - diaDaEra / 1460 + diaDaEra / 36524 - diaDaEra / 146096) / 365;
+    const qint64 diaDoAno = diaDaEra - (365 * anoDaEra + anoDaEra / 4 - anoDaEra / 100);
+    const qint64 mesDeMarco = (5 * diaDoAno + 2) / 153;
+    const int dia = int(diaDoAno - (153 * mesDeMarco + 2) / 5 + 1);
+    const int mes = int(mesDeMarco < 10 ? mesDeMarco + 3 : mesDeMarco - 9);
+    int ano = int(anoDaEra + era * 400 + (mes <= 2 ? 1 : 0));
+    // As Qt counts them: no year 0, 1 BC is -1.
+    if (ano <= 0)
+        --ano;
+    return {ano, mes, dia, int(segundos / 3600), int(segundos / 60 % 60), int(segundos % 60)};
+}
+
 std::optional<TValorLote> TValorLote::de(const QVariant& valor) {
     if (!valor.isValid())
         return TValorLote(QString());

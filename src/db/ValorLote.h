@@ -43,6 +43,11 @@ public:
     const QString& texto() const { return texto_; }
     // The date-time, its wall clock as it was given.
     QDateTime dataHora() const;
+    // That wall clock's fields, read without a date-time object (proleptic Gregorian calendar).
+    struct Relogio {
+        int ano, mes, dia, hora, minuto, segundo;
+    };
+    Relogio relogio() const;
     // As the single parameter of the same value is held, for the drivers that bind variants.
     QVariant variante() const;
 

@@ -4,6 +4,7 @@
 // the tests reach the engine through TDmdBD's calls, never through its statements.
 
 #include <QString>
+#include <vector>
 
 class TDmdBD;
 class TQuery;
@@ -17,6 +18,9 @@ struct TComandosMotor {
     TQuery* qryEstoqueLivre;
     TQuery* qryTravaItensEAprovacoes;
     TQuery* qryDescricaoProdutos;
+    // The item read's columns, found by name at its first row and kept: the read runs once per
+    // order, its columns never move.
+    std::vector<int> colunasItensPedido;
 
     // Release log.
     TQuery* qryRegistraLogPedido;

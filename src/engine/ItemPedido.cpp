@@ -7,63 +7,88 @@
 #include "engine/Precisao.h"
 #include "engine/uDmdBD.h"
 
-#include <QHash>
 #include <algorithm>
 #include <cmath>
 #include <iterator>
-#include <optional>
 
 namespace {
 
-// Positions of the item read's columns in a row handed over as it comes (TQuery::Linha), resolved
-// once per read.
-struct TColunasItem {
-    template <typename Linhas>
-    explicit TColunasItem(const Linhas& itens)
-        : produto(itens.coluna(QStringLiteral("CODPROD"))),
-          quantidade(itens.coluna(QStringLiteral("QT"))),
-          precoVenda(itens.coluna(QStringLiteral("PVENDA"))),
-          precoTabela(itens.coluna(QStringLiteral("PTABELA"))),
-          custoReposicao(itens.coluna(QStringLiteral("VLCUSTOREP"))),
-          custoContabil(itens.coluna(QStringLiteral("VLCUSTOCONT"))),
-          custoReal(itens.coluna(QStringLiteral("VLCUSTOREAL"))),
-          custoFinanceiro(itens.coluna(QStringLiteral("VLCUSTOFIN"))),
-          estoqueGerencial(itens.coluna(QStringLiteral("QTESTGER"))),
-          estoqueReservado(itens.coluna(QStringLiteral("QTRESERV"))),
-          estoqueBloqueado(itens.coluna(QStringLiteral("QTBLOQUEADA"))),
-          estoquePendente(itens.coluna(QStringLiteral("QTPENDENTE"))),
-          estoqueAvariado(itens.coluna(QStringLiteral("QTINDENIZ"))),
-          disponivel(itens.coluna(QStringLiteral("ESTDISP"))),
-          sequencia(itens.coluna(QStringLiteral("NUMSEQ"))),
-          identidade(itens.coluna(QStringLiteral("IDLINHA"))) {}
-
-    template <typename Linha> TItemPedido ler(const Linha& linha) const {
-        TItemPedido item;
-        item.produto = linha.numero(produto);
-        item.quantidadeLida = linha.numero(quantidade);
-        item.quantidade = Precisao::quantidade(item.quantidadeLida);
-        item.precoVenda = linha.numero(precoVenda);
-        item.precoTabela = linha.numero(precoTabela);
-        item.custoReposicao = linha.numero(custoReposicao);
-        item.custoContabil = linha.numero(custoContabil);
-        item.custoReal = linha.numero(custoReal);
-        item.custoFinanceiro = linha.numero(custoFinanceiro);
-        item.estoqueGerencial = linha.numero(estoqueGerencial);
-        item.estoqueReservado = linha.numero(estoqueReservado);
-        item.estoqueBloqueado = linha.numero(estoqueBloqueado);
-        item.estoquePendente = linha.numero(estoquePendente);
-        item.estoqueAvariado = linha.numero(estoqueAvariado);
-        item.disponivel = Precisao::quantidade(linha.numero(disponivel));
-        item.estoqueDefinido = !linha.nulo(disponivel);
-        item.sequencia = linha.numero(sequencia);
-        item.identidade = TQuery::comoTexto(linha.valor(identidade));
-        return item;
-    }
-
-    int produto, quantidade, precoVenda, precoTabela, custoReposicao, custoContabil, custoReal,
-        custoFinanceiro, estoqueGerencial, estoqueReservado, estoqueBloqueado, estoquePendente,
-        estoqueAvariado, disponivel, sequencia, identidade;
+// The item read's columns, in the order of their names below.
+enum ColunaItem {
+    Produto,
+    Quantidade,
+    PrecoVenda,
+    PrecoTabela,
+    CustoReposicao,
+    CustoContabil,
+    CustoReal,
+    CustoFinanceiro,
+    EstoqueGerencial,
+    EstoqueReservado,
+    EstoqueBloqueado,
+    EstoquePendente,
+    EstoqueAvariado,
+    Disponivel,
+    Sequencia,
+    Identidade,
 };
+const char* const nomesColunasItem[] = {"CODPROD",    "QT",          "PVENDA",      "PTABELA",
+                                        "VLCUSTOREP", "VLCUSTOCONT", "VLCUSTOREAL", "VLCUSTOFIN",
+                                        "QTESTGER",   "QTRESERV",    "QTBLOQUEADA", "QTPENDENTE",
+                                        "QTINDENIZ",  "ESTDISP",     "NUMSEQ",      "IDLINHA"};
+
+// Their positions in a row handed over as it comes (TQuery::Linha), found by name at the first
+// row the statement reads and kept in `posicoes`.
+const std::vector<int>& ColunasItem(const TQuery::Linha& linha, std::vector<int>& posicoes) {
+    if (posicoes.empty()) {
+        std::vector<int> encontradas;
+        for (const char* nome : nomesColunasItem)
+            encontradas.push_back(linha.coluna(QString::fromLatin1(nome)));
+        posicoes = std::move(encontradas);
+    }
+    return posicoes;
+}
+
+TItemPedido LerItem(const TQuery::Linha& linha, const std::vector<int>& coluna) {
+    TItemPedido item;
+    item.produto = linha.numero(coluna[Produto]);
+    item.quantidadeLida = linha.numero(coluna[Quantidade]);
+    item.quantidade = Precisao::quantidade(item.quantidadeLida);
+    item.precoVenda = linha.numero(coluna[PrecoVenda]);
+    item.precoTabela = linha.numero(coluna[PrecoTabela]);
+    item.custoReposicao = linha.numero(coluna[CustoReposicao]);
+    item.custoContabil = linha.numero(coluna[CustoContabil]);
+    item.custoReal = linha.numero(coluna[CustoReal]);
+    item.custoFinanceiro = linha.numero(coluna[CustoFinanceiro]);
+    item.estoqueGerencial = linha.numero(coluna[EstoqueGerencial]);
+    item.estoqueReservado = linha.numero(coluna[EstoqueReservado]);
+    item.estoqueBloqueado = linha.numero(coluna[EstoqueBloqueado]);
+    item.estoquePendente = linha.numero(coluna[EstoquePendente]);
+    item.estoqueAvariado = linha.numero(coluna[EstoqueAvariado]);
+    item.disponivel = Precisao::quantidade(linha.numero(coluna[Disponivel]));
+    item.estoqueDefinido = !linha.nulo(coluna[Disponivel]);
+    item.sequencia = linha.numero(coluna[Sequencia]);
+    item.identidade = linha.texto(coluna[Identidade]);
+    return item;
+}
+
+// A stable sort that allocates nothing for the few rows of an order (std::stable_sort takes a
+// buffer from the heap on every call); a long order goes to the library's.
+template <typename Elemento, typename Menor>
+void ordenarEstavel(std::vector<Elemento>& elementos, Menor menor) {
+    constexpr size_t poucos = 32;
+    if (elementos.size() > poucos)
+        return std::stable_sort(elementos.begin(), elementos.end(), menor);
+    for (size_t i = 1; i < elementos.size(); ++i) {
+        if (!menor(elementos[i], elementos[i - 1]))
+            continue;
+        Elemento atual = std::move(elementos[i]);
+        size_t j = i;
+        for (; j > 0 && menor(atual, elementos[j - 1]); --j)
+            elementos[j] = std::move(elementos[j - 1]);
+        elementos[j] = std::move(atual);
+    }
+}
 
 } // namespace
 
@@ -75,13 +100,14 @@ std::vector<TItemPedido> LerItensSolicitados(TDmdBD& dmd) {
         bool quantidadeNula;
     };
     std::vector<TLido> lidos;
-    std::optional<TColunasItem> colunas;
-    ComandosDoMotor(dmd).qryItensPedido->percorrer([&](const TQuery::Linha& linha) {
-        if (!colunas)
-            colunas.emplace(linha);
-        lidos.push_back({colunas->ler(linha), linha.nulo(colunas->quantidade)});
+    // An order has a few dozen items at most, as a rule: no growing in steps for those.
+    lidos.reserve(32);
+    TComandosMotor& comandos = ComandosDoMotor(dmd);
+    comandos.qryItensPedido->percorrer([&](const TQuery::Linha& linha) {
+        const std::vector<int>& colunas = ColunasItem(linha, comandos.colunasItensPedido);
+        lidos.push_back({LerItem(linha, colunas), linha.nulo(colunas[Quantidade])});
     });
-    std::stable_sort(lidos.begin(), lidos.end(), [](const TLido& a, const TLido& b) {
+    ordenarEstavel(lidos, [](const TLido& a, const TLido& b) {
         if (a.quantidadeNula || b.quantidadeNula)
             return a.quantidadeNula && !b.quantidadeNula;
         return a.item.quantidadeLida < b.item.quantidadeLida;
@@ -94,12 +120,19 @@ std::vector<TItemPedido> LerItensSolicitados(TDmdBD& dmd) {
 }
 
 bool ItensPrecisamCorte(const std::vector<TItemPedido>& itens) {
-    QHash<double, double> pedidoPorProduto;
+    // A product's rows are a handful: a search along a short list costs less than a hash.
+    std::vector<std::pair<double, double>> pedidoPorProduto;
+    pedidoPorProduto.reserve(itens.size());
+    const auto somaDe = [&](double produto) -> double& {
+        for (auto& [codigo, soma] : pedidoPorProduto)
+            if (codigo == produto)
+                return soma;
+        return pedidoPorProduto.emplace_back(produto, 0.0).second;
+    };
     for (const TItemPedido& item : itens)
-        pedidoPorProduto[item.produto] += item.quantidade;
+        somaDe(item.produto) += item.quantidade;
     return std::any_of(itens.begin(), itens.end(), [&](const TItemPedido& item) {
-        return item.estoqueDefinido &&
-               Precisao::quantidade(pedidoPorProduto[item.produto]) > item.disponivel;
+        return item.estoqueDefinido && Precisao::quantidade(somaDe(item.produto)) > item.disponivel;
     });
 }
 

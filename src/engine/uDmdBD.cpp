@@ -322,7 +322,7 @@ void TDmdBD::RegistrarLogExecucao(const QString& texto) {
         registroAtivo_->coletar(texto);
     // The local time of day costs a time-zone lookup: taken once a second, not once a line.
     const qint64 segundo = QDateTime::currentSecsSinceEpoch();
-    const QString local = QLocale().name();
+    const QLocale local;
     if (segundo != segundoCarimbo_ || local != localCarimbo_) {
         carimbo_ =
             FormatarMomentoLog(QDateTime::fromSecsSinceEpoch(segundo)) + QStringLiteral(": ");

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QLocale>
 #include <QObject>
 #include <QString>
 #include <atomic>
@@ -150,7 +151,7 @@ private:
     TRegistroExecucao* registroAtivo_ = nullptr;
     // A run writes thousands of lines a second: the stamp is formatted once per second.
     qint64 segundoCarimbo_ = -1;
-    QString localCarimbo_;
+    QLocale localCarimbo_;
     QString carimbo_;
 };
 
