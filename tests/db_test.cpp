@@ -1,3 +1,4 @@
+#include "db/ComandoPg.h"
 #include "db/Conexao.h"
 #include "db/ErroBD.h"
 #include "db/Esquema.h"
@@ -16,7 +17,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
+#include <bit>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <random>
 #include <sqlite3.h>
 
 namespace {
@@ -960,4 +964,47 @@ TEST(DataSource, MostraATabelaComTitulosEEsvazia) {
     fonte.fechar();
     EXPECT_EQ(fonte.rowCount(), 0);
     EXPECT_FALSE(fonte.aberta());
+}
+
+// Numbers go to PostgreSQL as the text Qt wrote them in (shortest round-trip digits, positional)
+// and numerics come back as the double Qt read them as; the program writes and reads them its own
+// faster way, and the texts and doubles must not change.
+TEST(ComandoPg, NumerosEscritosELidosComoOQtFazia) {
+    std::mt19937_64 sorteio(20261214);
+    std::vector<double> numeros{0.0,
+                                -0.0,
+                                1.0,
+                                -7.0,
+                                0.1,
+                                2.5,
+                                -0.125,
+                                1e15,
+                                1e22,
+                                1e23,
+                                123456789012345678.0,
+                                9007199254740993.0,
+                                1e-7,
+                                5e-324,
+                                1.7976931348623157e308,
+                                35.0075,
+                                0.30000000000000004};
+    for (int i = 0; i < 20000; ++i) {
+        const double magnitude = std::pow(10.0, double(int(sorteio() % 40) - 20));
+        const double valor = double(sorteio() % 100000000) / 1000.0 * magnitude;
+        numeros.push_back(sorteio() % 2 ? valor : -valor);
+        numeros.push_back(std::bit_cast<double>(sorteio() & 0x7fefffffffffffffULL));
+    }
+    constexpr unsigned numeric = 1700;
+    for (const double numero : numeros) {
+        const QByteArray doQt = QByteArray::number(numero, 'f', QLocale::FloatingPointShortest);
+        ASSERT_EQ(ComandoPg::textoNumero(numero), doQt) << numero;
+        // As the server writes a numeric: the digits, then zeros up to its scale.
+        for (const QByteArray& texto :
+             {doQt, doQt.contains('.') ? doQt + "000000" : doQt + ".000"}) {
+            const QVariant lido = ComandoPg::valorDoServidor(numeric, texto.constData(), false);
+            ASSERT_EQ(std::bit_cast<quint64>(lido.toDouble()),
+                      std::bit_cast<quint64>(texto.toDouble()))
+                << texto.toStdString();
+        }
+    }
 }

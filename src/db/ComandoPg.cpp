@@ -5,8 +5,12 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <iterator>
 #include <libpq-fe.h>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -68,8 +72,51 @@ QMetaType::Type tipoQt(Oid tipo) {
     }
 }
 
+// The whole numbers a double holds exactly (2^53) and the powers of ten it holds exactly.
+constexpr double maiorInteiroExato = 9007199254740992.0;
+constexpr double potenciasDeDez[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// A release reads thousands of numerics, nearly all short decimals ("12.500000"). With at most
+// 15 significant digits and 22 decimals, the digits are a whole number a double holds exactly
+// and one division by an exact power of ten rounds correctly (Clinger's fast path): the same
+// double a full parse gives, for a fraction of its work. Anything else goes to the full parse.
+std::optional<double> decimalCurto(const char* texto) {
+    const char* c = texto;
+    const bool negativo = *c == '-';
+    if (negativo)
+        ++c;
+    qint64 digitos = 0;
+    int significativos = 0;
+    int decimais = 0;
+    bool ponto = false;
+    bool algum = false;
+    for (; *c; ++c) {
+        if (*c == '.' && !ponto) {
+            ponto = true;
+            continue;
+        }
+        if (*c < '0' || *c > '9')
+            return std::nullopt;
+        algum = true;
+        decimais += ponto ? 1 : 0;
+        if (digitos == 0 && *c == '0')
+            continue;
+        if (++significativos > 15)
+            return std::nullopt;
+        digitos = digitos * 10 + (*c - '0');
+    }
+    if (!algum || decimais >= int(std::size(potenciasDeDez)))
+        return std::nullopt;
+    const double valor = double(digitos) / potenciasDeDez[decimais];
+    return negativo ? -valor : valor;
+}
+
 // Read in the C locale whatever the program's (strtod would take a Brazilian decimal comma).
 QVariant real(const char* texto) {
+    if (const std::optional<double> curto = decimalCurto(texto))
+        return *curto;
     bool ok = false;
     const double valor = QByteArray(texto).toDouble(&ok);
     if (ok)
@@ -91,6 +138,36 @@ QByteArray bytes(const char* texto) {
     return resultado;
 }
 
+QByteArray textoInteiro(qint64 numero) {
+    char texto[24];
+    const auto fim = std::to_chars(texto, texto + sizeof texto, numero).ptr;
+    return QByteArray(texto, qsizetype(fim - texto));
+}
+
+} // namespace
+
+QByteArray ComandoPg::textoNumero(double numero) {
+    if (std::isnan(numero))
+        return "NaN";
+    if (std::isinf(numero))
+        return numero < 0 ? "-Infinity" : "Infinity";
+    // Beyond 2^53 every double is whole, and the C++ library would write its exact digits where
+    // Qt wrote its shortest ones followed by zeros.
+    if (std::fabs(numero) > maiorInteiroExato)
+        return QByteArray::number(numero, 'f', QLocale::FloatingPointShortest);
+    // A whole number, most of what a release sends, written as one: the same digits.
+    if (std::trunc(numero) == numero)
+        return textoInteiro(qint64(numero));
+    // A fraction's shortest digits are Qt's: its whole part is fixed by the value. The longest:
+    // the smallest double's 1074 decimals.
+    char texto[1100];
+    const auto fim =
+        std::to_chars(texto, texto + sizeof texto, numero, std::chars_format::fixed).ptr;
+    return QByteArray(texto, qsizetype(fim - texto));
+}
+
+namespace {
+
 // A value as the text the server reads for an untyped parameter: what Qt's driver wrote as a
 // literal (a double in its shortest round-trip digits, a date as the program's wall-clock text).
 QByteArray textoParaServidor(const QVariant& valor) {
@@ -98,21 +175,25 @@ QByteArray textoParaServidor(const QVariant& valor) {
     case QMetaType::Bool:
         return valor.toBool() ? "true" : "false";
     case QMetaType::Double:
-    case QMetaType::Float: {
-        const double numero = valor.toDouble();
-        if (std::isnan(numero))
-            return "NaN";
-        if (std::isinf(numero))
-            return numero < 0 ? "-Infinity" : "Infinity";
-        // Positional, never with an exponent: Qt's driver wrote the number as a literal, which
-        // the server read as a numeric, and a parameter typed text got that numeric's digits.
-        return QByteArray::number(numero, 'f', QLocale::FloatingPointShortest);
-    }
+    case QMetaType::Float:
+        return ComandoPg::textoNumero(valor.toDouble());
     case QMetaType::QByteArray:
         return "\\x" + valor.toByteArray().toHex();
     default:
         return valor.toString().toUtf8();
     }
+}
+
+// A date-time of an array as valorParaBanco() writes one ("yyyy-MM-dd HH:mm:ss"), from its
+// fields; a year of other than four digits as Qt writes it.
+QByteArray textoMomento(const TValorLote& valor) {
+    const TValorLote::Relogio relogio = valor.relogio();
+    if (relogio.ano < 1000 || relogio.ano > 9999)
+        return TConexao::valorParaBanco(valor.dataHora()).toString().toUtf8();
+    char texto[20];
+    std::snprintf(texto, sizeof texto, "%04d-%02d-%02d %02d:%02d:%02d", relogio.ano, relogio.mes,
+                  relogio.dia, relogio.hora, relogio.minuto, relogio.segundo);
+    return QByteArray(texto, 19);
 }
 
 } // namespace
@@ -144,15 +225,40 @@ PipelinePg& ComandoPg::pipeline() const {
     return *pipeline;
 }
 
-void ComandoPg::vincular(int posicao, const QVariant& valor) {
+void ComandoPg::conferirPosicao(int posicao) const {
     if (posicao < 0 || size_t(posicao) >= valores_.textos.size())
         throw ErroBD(QStringLiteral("Número de valores diferente do número de parâmetros do "
                                     "comando (%1)")
                          .arg(valores_.textos.size()));
+}
+
+void ComandoPg::vincularTexto(int posicao, std::optional<QByteArray> texto) {
+    valores_.nulos[size_t(posicao)] = !texto;
+    valores_.textos[size_t(posicao)] = texto ? std::move(*texto) : QByteArray();
+}
+
+void ComandoPg::vincular(int posicao, const QVariant& valor) {
+    conferirPosicao(posicao);
+    // Most values are reals: told apart before the general case.
+    if (valor.typeId() == QMetaType::Double && !valor.isNull())
+        return vincularTexto(posicao, textoNumero(*static_cast<const double*>(valor.constData())));
     const QVariant paraBanco = TConexao::valorParaBanco(valor);
-    const bool nulo = valorNulo(paraBanco);
-    valores_.nulos[size_t(posicao)] = nulo;
-    valores_.textos[size_t(posicao)] = nulo ? QByteArray() : textoParaServidor(paraBanco);
+    if (valorNulo(paraBanco))
+        return vincularTexto(posicao, std::nullopt);
+    vincularTexto(posicao, textoParaServidor(paraBanco));
+}
+
+void ComandoPg::vincular(int posicao, const TValorLote& valor) {
+    conferirPosicao(posicao);
+    if (valor.numerico())
+        return vincularTexto(posicao, textoNumero(valor.numero()));
+    if (valor.nulo())
+        return vincularTexto(posicao, std::nullopt);
+    if (valor.inteiro())
+        return vincularTexto(posicao, textoInteiro(valor.numeroInteiro()));
+    if (valor.momento())
+        return vincularTexto(posicao, textoMomento(valor));
+    vincularTexto(posicao, valor.texto().toUtf8());
 }
 
 void ComandoPg::enviarComResposta(std::shared_ptr<RespostaPg> resposta) {
@@ -190,25 +296,57 @@ void ComandoPg::solicitar() {
     enviarComResposta(solicitada_);
 }
 
-void ComandoPg::enviarLinhas(const std::vector<QVariantList>& colunas) {
-    const qsizetype linhas = colunas.empty() ? 0 : colunas.front().size();
-    for (qsizetype linha = 0; linha < linhas; ++linha) {
+namespace {
+
+qsizetype quantidadeLinhas(const std::vector<QVariantList>& colunas) {
+    return colunas.empty() ? 0 : colunas.front().size();
+}
+qsizetype quantidadeLinhas(const TColunasLote& colunas) {
+    return colunas.empty() ? 0 : qsizetype(colunas.front()->size());
+}
+const QVariant& naLinha(const QVariantList& coluna, qsizetype linha) {
+    return coluna[linha];
+}
+const TValorLote& naLinha(const TColunaLote* coluna, qsizetype linha) {
+    return (*coluna)[size_t(linha)];
+}
+
+} // namespace
+
+template <typename Colunas> void ComandoPg::enviarLinhas(const Colunas& colunas) {
+    for (qsizetype linha = 0; linha < quantidadeLinhas(colunas); ++linha) {
         for (size_t posicao = 0; posicao < colunas.size(); ++posicao)
-            vincular(int(posicao), colunas[posicao][linha]);
+            vincular(int(posicao), naLinha(colunas[posicao], linha));
         enviarComResposta({});
     }
 }
 
-void ComandoPg::executarLote(const std::vector<QVariantList>& colunas) {
+template <typename Colunas> void ComandoPg::executarLinhas(const Colunas& colunas) {
     encerrar();
     enviarLinhas(colunas);
     pipeline().sincronizar();
 }
 
-void ComandoPg::enviarLote(const std::vector<QVariantList>& colunas) {
+template <typename Colunas> void ComandoPg::enviarOuExecutarLinhas(const Colunas& colunas) {
     if (!pipeline().emTransacao())
-        return executarLote(colunas);
+        return executarLinhas(colunas);
     enviarLinhas(colunas);
+}
+
+void ComandoPg::executarLote(const std::vector<QVariantList>& colunas) {
+    executarLinhas(colunas);
+}
+
+void ComandoPg::enviarLote(const std::vector<QVariantList>& colunas) {
+    enviarOuExecutarLinhas(colunas);
+}
+
+void ComandoPg::executarLote(const TColunasLote& colunas) {
+    executarLinhas(colunas);
+}
+
+void ComandoPg::enviarLote(const TColunasLote& colunas) {
+    enviarOuExecutarLinhas(colunas);
 }
 
 QStringList ComandoPg::colunas() const {
@@ -231,6 +369,38 @@ bool ComandoPg::lerLinha(QVariantList& linha) {
     return true;
 }
 
+bool ComandoPg::avancar() {
+    if (!resultado_ || linha_ >= PQntuples(resultado_.get()))
+        return false;
+    atual_ = linha_++;
+    return true;
+}
+
+bool ComandoPg::naLinhaAtual(int coluna) const {
+    return resultado_ && atual_ >= 0 && coluna >= 0 && coluna < PQnfields(resultado_.get());
+}
+
+QVariant ComandoPg::valor(int coluna) const {
+    if (!naLinhaAtual(coluna))
+        return {};
+    PGresult* resultado = resultado_.get();
+    return valorDoServidor(PQftype(resultado, coluna), PQgetvalue(resultado, atual_, coluna),
+                           PQgetisnull(resultado, atual_, coluna));
+}
+
+double ComandoPg::numero(int coluna) const {
+    if (naLinhaAtual(coluna) && !PQgetisnull(resultado_.get(), atual_, coluna) &&
+        tipoQt(PQftype(resultado_.get(), coluna)) == QMetaType::Double)
+        if (const std::optional<double> curto =
+                decimalCurto(PQgetvalue(resultado_.get(), atual_, coluna)))
+            return *curto;
+    return ComandoBD::numero(coluna);
+}
+
+bool ComandoPg::nulo(int coluna) const {
+    return !naLinhaAtual(coluna) || PQgetisnull(resultado_.get(), atual_, coluna);
+}
+
 int ComandoPg::linhasAfetadas() const {
     return resultado_ ? QByteArray(PQcmdTuples(resultado_.get())).toInt() : 0;
 }
@@ -238,6 +408,7 @@ int ComandoPg::linhasAfetadas() const {
 void ComandoPg::encerrar() noexcept {
     resultado_.reset();
     linha_ = 0;
+    atual_ = -1;
 }
 
 void ComandoPg::liberar() noexcept {

@@ -4,6 +4,7 @@
 #include "db/PipelinePg.h"
 
 #include <memory>
+#include <optional>
 
 // A statement on PostgreSQL through libpq, on the connection Qt's driver opened: prepared once
 // per session, run through the session's pipeline (PipelinePg), so that what needs no answer at
@@ -28,11 +29,24 @@ public:
     void solicitar() override;
     QStringList colunas() const override;
     bool lerLinha(QVariantList& linha) override;
+    // A row read where it stands in libpq's result, each value turned into the program's when
+    // asked for: a release reads a few columns of each row, numbers most of all.
+    bool avancar() override;
+    QVariant valor(int coluna) const override;
+    double numero(int coluna) const override;
+    bool nulo(int coluna) const override;
     int linhasAfetadas() const override;
     void encerrar() noexcept override;
     void executarLote(const std::vector<QVariantList>& colunas) override;
     void enviarLote(const std::vector<QVariantList>& colunas) override;
+    // A typed array's values written straight into the statement's texts, no variant between.
+    void executarLote(const TColunasLote& colunas) override;
+    void enviarLote(const TColunasLote& colunas) override;
 
+    // A number as the text the server reads for an untyped parameter: positional, never with an
+    // exponent, in its shortest round-trip digits (Qt's driver wrote the number as such a literal,
+    // which the server read as a numeric, and a parameter typed text got that numeric's digits).
+    static QByteArray textoNumero(double numero);
     // A result's value as Qt's PostgreSQL driver reads it.
     static QVariant valorDoServidor(unsigned tipo, const char* texto, bool nulo);
 
@@ -42,7 +56,14 @@ protected:
 private:
     PipelinePg& pipeline() const;
     void enviarComResposta(std::shared_ptr<RespostaPg> resposta);
-    void enviarLinhas(const std::vector<QVariantList>& colunas);
+    void conferirPosicao(int posicao) const;
+    bool naLinhaAtual(int coluna) const;
+    // The parameter's text, or NULL.
+    void vincularTexto(int posicao, std::optional<QByteArray> texto);
+    void vincular(int posicao, const TValorLote& valor);
+    template <typename Colunas> void enviarLinhas(const Colunas& colunas);
+    template <typename Colunas> void executarLinhas(const Colunas& colunas);
+    template <typename Colunas> void enviarOuExecutarLinhas(const Colunas& colunas);
 
     QByteArray sql_;
     ValoresPg valores_;
@@ -50,5 +71,6 @@ private:
     std::shared_ptr<RespostaPg> solicitada_;
     ValoresPg valoresSolicitados_;
     std::shared_ptr<pg_result> resultado_;
-    int linha_ = 0;
+    int linha_ = 0;  // the next row lerLinha() or avancar() reads
+    int atual_ = -1; // the row avancar() moved to
 };
