@@ -158,8 +158,8 @@ QByteArray ComandoPg::textoNumero(double numero) {
     // A whole number, most of what a release sends, written as one: the same digits.
     if (std::trunc(numero) == numero)
         return textoInteiro(qint64(numero));
-    // A fraction's shortest digits are Qt's: its whole part is fixed by the value. The longest:
-    // the smallest double's 1074 decimals.
+    // A fraction's shortest digits are Qt's: its whole part is fixed by the value. The longest
+    // text, a tiny fraction's, has some 340 characters.
     char texto[1100];
     const auto fim =
         std::to_chars(texto, texto + sizeof texto, numero, std::chars_format::fixed).ptr;
