@@ -146,7 +146,7 @@ TEST(Lote, RelogioDoValorComoODoCalendario) {
     };
     for (const QDateTime& momento : casos) {
         SCOPED_TRACE(momento.toString(Qt::ISODate).toStdString());
-        const TValorLote::Relogio relogio = TValorLote(momento).relogio();
+        const DialetoSqlite::Momento relogio = TValorLote(momento).relogio();
         const QDate dia = momento.date();
         const QTime hora = momento.time();
         EXPECT_EQ((std::array{relogio.ano, relogio.mes, relogio.dia, relogio.hora, relogio.minuto,

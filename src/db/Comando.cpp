@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <algorithm>
+#include <cmath>
 
 std::unique_ptr<ComandoBD> ComandoBD::preparar(TConexao& conexao, const QString& sql) {
     if (conexao.sqlite())
@@ -31,6 +32,11 @@ ComandoBD::~ComandoBD() {
 void ComandoBD::descartar() noexcept {
     liberar();
     conexao_ = nullptr;
+}
+
+bool ComandoBD::inteiroExato(double numero) {
+    constexpr double maiorInteiroExato = 9007199254740992.0;
+    return std::trunc(numero) == numero && std::fabs(numero) <= maiorInteiroExato;
 }
 
 bool ComandoBD::valorNulo(const QVariant& valor) {

@@ -71,6 +71,9 @@ public:
     // What every driver sends as NULL: besides a null variant, a null text or blob and an invalid
     // date or time (an empty text would otherwise compare as a value).
     static bool valorNulo(const QVariant& valor);
+    // Whether a double is a whole number of at most 2^53, beyond which a double no longer holds
+    // every whole number: what a driver may send as an integer.
+    static bool inteiroExato(double numero);
 
 protected:
     explicit ComandoBD(TConexao& conexao);

@@ -7,7 +7,6 @@
 #include <QLocale>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <iterator>
 #include <libpq-fe.h>
 #include <optional>
@@ -72,8 +71,7 @@ QMetaType::Type tipoQt(Oid tipo) {
     }
 }
 
-// The whole numbers a double holds exactly (2^53) and the powers of ten it holds exactly.
-constexpr double maiorInteiroExato = 9007199254740992.0;
+// The powers of ten a double holds exactly.
 constexpr double potenciasDeDez[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
@@ -151,13 +149,13 @@ QByteArray ComandoPg::textoNumero(double numero) {
         return "NaN";
     if (std::isinf(numero))
         return numero < 0 ? "-Infinity" : "Infinity";
-    // Beyond 2^53 every double is whole, and the C++ library would write its exact digits where
-    // Qt wrote its shortest ones followed by zeros.
-    if (std::fabs(numero) > maiorInteiroExato)
-        return QByteArray::number(numero, 'f', QLocale::FloatingPointShortest);
     // A whole number, most of what a release sends, written as one: the same digits.
-    if (std::trunc(numero) == numero)
+    if (inteiroExato(numero))
         return textoInteiro(qint64(numero));
+    // Whole beyond 2^53: the C++ library would write its exact digits where Qt wrote its
+    // shortest ones followed by zeros.
+    if (std::trunc(numero) == numero)
+        return QByteArray::number(numero, 'f', QLocale::FloatingPointShortest);
     // A fraction's shortest digits are Qt's: its whole part is fixed by the value. The longest
     // text, a tiny fraction's, has some 340 characters.
     char texto[1100];
@@ -187,13 +185,11 @@ QByteArray textoParaServidor(const QVariant& valor) {
 // A date-time of an array as valorParaBanco() writes one ("yyyy-MM-dd HH:mm:ss"), from its
 // fields; a year of other than four digits as Qt writes it.
 QByteArray textoMomento(const TValorLote& valor) {
-    const TValorLote::Relogio relogio = valor.relogio();
+    const DialetoSqlite::Momento relogio = valor.relogio();
     if (relogio.ano < 1000 || relogio.ano > 9999)
         return TConexao::valorParaBanco(valor.dataHora()).toString().toUtf8();
-    char texto[20];
-    std::snprintf(texto, sizeof texto, "%04d-%02d-%02d %02d:%02d:%02d", relogio.ano, relogio.mes,
-                  relogio.dia, relogio.hora, relogio.minuto, relogio.segundo);
-    return QByteArray(texto, 19);
+    char texto[32];
+    return QByteArray(texto, DialetoSqlite::escreverMomento(relogio, texto));
 }
 
 } // namespace
@@ -295,23 +291,6 @@ void ComandoPg::solicitar() {
     valoresSolicitados_ = valores_;
     enviarComResposta(solicitada_);
 }
-
-namespace {
-
-qsizetype quantidadeLinhas(const std::vector<QVariantList>& colunas) {
-    return colunas.empty() ? 0 : colunas.front().size();
-}
-qsizetype quantidadeLinhas(const TColunasLote& colunas) {
-    return colunas.empty() ? 0 : qsizetype(colunas.front()->size());
-}
-const QVariant& naLinha(const QVariantList& coluna, qsizetype linha) {
-    return coluna[linha];
-}
-const TValorLote& naLinha(const TColunaLote* coluna, qsizetype linha) {
-    return (*coluna)[size_t(linha)];
-}
-
-} // namespace
 
 template <typename Colunas> void ComandoPg::enviarLinhas(const Colunas& colunas) {
     for (qsizetype linha = 0; linha < quantidadeLinhas(colunas); ++linha) {

@@ -6,17 +6,12 @@
 #include <QSqlError>
 #include <QSqlRecord>
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
 bool numeroInteiro(const QVariant& valor) {
-    // Beyond 2^53 a double no longer holds every whole number: such a value keeps its kind.
-    constexpr double maiorInteiroExato = 9007199254740992.0;
-    if (valor.typeId() != QMetaType::Double || valor.isNull())
-        return false;
-    const double numero = valor.toDouble();
-    return std::trunc(numero) == numero && std::abs(numero) <= maiorInteiroExato;
+    return valor.typeId() == QMetaType::Double && !valor.isNull() &&
+           ComandoBD::inteiroExato(valor.toDouble());
 }
 
 } // namespace

@@ -8,7 +8,6 @@
 #include <QDateTime>
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <cstring>
 #include <sqlite3.h>
 
@@ -44,58 +43,14 @@ int vincularTexto(sqlite3_stmt* comando, int posicao, const QByteArray& utf8) {
                              SQLITE_TRANSIENT);
 }
 
-char* digitos(char* fim, int valor, int quantos) {
-    for (int i = quantos - 1; i >= 0; --i, valor /= 10)
-        fim[i] = char('0' + valor % 10);
-    return fim + quantos;
-}
-
-// The dialect's date format ("yyyy-MM-dd HH:mm:ss") written by position. A release binds one per
-// row it logs: digit by digit, as a formatted print costs more than the row's insert.
-int vincularData(sqlite3_stmt* comando, int posicao, const TValorLote::Relogio& momento) {
+int vincularData(sqlite3_stmt* comando, int posicao, const DialetoSqlite::Momento& momento) {
     char texto[32];
-    int tamanho = 0;
-    if (momento.ano >= 0 && momento.ano <= 9999) {
-        char* p = digitos(texto, momento.ano, 4);
-        *p++ = '-';
-        p = digitos(p, momento.mes, 2);
-        *p++ = '-';
-        p = digitos(p, momento.dia, 2);
-        *p++ = ' ';
-        p = digitos(p, momento.hora, 2);
-        *p++ = ':';
-        p = digitos(p, momento.minuto, 2);
-        *p++ = ':';
-        p = digitos(p, momento.segundo, 2);
-        tamanho = int(p - texto);
-    } else {
-        tamanho =
-            std::snprintf(texto, sizeof texto, "%04d-%02d-%02d %02d:%02d:%02d", momento.ano,
-                          momento.mes, momento.dia, momento.hora, momento.minuto, momento.segundo);
-    }
+    const int tamanho = DialetoSqlite::escreverMomento(momento, texto);
     return sqlite3_bind_text(comando, posicao, texto, tamanho, SQLITE_TRANSIENT);
 }
 
 int vincularData(sqlite3_stmt* comando, int posicao, const QDateTime& momento) {
-    const QDate dia = momento.date();
-    const QTime hora = momento.time();
-    return vincularData(
-        comando, posicao,
-        {dia.year(), dia.month(), dia.day(), hora.hour(), hora.minute(), hora.second()});
-}
-
-// A column's value by row and its number of rows, whichever kind of list holds it.
-const QVariant& naLinha(const QVariantList& coluna, qsizetype linha) {
-    return coluna[linha];
-}
-const TValorLote& naLinha(const TColunaLote* coluna, qsizetype linha) {
-    return (*coluna)[size_t(linha)];
-}
-qsizetype tamanho(const QVariantList& coluna) {
-    return coluna.size();
-}
-qsizetype tamanho(const TColunaLote* coluna) {
-    return qsizetype(coluna->size());
+    return vincularData(comando, posicao, DialetoSqlite::momentoDe(momento));
 }
 
 // The end of the token that starts at `i`: a quoted text or name, a comment, or one character.
@@ -270,7 +225,7 @@ void ComandoSqlite::executarUmaAUma(const std::vector<Coluna>& colunas, qsizetyp
 }
 
 template <typename Coluna> void ComandoSqlite::executarLinhas(const std::vector<Coluna>& colunas) {
-    const qsizetype linhas = colunas.empty() ? 0 : tamanho(colunas.front());
+    const qsizetype linhas = quantidadeLinhas(colunas);
     const int porLinha = sqlite3_bind_parameter_count(comando_);
     if (linhas < 2 || linhaDeValores_.isEmpty() || porLinha != int(colunas.size()))
         return executarUmaAUma(colunas, 0, linhas);

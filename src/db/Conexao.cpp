@@ -833,9 +833,8 @@ void TConexao::travarTabela(const QString& tabela) {
 }
 
 void TConexao::planejarPorChaves() {
-    // SQLite's planner always probes an index it has; Oracle's is left to its statistics. Through
-    // ODBC the driver binds a number as a float8, which no index of a numeric key serves: there
-    // a hash join is the one alternative to a scan for every row.
+    // SQLite's planner always probes an index it has; Oracle's is left to its statistics; through
+    // ODBC the session keeps the server's own planning.
     if (!pipelinePg_)
         return;
     // A statement prepared on the session keeps the plan made at its first runs, when a table

@@ -36,11 +36,6 @@ bool ehNumero(sqlite3_value* valor) {
     return tipo == SQLITE_INTEGER || tipo == SQLITE_FLOAT;
 }
 
-// The fields of a date-time, as its text in the layer's format spells them.
-struct Momento {
-    int ano = 0, mes = 0, dia = 0, hora = 0, minuto = 0, segundo = 0;
-};
-
 // Read over UTF-8 bytes (function arguments) and over a QString (result values) alike.
 char16_t unidade(char c) {
     return char16_t(static_cast<unsigned char>(c));
@@ -90,12 +85,6 @@ bool lerMomento(const Caractere* texto, qsizetype tamanho, Momento& m) {
            QTime::isValid(m.hora, m.minuto, m.segundo);
 }
 
-Momento momentoDe(const QDateTime& data) {
-    const QDate dia = data.date();
-    const QTime hora = data.time();
-    return {dia.year(), dia.month(), dia.day(), hora.hour(), hora.minute(), hora.second()};
-}
-
 // A date-time argument: the layer's format, else its day alone at midnight, else whatever Qt's
 // parser makes of it; false when nothing reads.
 bool lerData(sqlite3_value* valor, Momento& m) {
@@ -115,12 +104,6 @@ bool lerData(sqlite3_value* valor, Momento& m) {
         return false;
     m = momentoDe(data);
     return true;
-}
-
-// Writes the layer's date-time text into `escrito` (32 characters), returning its length.
-int escreverMomento(const Momento& m, char* escrito) {
-    return std::snprintf(escrito, 32, "%04d-%02d-%02d %02d:%02d:%02d", m.ano, m.mes, m.dia, m.hora,
-                         m.minuto, m.segundo);
 }
 
 void resultadoMomento(sqlite3_context* ctx, const Momento& m) {
@@ -344,6 +327,42 @@ void registrarFuncoes(sqlite3* handle) {
         sqlite3_create_function_v2(handle, r.nome, r.argumentos, flags, nullptr, r.funcao, nullptr,
                                    nullptr, nullptr);
     }
+}
+
+Momento momentoDe(const QDateTime& data) {
+    const QDate dia = data.date();
+    const QTime hora = data.time();
+    return {dia.year(), dia.month(), dia.day(), hora.hour(), hora.minute(), hora.second()};
+}
+
+namespace {
+
+char* digitos(char* fim, int valor, int quantos) {
+    for (int i = quantos - 1; i >= 0; --i, valor /= 10)
+        fim[i] = char('0' + valor % 10);
+    return fim + quantos;
+}
+
+} // namespace
+
+// Digit by digit: a release writes one per row it logs, and a formatted print costs more than
+// the row's insert.
+int escreverMomento(const Momento& m, char* escrito) {
+    if (m.ano < 0 || m.ano > 9999)
+        return std::snprintf(escrito, 32, "%04d-%02d-%02d %02d:%02d:%02d", m.ano, m.mes, m.dia,
+                             m.hora, m.minuto, m.segundo);
+    char* p = digitos(escrito, m.ano, 4);
+    *p++ = '-';
+    p = digitos(p, m.mes, 2);
+    *p++ = '-';
+    p = digitos(p, m.dia, 2);
+    *p++ = ' ';
+    p = digitos(p, m.hora, 2);
+    *p++ = ':';
+    p = digitos(p, m.minuto, 2);
+    *p++ = ':';
+    p = digitos(p, m.segundo, 2);
+    return int(p - escrito);
 }
 
 QDateTime lerDataHora(const QString& texto) {

@@ -10,14 +10,6 @@
 #include <QSqlDriver>
 #include <algorithm>
 
-namespace {
-
-qsizetype quantidadeLinhas(const std::vector<QVariantList>& colunas) {
-    return colunas.empty() ? 0 : colunas.front().size();
-}
-
-} // namespace
-
 void ComandoBD::executarLote(const std::vector<QVariantList>& colunas) {
     for (qsizetype linha = 0; linha < quantidadeLinhas(colunas); ++linha) {
         try {

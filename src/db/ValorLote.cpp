@@ -14,7 +14,7 @@ QDateTime TValorLote::dataHora() const {
     return QDateTime::fromMSecsSinceEpoch(inteiro_, Qt::OffsetFromUTC, deslocamentoUtc_);
 }
 
-TValorLote::Relogio TValorLote::relogio() const {
+DialetoSqlite::Momento TValorLote::relogio() const {
     constexpr qint64 msPorDia = 86400000;
     const qint64 local = inteiro_ + qint64(deslocamentoUtc_) * 1000;
     const qint64 dias = local >= 0 ? local / msPorDia : (local - msPorDia + 1) / msPorDia;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/DialetoSqlite.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
@@ -44,10 +46,7 @@ public:
     // The date-time, its wall clock as it was given.
     QDateTime dataHora() const;
     // That wall clock's fields, read without a date-time object (proleptic Gregorian calendar).
-    struct Relogio {
-        int ano, mes, dia, hora, minuto, segundo;
-    };
-    Relogio relogio() const;
+    DialetoSqlite::Momento relogio() const;
     // As the single parameter of the same value is held, for the drivers that bind variants.
     QVariant variante() const;
 
@@ -73,6 +72,21 @@ private:
 using TColunaLote = std::vector<TValorLote>;
 // The columns of an array by position, where their owner keeps them.
 using TColunasLote = std::vector<const TColunaLote*>;
+
+// A value of an array's column by row, and an array's number of rows, whichever kind of list
+// holds its columns (variants, or typed values where their owner keeps them).
+inline const QVariant& naLinha(const QVariantList& coluna, qsizetype linha) {
+    return coluna[linha];
+}
+inline const TValorLote& naLinha(const TColunaLote* coluna, qsizetype linha) {
+    return (*coluna)[size_t(linha)];
+}
+inline qsizetype quantidadeLinhas(const std::vector<QVariantList>& colunas) {
+    return colunas.empty() ? 0 : colunas.front().size();
+}
+inline qsizetype quantidadeLinhas(const TColunasLote& colunas) {
+    return colunas.empty() ? 0 : qsizetype(colunas.front()->size());
+}
 
 // The columns as variants, for a driver without a typed path of its own.
 std::vector<QVariantList> comoVariantes(const TColunasLote& colunas);

@@ -419,10 +419,10 @@ QDateTime TRegistroExecucao::momentoDaLinha(size_t indice) const {
 QString TRegistroExecucao::textoDaLinha(size_t indice) const {
     const size_t inicio = indice == 0 ? 0 : linhas_[indice - 1].fimTexto;
     const auto primeiro = textos_.begin() + qsizetype(inicio);
-    // Copied a segment of the deque at a time into a buffer kept from line to line.
-    textoLido_.resize(qsizetype(linhas_[indice].fimTexto - inicio));
-    std::copy(primeiro, primeiro + textoLido_.size(), textoLido_.data());
-    return QString::fromUtf8(textoLido_);
+    // Copied a segment of the deque at a time.
+    QByteArray utf8(qsizetype(linhas_[indice].fimTexto - inicio), Qt::Uninitialized);
+    std::copy(primeiro, primeiro + utf8.size(), utf8.data());
+    return QString::fromUtf8(utf8);
 }
 
 // --- Consultations -------------------------------------------------------------------------

@@ -135,7 +135,6 @@ private:
     int encontrados_;
     // In blocks, not one array: an array that doubles would hold up to twice the run's lines.
     std::deque<char> textos_; // the lines' texts in UTF-8, one after the other
-    mutable QByteArray textoLido_;
     std::deque<TLinhaColetada> linhas_;
     bool coletando_ = true;
     bool marcada_ = false; // its row sent inside the run's transaction
