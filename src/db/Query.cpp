@@ -6,6 +6,7 @@
 #include "db/ErroBD.h"
 
 #include <QDateTime>
+#include <QLocale>
 #include <QSet>
 #include <algorithm>
 #include <cmath>
@@ -215,6 +216,16 @@ void TQuery::paramTexto(const QString& nome, const QString& valor) {
 
 void TQuery::paramDouble(const QString& nome, double valor) {
     definirParametro(nome, valor);
+}
+
+void TQuery::paramNumeros(const QString& nome, const std::vector<double>& numeros) {
+    QString literal = QStringLiteral("{");
+    for (const double numero : numeros) {
+        if (literal.size() > 1)
+            literal += QLatin1Char(',');
+        literal += QString::number(numero, 'f', QLocale::FloatingPointShortest);
+    }
+    definirParametro(nome, literal + QLatin1Char('}'));
 }
 
 void TQuery::paramData(const QString& nome, const QDate& valor) {

@@ -43,6 +43,10 @@ public:
     void paramTexto(const QString& nome, const QString& valor);
     void paramDouble(const QString& nome, double valor);
     void paramData(const QString& nome, const QDate& valor);
+    // Numbers as one array parameter, written as a server's array literal ("{1,2.5}"), for a
+    // statement that reads it as CAST(:NOME AS NUMERIC[]): each number positional, in its
+    // shortest round-trip digits, the decimal a single number parameter gives the server.
+    void paramNumeros(const QString& nome, const std::vector<double>& numeros);
     void paramValor(const QString& nome, const QVariant& valor);
     void limparParametros();
 

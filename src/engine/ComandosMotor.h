@@ -34,6 +34,9 @@ struct TComandosMotor {
     TQuery* qryInserePCCORTEI;
     TQuery* qryCorteItemPedido;
     TQuery* qryReservarEstoqueItem;
+    // Whether the reservation takes the order's products as arrays (sqlReservarEstoqueMatrizes)
+    // rather than a bound array of stock rows.
+    bool reservaEmMatrizes = false;
     TQuery* qryLiberarPedido;
     TQuery* qryLiberarItens;
     TQuery* qryMarcarComoLiberado;

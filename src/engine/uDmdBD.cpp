@@ -37,6 +37,10 @@ void definirTextosDaConexao(TDmdBD& dmd, const TConexao& conexao) {
     ComandosDoMotor(dmd).qryCorteItemPedido->definirSQL(
         comMarcaTrocada(sqlCorteItemPedido, QStringLiteral("%FILTROIDENTIDADE%"),
                         conexao.filtroIdentidadeLinha(QStringLiteral(":IDLINHA"))));
+    TComandosMotor& comandos = ComandosDoMotor(dmd);
+    comandos.reservaEmMatrizes = conexao.dialeto() == TConexao::Dialeto::Postgres;
+    comandos.qryReservarEstoqueItem->definirSQL(
+        comandos.reservaEmMatrizes ? sqlReservarEstoqueMatrizes : sqlReservarEstoqueItem);
 }
 
 void adicionarLinhas(TQuery& query, const QStringList& linhas) {

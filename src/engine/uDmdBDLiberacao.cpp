@@ -324,6 +324,27 @@ void enviarPorPedido(TQuery& query, double numeroPedido) {
     query.enviar();
 }
 
+// The order's reservations: a bound array of stock rows, or on PostgreSQL its products and
+// quantities as two arrays of one statement (reservaPorProduto holds each product once).
+void enviarReservas(TDmdBD& dmd, const TPedidoPesquisado& pedido, const TEscritasPedido& escritas) {
+    const TComandosMotor& comandos = ComandosDoMotor(dmd);
+    if (!comandos.reservaEmMatrizes)
+        return enviarLote(*comandos.qryReservarEstoqueItem, escritas.reservas);
+    if (escritas.reservaPorProduto.empty())
+        return;
+    std::vector<double> produtos;
+    std::vector<double> quantidades;
+    for (const auto& [produto, quantidade] : escritas.reservaPorProduto) {
+        produtos.push_back(produto);
+        quantidades.push_back(quantidade);
+    }
+    TQuery& reserva = *comandos.qryReservarEstoqueItem;
+    reserva.paramNumeros(parametro::CODPROD, produtos);
+    reserva.paramNumeros(parametro::QT, quantidades);
+    reserva.paramTexto(parametro::CODFILIAL, pedido.filial);
+    reserva.enviar();
+}
+
 // The values every order of the run shares, bound once.
 void vincularValoresDaExecucao(const TContextoExecucao& contexto) {
     TDmdBD& dmd = contexto.dmd;
@@ -357,7 +378,7 @@ void enviarEscritas(TDmdBD& dmd, const TPedidoPesquisado& pedido, size_t indice,
         enviarPorPedido(*ComandosDoMotor(dmd).qryCancelarPedidoSemItens, pedido.numero);
     }
     iniciarEtapa(conexao, indice, TEtapa::Liberacao);
-    enviarLote(*ComandosDoMotor(dmd).qryReservarEstoqueItem, escritas.reservas);
+    enviarReservas(dmd, pedido, escritas);
     enviarPorPedido(*ComandosDoMotor(dmd).qryLiberarPedido, pedido.numero);
     enviarPorPedido(*ComandosDoMotor(dmd).qryLiberarItens, pedido.numero);
     enviarPorPedido(*ComandosDoMotor(dmd).qryMarcarComoLiberado, pedido.numero);
@@ -492,8 +513,8 @@ private:
         else
             decidirSemCorte(pedido, itens, *atual_, escritas);
         explicarCortes(contexto_, pedido, atual_->resultado, escritas);
-        atual_->reservas = std::move(escritas.reservaPorProduto);
         enviarEscritas(dmd_, pedido, indice, escritas);
+        atual_->reservas = std::move(escritas.reservaPorProduto);
         conexao_.liberarPontoSalvamento(pontoPedido);
         return true;
     }

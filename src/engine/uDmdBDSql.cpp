@@ -338,6 +338,18 @@ const QStringList sqlReservarEstoqueItem = {
     "AND CODPROD = :CODPROD",
 };
 
+// The same reservations in one statement where the server reads arrays (PostgreSQL): a bound
+// array there is a statement per stock row, each with the server's own cost of a statement. The
+// order's products and their quantities are two arrays in the same order, a product once; each
+// stock row is still found by its key.
+const QStringList sqlReservarEstoqueMatrizes = {
+    "UPDATE PCEST SET",
+    "QTRESERV = ROUND(COALESCE(QTRESERV,0)",
+    "+ (CAST(:QT AS NUMERIC[]))[ARRAY_POSITION(CAST(:CODPROD AS NUMERIC[]), CODPROD)], 6)",
+    "WHERE CODFILIAL = :CODFILIAL",
+    "AND CODPROD = ANY (CAST(:CODPROD AS NUMERIC[]))",
+};
+
 const QStringList sqlLiberarPedido = {
     "UPDATE PCPEDC SET",
     "POSICAO = 'L'",

@@ -20,6 +20,7 @@ extern const QStringList sqlConsultaLogItem;
 extern const QStringList sqlInserePCCORTEI;
 extern const QStringList sqlCorteItemPedido;
 extern const QStringList sqlReservarEstoqueItem;
+extern const QStringList sqlReservarEstoqueMatrizes;
 extern const QStringList sqlLiberarPedido;
 extern const QStringList sqlLiberarItens;
 extern const QStringList sqlMarcarComoLiberado;
