@@ -43,6 +43,23 @@ int vincularTexto(sqlite3_stmt* comando, int posicao, const QByteArray& utf8) {
                              SQLITE_TRANSIENT);
 }
 
+// Most texts a release binds are short and ASCII (a branch, a run's identity, a reason): their
+// UTF-8 is their characters, written on the stack. SQLite copies the text into the parameter's
+// own buffer, which it keeps from one binding to the next.
+int vincularTexto(sqlite3_stmt* comando, int posicao, const QString& texto) {
+    char ascii[128];
+    const qsizetype tamanho = texto.size();
+    if (tamanho > qsizetype(sizeof ascii))
+        return vincularTexto(comando, posicao, texto.toUtf8());
+    const QChar* caracteres = texto.constData();
+    for (qsizetype i = 0; i < tamanho; ++i) {
+        if (caracteres[i].unicode() >= 0x80)
+            return vincularTexto(comando, posicao, texto.toUtf8());
+        ascii[i] = char(caracteres[i].unicode());
+    }
+    return sqlite3_bind_text(comando, posicao, ascii, int(tamanho), SQLITE_TRANSIENT);
+}
+
 int vincularData(sqlite3_stmt* comando, int posicao, const DialetoSqlite::Momento& momento) {
     char texto[32];
     const int tamanho = DialetoSqlite::escreverMomento(momento, texto);
@@ -285,7 +302,7 @@ int ComandoSqlite::vincularValor(sqlite3_stmt* comando, int posicao, const TValo
         return sqlite3_bind_int64(comando, posicao, valor.numeroInteiro());
     if (valor.momento())
         return vincularData(comando, posicao, valor.relogio());
-    return vincularTexto(comando, posicao, valor.texto().toUtf8());
+    return vincularTexto(comando, posicao, valor.texto());
 }
 
 int ComandoSqlite::vincularValor(sqlite3_stmt* comando, int posicao, const QVariant& valor) {
@@ -311,8 +328,7 @@ int ComandoSqlite::vincularValor(sqlite3_stmt* comando, int posicao, const QVari
                                  SQLITE_TRANSIENT);
     }
     if (tipo == QMetaType::QString)
-        return vincularTexto(comando, posicao,
-                             static_cast<const QString*>(valor.constData())->toUtf8());
+        return vincularTexto(comando, posicao, *static_cast<const QString*>(valor.constData()));
     return vincularTexto(comando, posicao, valor.toString().toUtf8());
 }
 
