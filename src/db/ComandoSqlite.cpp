@@ -237,8 +237,10 @@ void ComandoSqlite::executarUmaAUma(const std::vector<Coluna>& colunas, qsizetyp
             encerrar();
             throw;
         }
-        encerrar();
+        // The next row binds every parameter again: its values need no clearing in between.
+        reiniciar();
     }
+    encerrar();
 }
 
 template <typename Coluna> void ComandoSqlite::executarLinhas(const std::vector<Coluna>& colunas) {
@@ -402,11 +404,15 @@ QVariant ComandoSqlite::valor(int coluna) const {
 }
 
 double ComandoSqlite::numero(int coluna) const {
-    switch (sqlite3_column_type(comando_, coluna)) {
+    // The column found once and its value read where SQLite keeps it: the handle is one
+    // thread's, opened without SQLite's mutexes, where the value needs no protecting. A release
+    // reads some 190 numbers an order.
+    sqlite3_value* valor = sqlite3_column_value(comando_, coluna);
+    switch (sqlite3_value_type(valor)) {
     case SQLITE_INTEGER:
-        return double(sqlite3_column_int64(comando_, coluna));
+        return double(sqlite3_value_int64(valor));
     case SQLITE_FLOAT:
-        return sqlite3_column_double(comando_, coluna);
+        return sqlite3_value_double(valor);
     case SQLITE_NULL:
         return 0;
     default:
@@ -433,10 +439,14 @@ int ComandoSqlite::linhasAfetadas() const {
     return sqlite3_changes(banco_);
 }
 
-void ComandoSqlite::encerrar() noexcept {
+void ComandoSqlite::reiniciar() noexcept {
     sqlite3_reset(comando_);
-    sqlite3_clear_bindings(comando_);
     vinculados_ = 0;
     passo_ = 0;
     naLinha_ = false;
+}
+
+void ComandoSqlite::encerrar() noexcept {
+    reiniciar();
+    sqlite3_clear_bindings(comando_);
 }

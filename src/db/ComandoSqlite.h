@@ -43,6 +43,8 @@ protected:
     void liberar() noexcept override;
 
 private:
+    // Ends the run and keeps the values bound.
+    void reiniciar() noexcept;
     [[noreturn]] void falhar() const;
     [[noreturn]] void falhar(const QString& mensagem) const;
     void conferir(int resultado) const;
