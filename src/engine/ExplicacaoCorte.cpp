@@ -39,14 +39,31 @@ QString FormatarExplicacaoCorte(const TExplicacaoCorte& explicacao) {
 void TReservasExecucao::acrescentar(
     const QString& filial, double pedido,
     const std::vector<std::pair<double, double>>& reservaPorProduto) {
+    TPorProduto* estoques = nullptr;
     for (const auto& [produto, quantidade] : reservaPorProduto) {
         if (quantidade <= 0)
             continue;
-        std::vector<TReservaAnterior>& reservas = porEstoque_[{filial, produto}];
+        if (!estoques)
+            estoques = &daFilial(filial);
+        std::vector<TReservaAnterior>& reservas = (*estoques)[produto];
         if (reservas.size() == reservas.capacity())
             reservas.reserve(reservas.size() + reservas.size() / 4 + 4);
         reservas.push_back({pedido, quantidade});
     }
+}
+
+TReservasExecucao::TPorProduto& TReservasExecucao::daFilial(const QString& filial) {
+    for (auto& [codigo, estoques] : porFilial_)
+        if (codigo == filial)
+            return estoques;
+    return porFilial_.emplace_back(filial, TPorProduto()).second;
+}
+
+const TReservasExecucao::TPorProduto* TReservasExecucao::daFilial(const QString& filial) const {
+    for (const auto& [codigo, estoques] : porFilial_)
+        if (codigo == filial)
+            return &estoques;
+    return nullptr;
 }
 
 TExplicacaoCorte TReservasExecucao::explicar(const QString& filial, const TItemPedido& item,
@@ -64,9 +81,11 @@ TExplicacaoCorte TReservasExecucao::explicar(const QString& filial, const TItemP
     explicacao.estoquePendente = item.estoquePendente;
     explicacao.servidoNoPedido = servidoNoPedido;
     explicacao.disponivel = item.disponivel;
-    const auto reservas = porEstoque_.constFind({filial, item.produto});
-    if (reservas != porEstoque_.constEnd())
-        explicacao.anteriores.assign(reservas->begin(), reservas->end());
+    if (const TPorProduto* estoques = daFilial(filial)) {
+        const auto reservas = estoques->constFind(item.produto);
+        if (reservas != estoques->constEnd())
+            explicacao.anteriores.assign(reservas->begin(), reservas->end());
+    }
     for (const TReservaAnterior& reserva : explicacao.anteriores)
         explicacao.reservadoExecucao += reserva.quantidade;
     explicacao.reservadoExecucao = Precisao::quantidade(explicacao.reservadoExecucao);

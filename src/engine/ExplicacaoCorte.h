@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QHash>
-#include <QPair>
 #include <QString>
 #include <utility>
 #include <vector>
@@ -53,9 +52,15 @@ public:
                               double servidoNoPedido, double servida, double cortada) const;
 
 private:
+    using TPorProduto = QHash<double, std::vector<TReservaAnterior>>;
+    // The stock rows of a branch, found along a short list: a run meets few branches, and a
+    // branch's text hashed at every reservation cost more than its comparison.
+    TPorProduto& daFilial(const QString& filial);
+    const TPorProduto* daFilial(const QString& filial) const;
+
     // A run of 100,000 orders keeps about a million of them, spread over thousands of stock
     // rows: each row's list grows by a quarter, not twice its size (see acrescentar).
-    QHash<QPair<QString, double>, std::vector<TReservaAnterior>> porEstoque_;
+    std::vector<std::pair<QString, TPorProduto>> porFilial_;
 };
 
 // Adds the rows of the cut explanation table for the cut items of one order: one per earlier

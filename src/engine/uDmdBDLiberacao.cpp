@@ -192,9 +192,16 @@ struct TPedidoEnviado {
     std::vector<double>
         produtos; // with a stock row: where a lock wait may have met another session
     std::vector<std::pair<double, double>> reservas; // per product, once the database keeps them
+    QString prefixo; // "Pedido: N. ", written for the order's first line
 
+    // Each line in one piece: an order writes a line per step and per item cut.
     void registrar(TEtapa etapa, const QString& texto) {
-        linhas.emplace_back(etapa, prefixoPedido(resultado.numero) + texto);
+        if (prefixo.isEmpty())
+            prefixo = prefixoPedido(resultado.numero);
+        QString linha;
+        linha.reserve(prefixo.size() + texto.size());
+        linha.append(prefixo).append(texto);
+        linhas.emplace_back(etapa, std::move(linha));
     }
 };
 
@@ -483,7 +490,7 @@ private:
     bool enviarPedido(size_t indice) {
         const TPedidoPesquisado& pedido = pedidos_[indice];
         atual_ = TPedidoEnviado{
-            indice, desfechoDe(pedido, TDesfechoPedido::Liberado), {}, pedido.filial, {}, {}};
+            indice, desfechoDe(pedido, TDesfechoPedido::Liberado), {}, pedido.filial, {}, {}, {}};
         iniciarEtapa(conexao_, indice, TEtapa::Conferencia);
         conexao_.criarPontoSalvamento(pontoPedido);
         SolicitarPedido(dmd_, pedido.numero);
