@@ -17,9 +17,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
+#include <QThread>
 #include <bit>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <memory>
 #include <random>
 #include <sqlite3.h>
 
@@ -319,6 +321,31 @@ TEST(Transacao, SegundoProgramaNaoObtemATravaDeEscrita) {
     BDWinthor->desfazer();
     outra.iniciarTransacao();
     outra.desfazer();
+}
+
+// A file still in rollback mode is switched to WAL by the first run. A run that starts while
+// another program writes the file waits for it, as for any lock, instead of being refused at
+// once (SQLite refuses the switch without waiting when a writer holds the file).
+TEST(Transacao, SegundoProgramaEsperaParaPassarOArquivoAWal) {
+    SO_NO_SQLITE("o modo do arquivo é do SQLite");
+    BancoTeste banco(QStringLiteral("PRAGMA journal_mode = DELETE;\n"));
+    sqlite3* outro = nullptr;
+    ASSERT_EQ(sqlite3_open(banco.caminho().toUtf8().constData(), &outro), SQLITE_OK);
+    sqlite3_busy_timeout(outro, 10000);
+    ASSERT_EQ(sqlite3_exec(outro, "BEGIN IMMEDIATE; UPDATE PCUSUARI SET NOME = NOME;", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    std::unique_ptr<QThread> soltar(QThread::create([outro] {
+        QThread::msleep(300);
+        sqlite3_exec(outro, "COMMIT", nullptr, nullptr, nullptr);
+    }));
+    soltar->start();
+    EXPECT_NO_THROW(BDWinthor->iniciarTransacao());
+    soltar->wait();
+    sqlite3_close(outro);
+    EXPECT_TRUE(BDWinthor->emTransacao());
+    EXPECT_EQ(banco.valor("PRAGMA journal_mode").toString(), "wal");
+    BDWinthor->desfazer();
 }
 
 TEST(Conexao, ArquivoInexistenteFalhaSemCriarArquivo) {

@@ -7,6 +7,7 @@
 #include "db/PipelinePg.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QMutex>
@@ -743,6 +744,24 @@ void TConexao::enviarComando(const QString& comando) {
     pipelinePg_->enviarTexto(comando.toUtf8(), etiqueta_);
 }
 
+// Two programs starting a run at once on a file still in rollback mode both switch it to WAL.
+// SQLite refuses one of them at once instead of letting it wait (the switch reads the file
+// first, and a reader asking to write while another writer waits would deadlock): that one waits
+// for the other's switch as for any lock, then finds the file in WAL mode.
+bool TConexao::ativarWal() {
+    const QDeadlineTimer prazo(tempoEsperaTravaMs);
+    for (;;) {
+        try {
+            return consultarSqlite(QStringLiteral("PRAGMA journal_mode = WAL")) ==
+                   QLatin1String("wal");
+        } catch (const ErroBD& erro) {
+            if (!erro.travamento() || prazo.hasExpired())
+                throw;
+        }
+        QThread::msleep(20);
+    }
+}
+
 void TConexao::iniciarTransacao() {
     if (!conectado())
         throw ErroBD(QStringLiteral("Conexão com o banco de dados não está aberta"));
@@ -752,8 +771,7 @@ void TConexao::iniciarTransacao() {
         // that a start refused (a login, a routine) leaves the file as it found it. Another
         // program holding the file keeps the mode as it is until a later write.
         if (!walAtivo_)
-            walAtivo_ = consultarSqlite(QStringLiteral("PRAGMA journal_mode = WAL")) ==
-                        QLatin1String("wal");
+            walAtivo_ = ativarWal();
         executarComando(QStringLiteral("BEGIN IMMEDIATE"));
     } else if (pipelinePg_)
         pipelinePg_->iniciarTransacao(etiqueta_);

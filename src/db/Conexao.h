@@ -146,6 +146,7 @@ private:
     void abrirSqlite();
     void conferirArquivoSqlite(const QString& caminho, bool walRecuperado);
     QString consultarSqlite(const QString& sql);
+    bool ativarWal();
     void abrirServidor();
     void abrirPeloQt(const QString& driver, const QString& banco, const QString& opcoes);
     void abrirPorOdbc(const QString& texto);
