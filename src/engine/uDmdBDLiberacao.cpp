@@ -228,13 +228,9 @@ struct TEscritasPedido {
 };
 
 // Reserves what the order asks of each product.
-void reservar(const TPedidoPesquisado& pedido, const std::vector<TItemPedido>& itens,
-              const std::vector<double>& quantidades, TEscritasPedido& escritas) {
+void reservar(const std::vector<TItemPedido>& itens, const std::vector<double>& quantidades,
+              TEscritasPedido& escritas) {
     escritas.reservaPorProduto = SomarPorProduto(itens, quantidades);
-    for (const auto& [produto, quantidade] : escritas.reservaPorProduto)
-        escritas.reservas.acrescentar({{parametro::CODFILIAL, pedido.filial},
-                                       {parametro::CODPROD, produto},
-                                       {parametro::QT, quantidade}});
 }
 
 // The cut record of an item and the lowering of its row, found by its identity.
@@ -306,20 +302,20 @@ void decidirComCorte(const TPedidoPesquisado& pedido, std::vector<TItemPedido> i
                 mantida = semLinha;
     }
     enviado.registrar(TEtapa::Liberacao, QStringLiteral("Liberando pedido."));
-    reservar(pedido, itens, mantidas, escritas);
+    reservar(itens, mantidas, escritas);
 }
 
 // The item log is not decided here: the database writes it from the stock as the reservation
 // left it (enviarEscritas).
-void decidirSemCorte(const TPedidoPesquisado& pedido, const std::vector<TItemPedido>& itens,
-                     TPedidoEnviado& enviado, TEscritasPedido& escritas) {
+void decidirSemCorte(const std::vector<TItemPedido>& itens, TPedidoEnviado& enviado,
+                     TEscritasPedido& escritas) {
     enviado.registrar(TEtapa::Liberacao,
                       QStringLiteral("Não necessita de corte. Liberando pedido."));
     std::vector<double> lidas;
     lidas.reserve(itens.size());
     for (const TItemPedido& item : itens)
         lidas.push_back(item.quantidadeLida);
-    reservar(pedido, itens, lidas, escritas);
+    reservar(itens, lidas, escritas);
 }
 
 void enviarLote(TQuery& query, const TLinhasLote& linhas) {
@@ -333,10 +329,15 @@ void enviarPorPedido(TQuery& query, double numeroPedido) {
 
 // The order's reservations: a bound array of stock rows, or on PostgreSQL its products and
 // quantities as two arrays of one statement (reservaPorProduto holds each product once).
-void enviarReservas(TDmdBD& dmd, const TPedidoPesquisado& pedido, const TEscritasPedido& escritas) {
+void enviarReservas(TDmdBD& dmd, const TPedidoPesquisado& pedido, TEscritasPedido& escritas) {
     const TComandosMotor& comandos = ComandosDoMotor(dmd);
-    if (!comandos.reservaEmMatrizes)
+    if (!comandos.reservaEmMatrizes) {
+        for (const auto& [produto, quantidade] : escritas.reservaPorProduto)
+            escritas.reservas.acrescentar({{parametro::CODFILIAL, pedido.filial},
+                                           {parametro::CODPROD, produto},
+                                           {parametro::QT, quantidade}});
         return enviarLote(*comandos.qryReservarEstoqueItem, escritas.reservas);
+    }
     if (escritas.reservaPorProduto.empty())
         return;
     std::vector<double> produtos;
@@ -371,7 +372,7 @@ void vincularValoresDaExecucao(const TContextoExecucao& contexto) {
 // The order's writes, step by step, each statement once: they need no answer before the next
 // order is read, so a server receives them together with that read.
 void enviarEscritas(TDmdBD& dmd, const TPedidoPesquisado& pedido, size_t indice,
-                    const TEscritasPedido& escritas) {
+                    TEscritasPedido& escritas) {
     TConexao& conexao = *dmd.BDWinthor;
     if (escritas.cortes.linhas > 0) {
         iniciarEtapa(conexao, indice, TEtapa::Corte);
@@ -518,7 +519,7 @@ private:
             decidirComCorte(pedido, std::move(itens), conferencia.itensRestantes, reservasExecucao_,
                             *atual_, escritas);
         else
-            decidirSemCorte(pedido, itens, *atual_, escritas);
+            decidirSemCorte(itens, *atual_, escritas);
         explicarCortes(contexto_, pedido, atual_->resultado, escritas);
         enviarEscritas(dmd_, pedido, indice, escritas);
         atual_->reservas = std::move(escritas.reservaPorProduto);
