@@ -277,8 +277,9 @@ bool ComandoSqlite::inserirLinhas(const std::vector<Coluna>& colunas, qsizetype 
     if (resultado == SQLITE_OK)
         resultado = sqlite3_step(insercao);
     if (resultado == SQLITE_DONE) {
+        // Every parameter is bound again at the next use: clearing them here would only walk
+        // the statement's hundreds of parameters once more.
         sqlite3_reset(insercao);
-        sqlite3_clear_bindings(insercao);
         return true;
     }
     const ErroBD erro = erroDoSqlite(banco_, conexao() && conexao()->emTransacao());
