@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -59,6 +60,29 @@ TEST(DialetoDatas, DataGravadaVoltaComoDataHoraLocal) {
               QDateTime(QDate(2026, 3, 4), QTime(7, 8, 9)));
     EXPECT_FALSE(
         primeiroValor("SELECT DTBLOQ FROM PCCLIENT WHERE CODCLI = 2").toDateTime().isValid());
+}
+
+// More distinct dates than a column keeps at once, each repeated, an invalid one among them.
+TEST(DialetoDatas, DatasRepetidasNumaColunaLidasCadaUmaComoE) {
+    QString insercoes;
+    std::vector<QDateTime> esperadas;
+    for (int linha = 0; linha < 40; ++linha) {
+        const int dia = 1 + (linha * 7) % 13;
+        const bool invalida = dia == 13;
+        insercoes += QStringLiteral("INSERT INTO PCCLIENT (CODCLI, DTBLOQ) VALUES (%1, "
+                                    "'2026-02-%2 07:08:09');")
+                         .arg(linha)
+                         .arg(invalida ? 30 : dia, 2, 10, QLatin1Char('0'));
+        esperadas.push_back(invalida ? QDateTime()
+                                     : QDateTime(QDate(2026, 2, dia), QTime(7, 8, 9)));
+    }
+    BancoTeste banco(insercoes);
+    TQuery query(nullptr, BDWinthor);
+    query.definirSQL("SELECT DTBLOQ FROM PCCLIENT ORDER BY CODCLI");
+    query.abrir();
+    ASSERT_EQ(query.quantidadeLinhas(), int(esperadas.size()));
+    for (int linha = 0; linha < query.quantidadeLinhas(); ++linha)
+        EXPECT_EQ(query.valor(linha, 0).toDateTime(), esperadas[size_t(linha)]) << linha;
 }
 
 TEST(DialetoDatas, DataHoraComoTextoNoFormatoDoDialeto) {

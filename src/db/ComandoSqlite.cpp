@@ -372,10 +372,20 @@ QVariant ComandoSqlite::valorColuna(int coluna) const {
         const auto* utf8 = reinterpret_cast<const char*>(sqlite3_column_text(comando_, coluna));
         const QString texto = QString::fromUtf8(utf8, sqlite3_column_bytes(comando_, coluna));
         if (pareceDataSqlite(texto))
-            return DialetoSqlite::lerDataHora(texto);
+            return dataHoraDaColuna(coluna, texto);
         return texto;
     }
     }
+}
+
+QDateTime ComandoSqlite::dataHoraDaColuna(int coluna, const QString& texto) const {
+    if (size_t(coluna) >= datasLidas_.size())
+        datasLidas_.resize(size_t(coluna) + 1);
+    DatasDaColuna& datas = datasLidas_[size_t(coluna)];
+    DataLida& lida = datas[qHash(texto) % datas.size()];
+    if (lida.texto != texto)
+        lida = {texto, DialetoSqlite::lerDataHora(texto)};
+    return lida.valor;
 }
 
 bool ComandoSqlite::lerLinha(QVariantList& linha) {

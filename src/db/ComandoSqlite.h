@@ -3,7 +3,11 @@
 #include "db/Comando.h"
 
 #include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <array>
 #include <map>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -62,6 +66,8 @@ private:
     template <typename Coluna>
     bool inserirLinhas(const std::vector<Coluna>& colunas, qsizetype inicio, int quantas);
     QVariant valorColuna(int coluna) const;
+    // A date-time text as a local date-time, reused when the column read the same text lately.
+    QDateTime dataHoraDaColuna(int coluna, const QString& texto) const;
 
     sqlite3* banco_;
     sqlite3_stmt* comando_ = nullptr;
@@ -72,4 +78,13 @@ private:
     int vinculados_ = 0;
     int passo_ = 0;        // the result of the last step of the run
     bool naLinha_ = false; // avancar() stands on the row of the last step
+    // Each local date-time asks the C library for the time zone, which on Linux checks the
+    // zone's file on disk every time; a search's order dates take a few values over its many
+    // rows. A few texts kept per column, each in the place its hash gives it.
+    struct DataLida {
+        QString texto;
+        QDateTime valor;
+    };
+    using DatasDaColuna = std::array<DataLida, 8>;
+    mutable std::vector<DatasDaColuna> datasLidas_; // by column
 };
