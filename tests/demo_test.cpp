@@ -2,6 +2,7 @@
 
 #include "support/LeituraSqlite.h"
 #include "support/PastaTemporaria.h"
+#include "support/ProcessoTeste.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,7 +21,7 @@ struct Execucao {
 
 Execucao executarDemo(const QStringList& argumentos) {
     QProcess processo;
-    processo.start(QStringLiteral(LP_BIN_DIR "/liberapedidos-demo"), argumentos);
+    iniciarProcesso(processo, QStringLiteral(LP_BIN_DIR "/liberapedidos-demo"), argumentos);
     processo.waitForFinished(120000);
     return {processo.exitStatus() == QProcess::NormalExit ? processo.exitCode() : -1,
             QString::fromUtf8(processo.readAllStandardOutput()),

@@ -6,6 +6,7 @@
 #include "support/ModaisTeste.h"
 #include "support/PastaTemporaria.h"
 #include "support/PrincipalTeste.h"
+#include "support/ProcessoTeste.h"
 #include "ui/ExportacaoGrade.h"
 #include "ui/Grade.h"
 #include "ui/main/ColunasGrade.h"
@@ -487,9 +488,9 @@ namespace {
 int outroProgramaAbreEFecha(const BancoTeste& banco) {
     QProcess servico;
     servico.setProcessChannelMode(QProcess::MergedChannels);
-    servico.start(QStringLiteral(LP_BIN_DIR "/liberapedidos-servico"),
-                  {QStringLiteral("NINGUEM"), QString(), banco.nomeBanco(), QString(),
-                   QStringLiteral("1234"), QStringLiteral("--uma-vez")});
+    iniciarProcesso(servico, QStringLiteral(LP_BIN_DIR "/liberapedidos-servico"),
+                    {QStringLiteral("NINGUEM"), QString(), banco.nomeBanco(), QString(),
+                     QStringLiteral("1234"), QStringLiteral("--uma-vez")});
     if (!servico.waitForFinished(30000))
         servico.kill();
     return servico.exitCode();
@@ -647,9 +648,10 @@ TEST(Exportacao, DialogoMostraTamanhoEDataBrasileirosEmSistemaAmericano) {
         ambiente.insert(QString::fromLatin1(variavel), QStringLiteral("en_US.UTF-8"));
     filho.setProcessEnvironment(ambiente);
     filho.setProcessChannelMode(QProcess::MergedChannels);
-    filho.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_also_run_disabled_tests"),
-                 QStringLiteral("--gtest_filter=ProcessoFilho.DISABLED_ListarArquivoNoDialogo")});
+    iniciarProcesso(
+        filho, QCoreApplication::applicationFilePath(),
+        {QStringLiteral("--gtest_also_run_disabled_tests"),
+         QStringLiteral("--gtest_filter=ProcessoFilho.DISABLED_ListarArquivoNoDialogo")});
     ASSERT_TRUE(filho.waitForFinished(60000));
     const QString saida = QString::fromUtf8(filho.readAll());
     ASSERT_EQ(filho.exitCode(), 0) << saida.toStdString();

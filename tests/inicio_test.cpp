@@ -6,6 +6,7 @@
 #include "support/ImpressaoQt.h"
 #include "support/MensagensTeste.h"
 #include "support/PastaTemporaria.h"
+#include "support/ProcessoTeste.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,7 +41,7 @@ Execucao executarPrograma(const QStringList& argumentos,
         ambiente.insert(nome, valor);
     programa.setProcessEnvironment(ambiente);
     programa.setProcessChannelMode(QProcess::MergedChannels);
-    programa.start(QStringLiteral(LP_BIN_DIR "/liberapedidos-teste"), argumentos);
+    iniciarProcesso(programa, QStringLiteral(LP_BIN_DIR "/liberapedidos-teste"), argumentos);
     Execucao execucao;
     execucao.terminou = programa.waitForFinished(30000);
     if (!execucao.terminou)
@@ -180,8 +181,7 @@ TEST(Inicio, VariavelDeTesteNaoMudaNadaNosProgramasEntregues) {
     ambiente.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     ambiente.insert(QString::fromLatin1(variavel), registro);
     programa.setProcessEnvironment(ambiente);
-    programa.start(QStringLiteral(LP_BIN_DIR "/liberapedidos"), QStringList{});
-    ASSERT_TRUE(programa.waitForStarted());
+    ASSERT_TRUE(iniciarProcesso(programa, QStringLiteral(LP_BIN_DIR "/liberapedidos"), {}));
     EXPECT_FALSE(programa.waitForFinished(3000)); // the connection error waits for its "OK"
     EXPECT_FALSE(QFileInfo::exists(registro));
     programa.kill();

@@ -8,6 +8,7 @@
 #ifdef LP_TESTE_RETRANSMISSOR
 #include "support/RetransmissorPg.h"
 #endif
+#include "support/ProcessoTeste.h"
 #include "support/ScriptPostgres.h"
 
 #include <QCoreApplication>
@@ -97,8 +98,8 @@ public:
         ambiente.insert("LP_FILHO_MARCA", marca);
         ambiente.insert("LP_FILHO_SINAL", sinal);
         processo.setProcessEnvironment(ambiente);
-        processo.start(
-            QCoreApplication::applicationFilePath(),
+        iniciarProcesso(
+            processo, QCoreApplication::applicationFilePath(),
             {"--gtest_also_run_disabled_tests", "--gtest_filter=ProcessoFilho.DISABLED_Liberar"});
     }
     ~ProcessoFilho() {
@@ -604,7 +605,7 @@ TEST(LiberacaoFalhas, DoisServicosLiberandoOMesmoBanco) {
     const QStringList argumentos{"OPERADOR", {}, motor.banco.nomeBanco(), {}, "1234", "--uma-vez"};
     QProcess servicos[2];
     for (QProcess& servico : servicos)
-        servico.start(QStringLiteral(LP_BIN_DIR "/liberapedidos-servico"), argumentos);
+        iniciarProcesso(servico, QStringLiteral(LP_BIN_DIR "/liberapedidos-servico"), argumentos);
     QStringList liberando;
     for (QProcess& servico : servicos) {
         ASSERT_TRUE(servico.waitForFinished(240000));

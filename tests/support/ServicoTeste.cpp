@@ -1,6 +1,7 @@
 #include "support/ServicoTeste.h"
 
 #include "support/MotorTeste.h"
+#include "support/ProcessoTeste.h"
 
 #include <QDate>
 
@@ -41,8 +42,8 @@ Saida concluir(QProcess& processo, QByteArray jaLido) {
 void iniciar(QProcess& processo, const QStringList& argumentos,
              const QProcessEnvironment& ambiente) {
     processo.setProcessEnvironment(ambiente);
-    processo.start(programa, argumentos);
-    ASSERT_TRUE(processo.waitForStarted()) << processo.errorString().toStdString();
+    ASSERT_TRUE(iniciarProcesso(processo, programa, argumentos))
+        << processo.errorString().toStdString();
 }
 
 Saida executarServico(const QStringList& argumentos, const QByteArray& entrada,
