@@ -140,6 +140,28 @@ TEST(Liberacao, RegistroDeCorteECabecalhoRecalculado) {
               0);
 }
 
+// Weight and volume count only the items whose product is registered (none: no weight at all),
+// with a null weight or volume as 0; the item count and the costs count every item.
+TEST(Liberacao, PesoEVolumeDeProdutosSemCadastro) {
+    const QString semPeso =
+        QStringLiteral("INSERT INTO PCPRODUT VALUES (21, 'SEM PESO', NULL, NULL);\n");
+    const struct {
+        QString itens;
+        QString cabecalho;
+    } casos[] = {
+        {item(1, 1, 10, 2) + item(1, 20, 2, 1) + estoque(1, 4) + estoque(20, 2), "2|0.4|0.04|5"},
+        {item(1, 20, 5, 2) + estoque(20, 3), "1|NULL|NULL|3"},
+        {semPeso + item(1, 21, 5, 2) + estoque(21, 3), "1|0|0|3"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.itens.toStdString());
+        MotorTeste motor(cadastros() + pedido(1) + caso.itens + totaisCabecalho());
+        ASSERT_TRUE(pesquisarELiberar());
+        EXPECT_EQ(motor.banco.linhas("SELECT NUMITENS, TOTPESO, TOTVOLUME, VLCUSTOREP FROM PCPEDC"),
+                  QStringList{caso.cabecalho});
+    }
+}
+
 // Header values, the log's totals and item rows, and the run's cut value keep three decimals:
 // prices with a third decimal, costs with a fourth, rounded half away from zero.
 TEST(Liberacao, ValoresNaTerceiraCasaDecimal) {

@@ -371,36 +371,33 @@ const QStringList sqlMarcarComoLiberado = {
 };
 
 // Every value at its column's precision, as a decimal database stores it: the sums of binary
-// products would otherwise leave residues such as -0.0000000000018 on a cancelled order.
+// products would otherwise leave residues such as -0.0000000000018 on a cancelled order. The
+// order's items are read once for every total (one subquery each read them eight times); the
+// product's key is CODPROD, so the join keeps one row per item, and the weight and volume count
+// only items whose product exists, as an inner join would.
 const QStringList sqlAtualizarCabecalhoPedido = {
     "UPDATE PCPEDC SET",
     "VLTOTAL = ROUND(NVL(VLTOTAL,0) - :VLCORTE, 3)",
     ", VLATEND = ROUND(NVL(VLATEND,0) - :VLCORTE, 3)",
     ", DTLIBERA = SYSDATE",
-    ", VLCUSTOREP = ( SELECT ROUND(SUM(PCPEDI.QT * NVL(PCPEDI.VLCUSTOREP, 0)), 3) FROM PCPEDI "
+    ", (VLCUSTOREP, VLCUSTOCONT, VLCUSTOREAL, VLCUSTOFIN, NUMITENS, TOTPESO, TOTVOLUME, VLTABELA) "
+    "= (",
+    "SELECT ROUND(SUM(PCPEDI.QT * NVL(PCPEDI.VLCUSTOREP, 0)), 3)",
+    ", ROUND(SUM(PCPEDI.QT * NVL(PCPEDI.VLCUSTOCONT, 0)), 3)",
+    ", ROUND(SUM(PCPEDI.QT * NVL(PCPEDI.VLCUSTOREAL, 0)), 3)",
+    ", ROUND(SUM(PCPEDI.QT * NVL(PCPEDI.VLCUSTOFIN, 0)), 3)",
+    ", COUNT(PCPEDI.CODPROD)",
+    ", ROUND(SUM(CASE WHEN PCPRODUT.CODPROD IS NOT NULL "
+    "THEN PCPEDI.QT * NVL(PCPRODUT.PESOBRUTO, 0) END), 3)",
+    ", ROUND(SUM(CASE WHEN PCPRODUT.CODPROD IS NOT NULL "
+    "THEN PCPEDI.QT * NVL(PCPRODUT.VOLUME, 0) END), 6)",
+    ", ROUND(SUM(PCPEDI.QT * NVL(PCPEDI.PTABELA, 0)), 3)",
+    "FROM PCPEDI",
+    "LEFT JOIN PCPRODUT ON PCPRODUT.CODPROD = PCPEDI.CODPROD",
     "WHERE PCPEDI.NUMPED = :NUMPED )",
-    ", VLCUSTOCONT = ( SELECT ROUND(SUM(PCPEDI.QT * NVL(PCPEDI.VLCUSTOCONT, 0)), 3) FROM PCPEDI "
-    "WHERE PCPEDI.NUMPED = :NUMPED )",
-    ", VLCUSTOREAL = ( SELECT ROUND(SUM(PCPEDI.QT * NVL(PCPEDI.VLCUSTOREAL, 0)), 3) FROM PCPEDI "
-    "WHERE PCPEDI.NUMPED = :NUMPED )",
-    ", VLCUSTOFIN = ( SELECT ROUND(SUM(PCPEDI.QT * NVL(PCPEDI.VLCUSTOFIN, 0)), 3) FROM PCPEDI "
-    "WHERE PCPEDI.NUMPED = :NUMPED )",
-    ", NUMITENS = ( SELECT COUNT(PCPEDI.CODPROD) FROM PCPEDI WHERE PCPEDI.NUMPED = :NUMPED )",
     ", HORALIBERA = TO_NUMBER(TO_CHAR(SYSDATE, 'HH24'))",
     ", MINUTOLIBERA = TO_NUMBER(TO_CHAR(SYSDATE, 'MI'))",
     ", CODFUNCLIBERA = :CODUSUARIO",
-    ", TOTPESO = (",
-    "select round(sum(pcpedi.qt * nvl(pcprodut.pesobruto, 0)), 3)",
-    "from pcpedi",
-    "join pcprodut on pcprodut.codprod = pcpedi.codprod",
-    "where pcpedi.numped = :NUMPED)",
-    ", TOTVOLUME = (",
-    "select round(sum(pcpedi.qt * nvl(pcprodut.volume, 0)), 6)",
-    "from pcpedi",
-    "join pcprodut on pcprodut.codprod = pcpedi.codprod",
-    "where pcpedi.numped = :NUMPED)",
-    ", VLTABELA = ( SELECT ROUND(SUM(PCPEDI.QT * NVL(PCPEDI.PTABELA, 0)), 3) FROM PCPEDI WHERE "
-    "PCPEDI.NUMPED = :NUMPED )",
     "WHERE NUMPED = :NUMPED",
 };
 
