@@ -371,10 +371,9 @@ const QStringList sqlMarcarComoLiberado = {
 };
 
 // Every value at its column's precision, as a decimal database stores it: the sums of binary
-// products would otherwise leave residues such as -0.0000000000018 on a cancelled order. The
-// order's items are read once for every total (one subquery each read them eight times); the
-// product's key is CODPROD, so the join keeps one row per item, and the weight and volume count
-// only items whose product exists, as an inner join would.
+// products would otherwise leave residues such as -0.0000000000018 on a cancelled order. One
+// read of the order's items gives every total: the product's key is CODPROD, so the join keeps
+// one row per item, and the weight and volume count only items whose product exists.
 const QStringList sqlAtualizarCabecalhoPedido = {
     "UPDATE PCPEDC SET",
     "VLTOTAL = ROUND(NVL(VLTOTAL,0) - :VLCORTE, 3)",
