@@ -64,8 +64,8 @@ TEST(Lote, LinhaComFalhaParaOLoteComAMensagemDoBanco) {
     EXPECT_EQ(banco.linhas("SELECT CODUSUR FROM PCUSUARI ORDER BY 1"), (QStringList{"1", "6"}));
 }
 
-// SQLite inserts many rows of an INSERT with one statement each 64 rows: the rows keep the
-// batch's order, and a refused row still leaves the rows before it, whichever statement held it.
+// SQLite inserts the rows of an INSERT with one statement: the rows keep the batch's order, and a
+// refused row still leaves the rows before it.
 TEST(Lote, MuitasLinhasEmOrdemAteALinhaRecusada) {
     BancoTeste banco(BackendTeste::gatilhoFalha("BEFORE INSERT ON PCUSUARI", "usuário recusado",
                                                 "NEW.CODUSUR = 1003"));

@@ -38,36 +38,227 @@ bool inteiro(int tipo) {
     }
 }
 
-int vincularTexto(sqlite3_stmt* comando, int posicao, const QByteArray& utf8) {
-    return sqlite3_bind_text(comando, posicao, utf8.constData(), int(utf8.size()),
-                             SQLITE_TRANSIENT);
+// Where a value is written: a parameter of a statement, or a column of the rows an INSERT reads
+// from an array (the virtual table below). Each kind of value is written one way for both.
+struct ParaParametro {
+    sqlite3_stmt* comando;
+    int posicao;
+    int real(double valor) const { return sqlite3_bind_double(comando, posicao, valor); }
+    int inteiro(sqlite3_int64 valor) const { return sqlite3_bind_int64(comando, posicao, valor); }
+    int nulo() const { return sqlite3_bind_null(comando, posicao); }
+    int texto(const char* utf8, int tamanho) const {
+        return sqlite3_bind_text(comando, posicao, utf8, tamanho, SQLITE_TRANSIENT);
+    }
+    int blob(const char* dados, int tamanho) const {
+        return sqlite3_bind_blob(comando, posicao, dados, tamanho, SQLITE_TRANSIENT);
+    }
+};
+
+struct ParaColuna {
+    sqlite3_context* contexto;
+    int real(double valor) const { return sqlite3_result_double(contexto, valor), SQLITE_OK; }
+    int inteiro(sqlite3_int64 valor) const {
+        return sqlite3_result_int64(contexto, valor), SQLITE_OK;
+    }
+    int nulo() const { return sqlite3_result_null(contexto), SQLITE_OK; }
+    int texto(const char* utf8, int tamanho) const {
+        return sqlite3_result_text(contexto, utf8, tamanho, SQLITE_TRANSIENT), SQLITE_OK;
+    }
+    int blob(const char* dados, int tamanho) const {
+        return sqlite3_result_blob(contexto, dados, tamanho, SQLITE_TRANSIENT), SQLITE_OK;
+    }
+};
+
+template <typename Destino> int escreverTexto(const Destino& destino, const QByteArray& utf8) {
+    return destino.texto(utf8.constData(), int(utf8.size()));
 }
 
 // Most texts a release binds are short and ASCII (a branch, a run's identity, a reason): their
 // UTF-8 is their characters, written on the stack. SQLite copies the text into the parameter's
 // own buffer, which it keeps from one binding to the next.
-int vincularTexto(sqlite3_stmt* comando, int posicao, const QString& texto) {
+template <typename Destino> int escreverTexto(const Destino& destino, const QString& texto) {
     char ascii[128];
     const qsizetype tamanho = texto.size();
     if (tamanho > qsizetype(sizeof ascii))
-        return vincularTexto(comando, posicao, texto.toUtf8());
+        return escreverTexto(destino, texto.toUtf8());
     const QChar* caracteres = texto.constData();
     for (qsizetype i = 0; i < tamanho; ++i) {
         if (caracteres[i].unicode() >= 0x80)
-            return vincularTexto(comando, posicao, texto.toUtf8());
+            return escreverTexto(destino, texto.toUtf8());
         ascii[i] = char(caracteres[i].unicode());
     }
-    return sqlite3_bind_text(comando, posicao, ascii, int(tamanho), SQLITE_TRANSIENT);
+    return destino.texto(ascii, int(tamanho));
 }
 
-int vincularData(sqlite3_stmt* comando, int posicao, const DialetoSqlite::Momento& momento) {
+template <typename Destino>
+int escreverData(const Destino& destino, const DialetoSqlite::Momento& momento) {
     char texto[32];
-    const int tamanho = DialetoSqlite::escreverMomento(momento, texto);
-    return sqlite3_bind_text(comando, posicao, texto, tamanho, SQLITE_TRANSIENT);
+    return destino.texto(texto, DialetoSqlite::escreverMomento(momento, texto));
 }
 
-int vincularData(sqlite3_stmt* comando, int posicao, const QDateTime& momento) {
-    return vincularData(comando, posicao, DialetoSqlite::momentoDe(momento));
+template <typename Destino> int escreverData(const Destino& destino, const QDateTime& momento) {
+    return escreverData(destino, DialetoSqlite::momentoDe(momento));
+}
+
+template <typename Destino> int escreverValor(const Destino& destino, const TValorLote& valor) {
+    if (valor.numerico())
+        return destino.real(valor.numero());
+    if (valor.nulo())
+        return destino.nulo();
+    if (valor.inteiro())
+        return destino.inteiro(valor.numeroInteiro());
+    if (valor.momento())
+        return escreverData(destino, valor.relogio());
+    return escreverTexto(destino, valor.texto());
+}
+
+template <typename Destino> int escreverValor(const Destino& destino, const QVariant& valor) {
+    // Most values the release binds are reals: told apart before the general case.
+    const int tipo = valor.typeId();
+    if (tipo == QMetaType::Double && !valor.isNull())
+        return destino.real(*static_cast<const double*>(valor.constData()));
+    if (ComandoBD::valorNulo(valor))
+        return destino.nulo();
+    if (tipo == QMetaType::Double || tipo == QMetaType::Float)
+        return destino.real(tipo == QMetaType::Double
+                                ? *static_cast<const double*>(valor.constData())
+                                : valor.toDouble());
+    if (inteiro(tipo))
+        return destino.inteiro(valor.toLongLong());
+    if (tipo == QMetaType::QDateTime)
+        return escreverData(destino, valor.toDateTime());
+    if (tipo == QMetaType::QByteArray) {
+        const QByteArray dados = valor.toByteArray();
+        return destino.blob(dados.constData(), int(dados.size()));
+    }
+    if (tipo == QMetaType::QString)
+        return escreverTexto(destino, *static_cast<const QString*>(valor.constData()));
+    return escreverTexto(destino, valor.toString().toUtf8());
+}
+
+// The rows of an array as a table an INSERT reads (LOTE_LINHAS(?), the array bound as a
+// pointer), so that one run of one statement inserts them all: each run of a statement costs
+// SQLite more than the row it writes, and an INSERT of many rows of values would need a text and
+// a preparation for every number of rows. The values go from the array to the row as SQLite
+// reads them, as a parameter would have given them.
+constexpr int colunasDoLote = 100;
+constexpr const char* tipoDasLinhas = "LinhasDoLote";
+
+struct LinhasDoLote {
+    const void* colunas; // the array's columns, of the kind `escrever` reads
+    qsizetype quantasColunas;
+    qsizetype quantasLinhas;
+    int (*escrever)(sqlite3_context* contexto, const void* colunas, int coluna, qsizetype linha);
+};
+
+template <typename Coluna>
+int escreverDoLote(sqlite3_context* contexto, const void* colunas, int coluna, qsizetype linha) {
+    const auto& lista = *static_cast<const std::vector<Coluna>*>(colunas);
+    return escreverValor(ParaColuna{contexto}, naLinha(lista[size_t(coluna)], linha));
+}
+
+struct CursorDoLote {
+    sqlite3_vtab_cursor base; // first: SQLite hands back its address
+    const LinhasDoLote* linhas = nullptr;
+    qsizetype linha = 0;
+};
+
+CursorDoLote& cursorDoLote(sqlite3_vtab_cursor* cursor) {
+    return *reinterpret_cast<CursorDoLote*>(cursor);
+}
+
+int conectarLote(sqlite3* banco, void*, int, const char* const*, sqlite3_vtab** tabela, char**) {
+    QByteArray esquema = "CREATE TABLE LOTE_LINHAS(";
+    for (int coluna = 0; coluna < colunasDoLote; ++coluna)
+        esquema += "VALOR" + QByteArray::number(coluna) + ", ";
+    esquema += "LOTE HIDDEN)";
+    const int resultado = sqlite3_declare_vtab(banco, esquema.constData());
+    if (resultado == SQLITE_OK)
+        *tabela = new sqlite3_vtab{};
+    return resultado;
+}
+
+int desconectarLote(sqlite3_vtab* tabela) {
+    delete tabela;
+    return SQLITE_OK;
+}
+
+// Read only through the array bound to it.
+int planejarLote(sqlite3_vtab*, sqlite3_index_info* plano) {
+    for (int i = 0; i < plano->nConstraint; ++i) {
+        const auto& restricao = plano->aConstraint[i];
+        if (restricao.iColumn != colunasDoLote || restricao.op != SQLITE_INDEX_CONSTRAINT_EQ)
+            continue;
+        if (!restricao.usable)
+            return SQLITE_CONSTRAINT;
+        plano->aConstraintUsage[i].argvIndex = 1;
+        plano->aConstraintUsage[i].omit = 1;
+        plano->estimatedCost = 1;
+        return SQLITE_OK;
+    }
+    return SQLITE_CONSTRAINT;
+}
+
+int abrirLote(sqlite3_vtab*, sqlite3_vtab_cursor** cursor) {
+    *cursor = &(new CursorDoLote{})->base;
+    return SQLITE_OK;
+}
+
+int fecharLote(sqlite3_vtab_cursor* cursor) {
+    delete &cursorDoLote(cursor);
+    return SQLITE_OK;
+}
+
+int filtrarLote(sqlite3_vtab_cursor* cursor, int, const char*, int argumentos,
+                sqlite3_value** valores) {
+    CursorDoLote& lote = cursorDoLote(cursor);
+    lote.linhas =
+        argumentos > 0
+            ? static_cast<const LinhasDoLote*>(sqlite3_value_pointer(valores[0], tipoDasLinhas))
+            : nullptr;
+    lote.linha = 0;
+    return SQLITE_OK;
+}
+
+int proximaDoLote(sqlite3_vtab_cursor* cursor) {
+    ++cursorDoLote(cursor).linha;
+    return SQLITE_OK;
+}
+
+int fimDoLote(sqlite3_vtab_cursor* cursor) {
+    const CursorDoLote& lote = cursorDoLote(cursor);
+    return !lote.linhas || lote.linha >= lote.linhas->quantasLinhas;
+}
+
+int colunaDoLote(sqlite3_vtab_cursor* cursor, sqlite3_context* contexto, int coluna) {
+    const CursorDoLote& lote = cursorDoLote(cursor);
+    if (coluna >= lote.linhas->quantasColunas)
+        return ParaColuna{contexto}.nulo();
+    return lote.linhas->escrever(contexto, lote.linhas->colunas, coluna, lote.linha);
+}
+
+int linhaDoLote(sqlite3_vtab_cursor* cursor, sqlite3_int64* linha) {
+    *linha = cursorDoLote(cursor).linha;
+    return SQLITE_OK;
+}
+
+const sqlite3_module& moduloDoLote() {
+    static const sqlite3_module modulo = [] {
+        sqlite3_module m{};
+        // No xCreate: the table exists only as its module's name, a function of the array.
+        m.xConnect = conectarLote;
+        m.xBestIndex = planejarLote;
+        m.xDisconnect = desconectarLote;
+        m.xOpen = abrirLote;
+        m.xClose = fecharLote;
+        m.xFilter = filtrarLote;
+        m.xNext = proximaDoLote;
+        m.xEof = fimDoLote;
+        m.xColumn = colunaDoLote;
+        m.xRowid = linhaDoLote;
+        return m;
+    }();
+    return modulo;
 }
 
 // The end of the token that starts at `i`: a quoted text or name, a comment, or one character.
@@ -142,6 +333,39 @@ bool separarLinhaDeValores(const QByteArray& sql, QByteArray& antes, QByteArray&
     return true;
 }
 
+// "INSERT ... VALUES (row)" as "INSERT ... SELECT row FROM LOTE_LINHAS(?)", each placeholder of
+// the row a column of the array's rows, in their order; empty when the statement is no such
+// INSERT, or its row holds any other kind of parameter or more than the table's columns.
+QByteArray textoDaInsercaoDoLote(const QByteArray& sql, int parametros) {
+    QByteArray antes, linha;
+    if (!separarLinhaDeValores(sql, antes, linha))
+        return {};
+    antes = antes.trimmed();
+    const qsizetype inicioValues = antes.size() - 6;
+    if (inicioValues < 1 || antes.mid(inicioValues).toUpper() != "VALUES" ||
+        letraDeNome(antes[inicioValues - 1]))
+        return {};
+    antes.truncate(inicioValues);
+    QByteArray selecao;
+    int coluna = 0;
+    const QByteArray valores = linha.mid(1, linha.size() - 2);
+    for (qsizetype i = 0; i < valores.size();) {
+        const qsizetype fim = fimDoTrecho(valores, i);
+        if (valores[i] != '?') {
+            selecao += valores.mid(i, fim - i);
+        } else if (i + 1 < valores.size() &&
+                   std::isdigit(static_cast<unsigned char>(valores[i + 1]))) {
+            return {};
+        } else {
+            selecao += "LOTE_LINHAS.VALOR" + QByteArray::number(coluna++);
+        }
+        i = fim;
+    }
+    if (coluna != parametros || coluna > colunasDoLote)
+        return {};
+    return antes + "SELECT " + selecao + " FROM LOTE_LINHAS(?)";
+}
+
 } // namespace
 
 ComandoSqlite::ComandoSqlite(TConexao& conexao, const QString& sql)
@@ -160,10 +384,7 @@ ComandoSqlite::ComandoSqlite(TConexao& conexao, const QString& sql)
         comando_ = nullptr;
         falhar(QStringLiteral("Não é possível executar mais de um comando SQL de uma vez"));
     }
-    if (!separarLinhaDeValores(texto, antesDaLinha_, linhaDeValores_)) {
-        antesDaLinha_.clear();
-        linhaDeValores_.clear();
-    }
+    textoDoLote_ = textoDaInsercaoDoLote(texto, sqlite3_bind_parameter_count(comando_));
 }
 
 ComandoSqlite::~ComandoSqlite() {
@@ -173,9 +394,8 @@ ComandoSqlite::~ComandoSqlite() {
 void ComandoSqlite::liberar() noexcept {
     sqlite3_finalize(comando_);
     comando_ = nullptr;
-    for (const auto& [linhas, insercao] : insercoes_)
-        sqlite3_finalize(insercao);
-    insercoes_.clear();
+    sqlite3_finalize(insercaoDoLote_);
+    insercaoDoLote_ = nullptr;
 }
 
 void ComandoSqlite::falhar() const {
@@ -192,26 +412,19 @@ void ComandoSqlite::conferir(int resultado) const {
 }
 
 void ComandoSqlite::vincular(int posicao, const QVariant& valor) {
-    conferir(vincularValor(comando_, posicao + 1, valor));
+    conferir(escreverValor(ParaParametro{comando_, posicao + 1}, valor));
     ++vinculados_;
 }
 
-sqlite3_stmt* ComandoSqlite::insercaoDeLinhas(int linhas) {
-    const auto achada = insercoes_.find(linhas);
-    if (achada != insercoes_.end())
-        return achada->second;
-    QByteArray texto = antesDaLinha_;
-    texto.reserve(antesDaLinha_.size() + linhas * (linhaDeValores_.size() + 2));
-    for (int linha = 0; linha < linhas; ++linha) {
-        if (linha > 0)
-            texto += ", ";
-        texto += linhaDeValores_;
-    }
-    sqlite3_stmt* insercao = nullptr;
-    conferir(sqlite3_prepare_v3(banco_, texto.constData(), int(texto.size()),
-                                SQLITE_PREPARE_PERSISTENT, &insercao, nullptr));
-    insercoes_.emplace(linhas, insercao);
-    return insercao;
+int ComandoSqlite::registrarLote(sqlite3* banco) {
+    return sqlite3_create_module_v2(banco, "LOTE_LINHAS", &moduloDoLote(), nullptr, nullptr);
+}
+
+sqlite3_stmt* ComandoSqlite::insercaoDoLote() {
+    if (!insercaoDoLote_ && !textoDoLote_.isEmpty())
+        conferir(sqlite3_prepare_v3(banco_, textoDoLote_.constData(), int(textoDoLote_.size()),
+                                    SQLITE_PREPARE_PERSISTENT, &insercaoDoLote_, nullptr));
+    return insercaoDoLote_;
 }
 
 void ComandoSqlite::executarLote(const std::vector<QVariantList>& colunas) {
@@ -228,8 +441,8 @@ void ComandoSqlite::executarUmaAUma(const std::vector<Coluna>& colunas, qsizetyp
     for (qsizetype linha = inicio; linha < inicio + quantas; ++linha) {
         try {
             for (size_t posicao = 0; posicao < colunas.size(); ++posicao) {
-                conferir(
-                    vincularValor(comando_, int(posicao) + 1, naLinha(colunas[posicao], linha)));
+                conferir(escreverValor(ParaParametro{comando_, int(posicao) + 1},
+                                       naLinha(colunas[posicao], linha)));
                 ++vinculados_;
             }
             executar();
@@ -245,47 +458,35 @@ void ComandoSqlite::executarUmaAUma(const std::vector<Coluna>& colunas, qsizetyp
 
 template <typename Coluna> void ComandoSqlite::executarLinhas(const std::vector<Coluna>& colunas) {
     const qsizetype linhas = quantidadeLinhas(colunas);
-    const int porLinha = sqlite3_bind_parameter_count(comando_);
-    if (linhas < 2 || linhaDeValores_.isEmpty() || porLinha != int(colunas.size()))
-        return executarUmaAUma(colunas, 0, linhas);
-    // Within SQLite's limit of parameters per statement, and few texts to prepare.
-    const qsizetype porComando = std::clamp<qsizetype>(
-        sqlite3_limit(banco_, SQLITE_LIMIT_VARIABLE_NUMBER, -1) / std::max(porLinha, 1), 1, 64);
-    for (qsizetype inicio = 0; inicio < linhas; inicio += porComando) {
-        const qsizetype quantas = std::min(porComando, linhas - inicio);
-        if (inserirLinhas(colunas, inicio, int(quantas)))
-            continue;
-        // A row refused: SQLite undid the whole statement. Row by row, the rows before the
-        // refused one are kept and its error is the one told, as one run per row would do.
-        executarUmaAUma(colunas, inicio, quantas);
-    }
+    const bool umaColunaPorParametro =
+        sqlite3_bind_parameter_count(comando_) == int(colunas.size());
+    if (linhas > 1 && umaColunaPorParametro && insercaoDoLote() && inserirLinhas(colunas))
+        return;
+    // One row, no INSERT of a row of values, or a row refused (SQLite undid the whole
+    // statement): row by row, the rows before the refused one are kept and its error is the one
+    // told, as one run per row would do.
+    executarUmaAUma(colunas, 0, linhas);
 }
 
-template <typename Coluna>
-bool ComandoSqlite::inserirLinhas(const std::vector<Coluna>& colunas, qsizetype inicio,
-                                  int quantas) {
-    sqlite3_stmt* insercao = insercaoDeLinhas(quantas);
+template <typename Coluna> bool ComandoSqlite::inserirLinhas(const std::vector<Coluna>& colunas) {
+    LinhasDoLote linhas{&colunas, qsizetype(colunas.size()), quantidadeLinhas(colunas),
+                        &escreverDoLote<Coluna>};
     const int autocommitAntes = sqlite3_get_autocommit(banco_);
-    int resultado = SQLITE_OK;
-    int posicao = 1;
-    for (qsizetype linha = inicio; linha < inicio + quantas && resultado == SQLITE_OK; ++linha)
-        for (const Coluna& coluna : colunas) {
-            resultado = vincularValor(insercao, posicao++, naLinha(coluna, linha));
-            if (resultado != SQLITE_OK)
-                break;
-        }
+    int resultado = sqlite3_bind_pointer(insercaoDoLote_, 1, &linhas, tipoDasLinhas, nullptr);
     if (resultado == SQLITE_OK)
-        resultado = sqlite3_step(insercao);
+        resultado = sqlite3_step(insercaoDoLote_);
+    // The array lives no longer than this run: no pointer to it is kept.
+    const auto soltarLinhas = [this] {
+        sqlite3_reset(insercaoDoLote_);
+        sqlite3_clear_bindings(insercaoDoLote_);
+    };
     if (resultado == SQLITE_DONE) {
-        // Every parameter is bound again at the next use: clearing them here would only walk
-        // the statement's hundreds of parameters once more.
-        sqlite3_reset(insercao);
+        soltarLinhas();
         return true;
     }
     const ErroBD erro = erroDoSqlite(banco_, conexao() && conexao()->emTransacao());
     const int causa = sqlite3_errcode(banco_) & 0xff;
-    sqlite3_reset(insercao);
-    sqlite3_clear_bindings(insercao);
+    soltarLinhas();
     // Only a refusal of a row's values is worth running row by row. Anything else is told as it
     // came: a lock would be waited for again, and after an error that ended the transaction (a
     // full disk) the rows would be written outside it.
@@ -294,45 +495,6 @@ bool ComandoSqlite::inserirLinhas(const std::vector<Coluna>& colunas, qsizetype 
     if (!daLinha || sqlite3_get_autocommit(banco_) != autocommitAntes)
         throw erro;
     return false;
-}
-
-int ComandoSqlite::vincularValor(sqlite3_stmt* comando, int posicao, const TValorLote& valor) {
-    if (valor.numerico())
-        return sqlite3_bind_double(comando, posicao, valor.numero());
-    if (valor.nulo())
-        return sqlite3_bind_null(comando, posicao);
-    if (valor.inteiro())
-        return sqlite3_bind_int64(comando, posicao, valor.numeroInteiro());
-    if (valor.momento())
-        return vincularData(comando, posicao, valor.relogio());
-    return vincularTexto(comando, posicao, valor.texto());
-}
-
-int ComandoSqlite::vincularValor(sqlite3_stmt* comando, int posicao, const QVariant& valor) {
-    // Most values the release binds are reals: told apart before the general case.
-    const int tipo = valor.typeId();
-    if (tipo == QMetaType::Double && !valor.isNull())
-        return sqlite3_bind_double(comando, posicao,
-                                   *static_cast<const double*>(valor.constData()));
-    if (ComandoBD::valorNulo(valor))
-        return sqlite3_bind_null(comando, posicao);
-    if (tipo == QMetaType::Double || tipo == QMetaType::Float)
-        return sqlite3_bind_double(comando, posicao,
-                                   tipo == QMetaType::Double
-                                       ? *static_cast<const double*>(valor.constData())
-                                       : valor.toDouble());
-    if (inteiro(tipo))
-        return sqlite3_bind_int64(comando, posicao, valor.toLongLong());
-    if (tipo == QMetaType::QDateTime)
-        return vincularData(comando, posicao, valor.toDateTime());
-    if (tipo == QMetaType::QByteArray) {
-        const QByteArray dados = valor.toByteArray();
-        return sqlite3_bind_blob(comando, posicao, dados.constData(), int(dados.size()),
-                                 SQLITE_TRANSIENT);
-    }
-    if (tipo == QMetaType::QString)
-        return vincularTexto(comando, posicao, *static_cast<const QString*>(valor.constData()));
-    return vincularTexto(comando, posicao, valor.toString().toUtf8());
 }
 
 void ComandoSqlite::executar() {

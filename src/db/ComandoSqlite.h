@@ -24,6 +24,9 @@ public:
     // `sql` is the Oracle text with positional placeholders; the dialect rewrites it.
     ComandoSqlite(TConexao& conexao, const QString& sql);
     ~ComandoSqlite() override;
+    // Makes LOTE_LINHAS, the table an INSERT reads an array's rows from, known to a connection;
+    // SQLite's result code.
+    static int registrarLote(sqlite3* banco);
 
     void vincular(int posicao, const QVariant& valor) override;
     void executar() override;
@@ -31,9 +34,10 @@ public:
     bool lerLinha(QVariantList& linha) override;
     int linhasAfetadas() const override;
     void encerrar() noexcept override;
-    // An INSERT of one row of values runs as one INSERT of many rows: each run of a statement
-    // costs SQLite more than the row it writes. The rows go in in the array's order, so they
-    // get the same row numbers as one run per row would give them.
+    // An INSERT of one row of values runs once for all the rows, reading them from the array
+    // (LOTE_LINHAS, registrarLote): each run of a statement costs SQLite more than the row it
+    // writes. The rows go in in the array's order, so they get the same row numbers as one run
+    // per row would give them.
     void executarLote(const std::vector<QVariantList>& colunas) override;
     void executarLote(const TColunasLote& colunas) override;
     void enviarLote(const TColunasLote& colunas) override { executarLote(colunas); }
@@ -52,29 +56,27 @@ private:
     [[noreturn]] void falhar() const;
     [[noreturn]] void falhar(const QString& mensagem) const;
     void conferir(int resultado) const;
-    int vincularValor(sqlite3_stmt* comando, int posicao, const QVariant& valor);
-    int vincularValor(sqlite3_stmt* comando, int posicao, const TValorLote& valor);
-    // The statement that inserts `linhas` rows at once, prepared at its first use.
-    sqlite3_stmt* insercaoDeLinhas(int linhas);
+    // The statement that inserts an array's rows at once, prepared at its first use; null for
+    // any statement but an INSERT of a row of values.
+    sqlite3_stmt* insercaoDoLote();
     // An array of either kind of column (QVariantList, or a pointer to a TColunaLote).
     template <typename Coluna> void executarLinhas(const std::vector<Coluna>& colunas);
     // Rows `inicio` to `inicio + quantas`, one run of the statement each.
     template <typename Coluna>
     void executarUmaAUma(const std::vector<Coluna>& colunas, qsizetype inicio, qsizetype quantas);
-    // Inserts rows `inicio` to `inicio + quantas` of `colunas` in one statement; false, with
-    // nothing of them written, when the database refused one of them.
-    template <typename Coluna>
-    bool inserirLinhas(const std::vector<Coluna>& colunas, qsizetype inicio, int quantas);
+    // Inserts every row of `colunas` in one statement; false, with nothing of them written,
+    // when the database refused one of them.
+    template <typename Coluna> bool inserirLinhas(const std::vector<Coluna>& colunas);
     QVariant valorColuna(int coluna) const;
     // A date-time text as a local date-time, reused when the column read the same text lately.
     QDateTime dataHoraDaColuna(int coluna, const QString& texto) const;
 
     sqlite3* banco_;
     sqlite3_stmt* comando_ = nullptr;
-    // An INSERT with one row of values, split where the row's values begin: the text before
-    // them and the parenthesised row. Empty for any other statement.
-    QByteArray antesDaLinha_, linhaDeValores_;
-    std::map<int, sqlite3_stmt*> insercoes_; // by number of rows
+    // An INSERT with one row of values as the INSERT of an array's rows (empty for any other
+    // statement), and that statement once prepared.
+    QByteArray textoDoLote_;
+    sqlite3_stmt* insercaoDoLote_ = nullptr;
     int vinculados_ = 0;
     int passo_ = 0;        // the result of the last step of the run
     bool naLinha_ = false; // avancar() stands on the row of the last step

@@ -1,6 +1,7 @@
 #include "db/Conexao.h"
 
 #include "db/Comando.h"
+#include "db/ComandoSqlite.h"
 #include "db/DialetoSqlite.h"
 #include "db/ErroBD.h"
 #include "db/Odbc.h"
@@ -219,6 +220,8 @@ void TConexao::abrirSqlite() {
         sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_busy_timeout(handle, tempoEsperaTravaMs);
     DialetoSqlite::registrarFuncoes(handle);
+    if (ComandoSqlite::registrarLote(handle) != SQLITE_OK)
+        throw erroDoSqlite(handle, false);
     conferirArquivoSqlite(caminho, walRecuperado);
     if (walRecuperado)
         sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
