@@ -35,12 +35,17 @@ TEST(Lote, TextoVazioEDiaComoNumaLinhaSo) {
     insere.executar();
     // The day held as a parameter goes to every row of the array.
     insere.executarLote({"SEQUENCIA", "TEXTO"}, {{2}, {QString("")}}, 1);
+    // Rows written together, as one statement on SQLite, take the same values.
+    const QDateTime meiaNoite(QDate(2026, 3, 10), QTime(0, 0));
+    insere.executarLote({"SEQUENCIA", "MOMENTO", "TEXTO"},
+                        {{3, 4}, {meiaNoite, meiaNoite}, {QString(""), QString("")}}, 2);
     const QStringList linhas = banco.linhas("SELECT CASE WHEN TEXTO IS NULL THEN 'nulo' END, "
                                             "MOMENTO FROM KZINTEGRACAOORVAEXECUCAOLINHA "
                                             "ORDER BY SEQUENCIA");
-    ASSERT_EQ(linhas.size(), 2);
+    ASSERT_EQ(linhas.size(), 4);
     EXPECT_TRUE(linhas[0].startsWith("nulo|2026-03-10")) << linhas[0].toStdString();
-    EXPECT_EQ(linhas[1], linhas[0]);
+    for (const QString& linha : linhas)
+        EXPECT_EQ(linha, linhas[0]);
 }
 
 TEST(Lote, LinhaComFalhaParaOLoteComAMensagemDoBanco) {
