@@ -6,7 +6,6 @@
 #include <QDateTime>
 #include <QString>
 #include <array>
-#include <map>
 #include <vector>
 
 struct sqlite3;
