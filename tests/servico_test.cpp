@@ -30,9 +30,12 @@ using namespace ServicoTeste;
 namespace {
 
 // Every row the release writes, with times of day masked (two runs a second apart differ
-// only there).
+// only there, in the date-times and in the hour and minute columns, which the two runs may take
+// on either side of a minute's turn).
 QStringList estadoLiberacao(const BancoTeste& banco) {
     static const QRegularExpression hora(QStringLiteral("\\d{2}:\\d{2}:\\d{2}"));
+    banco.executar("UPDATE PCPEDC SET HORALIBERA = NULL, MINUTOLIBERA = NULL;"
+                   "UPDATE PCCORTEI SET HORA = NULL, MINUTO = NULL;");
     QStringList estado;
     for (const char* tabela :
          {"PCPEDC", "PCPEDI", "PCEST", "PCCORTEI", "KZINTEGRACAOORVALIBERAPEDIDO",
