@@ -6,8 +6,9 @@
 // With --atraso-ms N (CONNINFO on TCP, "host=127.0.0.1 port=P ..."), the program's connection
 // goes through a relay that adds N ms to each round trip and counts them (ProxyLatencia). With
 // --odbc the program reaches the server through ODBC and PostgreSQL's ODBC driver, the way
-// Windows does. With --detalhar it also prints, for the median run, each statement the server
-// ran with its runs and its execution time per order, the costliest first.
+// Windows does. Where the server runs on this machine (Linux), the CPU its process spent on the
+// release is printed too. With --detalhar it also prints, for the median run, each statement the
+// server ran with its runs and its execution time per order, the costliest first.
 //
 //   liberapedidos-bench-pg CONNINFO MODELO [REPETICOES] [--atraso-ms N] [--odbc] [--detalhar]
 
@@ -23,6 +24,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -46,7 +48,8 @@ struct Figuras {
     int pedidos = 0;
     double segundos = 0;
     double comandos = 0;
-    double servidorMs = 0; // the server's execution time of those statements
+    double servidorMs = 0;  // the server's execution time of those statements
+    double processoMs = -1; // the CPU of the server's process serving the run (-1: not known)
     long long idas = 0;
     double atrasoMs = 0; // what the relay really added to each round trip
     std::vector<Comando> comandosPorTempo;
@@ -74,6 +77,19 @@ std::vector<Comando> comandosPorTempo(TConexao& conexao, const QString& estatist
                             TQuery::comoDouble(query.valor(linha, 1)),
                             TQuery::comoTexto(query.valor(linha, 2))});
     return comandos;
+}
+
+// The CPU time of a process of this machine in ms, from Linux's scheduler statistics (its first
+// field, in ns); -1 where they cannot be read (a server elsewhere, another system). The server's
+// process also parses, binds, plans and starts each statement, which pg_stat_statements does not
+// count as execution.
+double cpuDoProcessoMs(qint64 pid) {
+    QFile arquivo(QStringLiteral("/proc/%1/schedstat").arg(pid));
+    if (!arquivo.open(QIODevice::ReadOnly))
+        return -1;
+    bool ok = false;
+    const double ns = arquivo.readAll().split(' ').value(0).toDouble(&ok);
+    return ok ? ns / 1e6 : -1;
 }
 
 void executar(TConexao& conexao, const QString& sql) {
@@ -133,7 +149,9 @@ Figuras medir(const QString& servidor, const QString& modelo, int repeticao, Pro
         const TTabela pedidos = dmd.pesquisar({hoje.addYears(-1), hoje.addYears(1)});
         figuras.pedidos = pedidos.quantidadeLinhas();
         const TUsuario operador = TUsuario::PorLogin(conexao, QStringLiteral("DEMO"));
+        const auto processo = qint64(numero(conexao, QStringLiteral("SELECT pg_backend_pid()")));
         executar(conexao, QStringLiteral("SELECT pg_stat_statements_reset()"));
+        const double processoAntes = cpuDoProcessoMs(processo);
         if (proxy)
             proxy->zerar();
         QElapsedTimer relogio;
@@ -141,6 +159,9 @@ Figuras medir(const QString& servidor, const QString& modelo, int repeticao, Pro
         if (dmd.liberar(pedidos, {operador, 1234, true}).falharam > 0)
             throw ErroBD(tela.ultimaLinha);
         figuras.segundos = relogio.nsecsElapsed() / 1e9;
+        const double processoDepois = cpuDoProcessoMs(processo);
+        if (processoAntes >= 0 && processoDepois >= 0)
+            figuras.processoMs = processoDepois - processoAntes;
         figuras.idas = proxy ? proxy->idas() : 0;
         figuras.atrasoMs = proxy ? proxy->atrasoMedioMs() : 0;
         const QString estatisticas =
@@ -192,6 +213,9 @@ int main(int argc, char** argv) {
                     mediana.pedidos, mediana.segundos, repeticoes,
                     1000 * mediana.segundos / pedidos, mediana.comandos / pedidos,
                     mediana.servidorMs / pedidos);
+        if (mediana.processoMs >= 0)
+            std::printf(", %.2f ms/pedido de CPU do processo do servidor",
+                        mediana.processoMs / pedidos);
         if (proxy)
             std::printf(", %.2f idas/pedido (%.2f ms de atraso real por ida)",
                         double(mediana.idas) / pedidos, mediana.atrasoMs);
