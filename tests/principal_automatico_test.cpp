@@ -10,8 +10,10 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
+#include <QTextBlock>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -32,6 +34,10 @@ QString tresPedidos() {
 
 QPlainTextEdit* memo(const PrincipalTeste& t) {
     return t.achar<QPlainTextEdit>(QStringLiteral("memoLog"));
+}
+
+TTelaExecucaoAutomatica* pagina(const PrincipalTeste& t) {
+    return t.achar<TTelaExecucaoAutomatica>(QStringLiteral("tabExecucaoAutomatica"));
 }
 
 QSpinBox* spin(const PrincipalTeste& t, const char* nome) {
@@ -360,9 +366,29 @@ TEST(PrincipalAutomatico, LogDaTelaGuardaAsLinhasMaisNovas) {
     QStringList linhas;
     for (int i = 1; i <= 20005; ++i)
         linhas << QString::number(i);
-    t.janela->adicionarLinhasLog(linhas);
+    pagina(t)->acrescentarAoLog(linhas);
     const QStringList mostradas = memo(t)->toPlainText().split(u'\n');
     EXPECT_EQ(mostradas.size(), 20000);
     EXPECT_EQ(mostradas.first(), "6");
     EXPECT_EQ(mostradas.last(), "20005");
+}
+
+// Lines written while the page is hidden (a manual release) are in sight when it opens: the
+// newest at the bottom, from their beginning, even after a line wider than the log.
+TEST(PrincipalAutomatico, LinhasEscritasComAPaginaOcultaAparecemAoAbriLa) {
+    PrincipalTeste t;
+    t.janela->_irParaExecuaoManual();
+    QStringList linhas;
+    for (int i = 1; i <= 200; ++i)
+        linhas << QStringLiteral("%1: %2").arg(i).arg(QString(i == 200 ? 400 : 20, u'x'));
+    pagina(t)->acrescentarAoLog(linhas);
+    t.janela->_irParaExecucaoAutomatica();
+    QApplication::processEvents();
+
+    QPlainTextEdit* log = memo(t);
+    const int ultimaLinhaNaVista = log->viewport()->height() - log->fontMetrics().height() / 2 - 2;
+    const QTextCursor noCanto = log->cursorForPosition(QPoint(1, ultimaLinhaNaVista));
+    EXPECT_EQ(noCanto.blockNumber(), 199);
+    EXPECT_EQ(noCanto.positionInBlock(), 0);
+    EXPECT_EQ(log->horizontalScrollBar()->value(), 0);
 }

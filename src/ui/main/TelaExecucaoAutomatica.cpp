@@ -13,10 +13,12 @@
 #include "ui/messages/UMensagem.h"
 #include "ui_TelaExecucaoAutomatica.h"
 
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTextBlock>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -79,6 +81,28 @@ void TTelaExecucaoAutomatica::definirUsuarioPadrao(const TUsuario& usuario) {
 
 QPlainTextEdit* TTelaExecucaoAutomatica::memoLog() const {
     return ui->memoLog;
+}
+
+void TTelaExecucaoAutomatica::acrescentarAoLog(const QStringList& linhas) {
+    ui->memoLog->appendPlainText(linhas.join(u'\n'));
+    // A hidden memo has not laid its text out for its size: scrolled now, it would keep an
+    // offset its scroll bars do not show, and show a blank log when the page opens.
+    if (ui->memoLog->isVisible())
+        mostrarLinhasNovas();
+    else
+        linhasNovasForaDeVista_ = true;
+}
+
+void TTelaExecucaoAutomatica::mostrarLinhasNovas() {
+    QPlainTextEdit* memo = ui->memoLog;
+    memo->verticalScrollBar()->setValue(memo->verticalScrollBar()->maximum());
+    memo->horizontalScrollBar()->setValue(0);
+}
+
+void TTelaExecucaoAutomatica::showEvent(QShowEvent* evento) {
+    TPaginaTrabalho::showEvent(evento);
+    if (std::exchange(linhasNovasForaDeVista_, false))
+        mostrarLinhasNovas();
 }
 
 int TTelaExecucaoAutomatica::linhasLog() const {
@@ -158,8 +182,8 @@ void TTelaExecucaoAutomatica::executarProcessamento() {
         this, [this](bool) { rodadaTerminada(); },
         [this](const QString& mensagem) {
             // The engine could not even reach the database: the log says so, as for any run.
-            ui->memoLog->appendPlainText(FormatarMomentoLog(QDateTime::currentDateTime()) +
-                                         QStringLiteral(": ERRO: ") + mensagem);
+            acrescentarAoLog({FormatarMomentoLog(QDateTime::currentDateTime()) +
+                              QStringLiteral(": ERRO: ") + mensagem});
             rodadaTerminada();
         });
 }

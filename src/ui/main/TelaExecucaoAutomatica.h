@@ -33,6 +33,8 @@ public:
     void definirUsuarioPadrao(const TUsuario& usuario);
 
     QPlainTextEdit* memoLog() const;
+    // Execution-log lines at the end of the log, the newest in sight from their beginning.
+    void acrescentarAoLog(const QStringList& linhas);
     QTimer* timer() const { return timer_; }
     bool emExecucao() const { return emExecucao_; }
 
@@ -50,7 +52,11 @@ signals:
     // A run ended.
     void execucaoTerminada();
 
+protected:
+    void showEvent(QShowEvent* evento) override;
+
 private:
+    void mostrarLinhasNovas();
     int linhasLog() const;
     void agendarProximaExecucao();
     void executarProcessamento();
@@ -65,4 +71,7 @@ private:
     bool emExecucao_ = false;
     // "Parar" pressed while a run was going on: that run must not arm the mode again.
     bool paradaDuranteExecucao_ = false;
+    // Lines came while the page was hidden (a manual release, a run seen from another page):
+    // they are brought into sight when it shows.
+    bool linhasNovasForaDeVista_ = false;
 };

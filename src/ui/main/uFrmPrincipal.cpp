@@ -18,11 +18,9 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMouseEvent>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollBar>
 #include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
@@ -83,7 +81,8 @@ TFrmPrincipal::TFrmPrincipal(TSessao& sessao, QWidget* pai, Relogio relogio)
     connect(ui->tabLog, &TTelaLog::logItensConsultado, this, &TFrmPrincipal::mostrarLogItens);
 
     TExecutorMotor& motor = sessao_.motor;
-    connect(&motor, &TExecutorMotor::linhasExecucao, this, &TFrmPrincipal::adicionarLinhasLog);
+    connect(&motor, &TExecutorMotor::linhasExecucao, ui->tabExecucaoAutomatica,
+            &TTelaExecucaoAutomatica::acrescentarAoLog);
     connect(&motor, &TExecutorMotor::progressoAlterado, this, &TFrmPrincipal::mostrarProgresso);
     connect(&motor, &TExecutorMotor::trabalhoConcluido, this,
             &TFrmPrincipal::retirarPerguntaAoFechar);
@@ -238,14 +237,6 @@ void TFrmPrincipal::retirarPerguntaAoFechar() {
     perguntandoAoFechar_ = false;
     if (QPushButton* nao = pergunta->botao(RespostaNao))
         nao->click();
-}
-
-void TFrmPrincipal::adicionarLinhasLog(const QStringList& linhas) {
-    QPlainTextEdit* memo = ui->tabExecucaoAutomatica->memoLog();
-    memo->appendPlainText(linhas.join(u'\n'));
-    // The newest lines in sight, from their beginning.
-    memo->verticalScrollBar()->setValue(memo->verticalScrollBar()->maximum());
-    memo->horizontalScrollBar()->setValue(0);
 }
 
 // "1.234 de 40.000": the bar's own "%v de %m" would write the numbers without separators.

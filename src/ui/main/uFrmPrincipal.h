@@ -49,8 +49,7 @@ public:
     void _irParaMenu();
     void _irParaLog();
 
-    // What the engine tells: execution-log lines, a run's progress.
-    void adicionarLinhasLog(const QStringList& linhas);
+    // What the engine tells: a run's progress (its lines go to the automatic page's log).
     void mostrarProgresso(int feitos, int maximo);
     // The item log of one order, in its window (created on first use).
     void mostrarLogItens(const TTabela& itens);
