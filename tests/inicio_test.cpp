@@ -158,6 +158,19 @@ TEST(Inicio, RecusaRotinaNaoNumericaELoginSemAcesso) {
     }
 }
 
+// A database error while the operator is read or his access checked: the default error box with
+// the database's message, and the program ends without its window, and without a crash.
+TEST(Inicio, ErroDoBancoAoConferirOAcessoVaiParaACaixaDeErro) {
+    BancoTeste banco("INSERT INTO PCEMPR (MATRICULA, NOME, NOME_GUERRA) VALUES (7, 'Ana', 'ANA');"
+                     "ALTER TABLE PCCONTRO RENAME COLUMN ACESSO TO ACESSOANTIGO;");
+    const Execucao execucao = executarPrograma({"ANA", "", banco.nomeBanco(), "", "1234"});
+    ASSERT_TRUE(execucao.terminou);
+    EXPECT_EQ(execucao.codigoSaida, 1) << execucao.saida.toStdString();
+    ASSERT_EQ(execucao.dialogos.size(), 1) << execucao.saida.toStdString();
+    EXPECT_TRUE(execucao.dialogos[0].contains(QStringLiteral("acesso"), Qt::CaseInsensitive))
+        << execucao.dialogos[0].toStdString();
+}
+
 // Only the test build answers dialogs: the shipped programs do not hold the variable's name,
 // and the desktop program started with it leaves its dialog up for a person and writes no file.
 TEST(Inicio, VariavelDeTesteNaoMudaNadaNosProgramasEntregues) {

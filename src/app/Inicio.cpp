@@ -7,11 +7,13 @@
 #include "engine/uDmdBD.h"
 #include "inicio/Argumentos.h"
 #include "operator/uUsuario.h"
+#include "ui/TratadorEventos.h"
 #include "ui/main/Sessao.h"
 #include "ui/main/uFrmPrincipal.h"
 #include "ui/messages/UMensagem.h"
 
 #include <QApplication>
+#include <optional>
 
 namespace {
 
@@ -74,7 +76,13 @@ int ExecutarPrograma(const TArgumentos& argumentos) {
     if (!ConectarBD(conexao, argumentos))
         return EncerrarAposFalhaDeConexao();
 
-    const TResolucaoInicio inicio = ResolverInicio(conexao, argumentos);
+    // A database error while the operator is read or his access checked goes to the default
+    // error box, as any other; with his access unknown the program does not open.
+    std::optional<TResolucaoInicio> resolucao;
+    executarTratando([&] { resolucao = ResolverInicio(conexao, argumentos); });
+    if (!resolucao)
+        return 1;
+    const TResolucaoInicio& inicio = *resolucao;
     if (!inicio.recusa.isEmpty()) {
         TMsg::Erro(inicio.recusa, tituloErro);
         return 1;
