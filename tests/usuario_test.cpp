@@ -31,6 +31,7 @@ void esperarEmBranco(const TUsuario& usuario) {
     EXPECT_TRUE(usuario.Nome().isEmpty());
     EXPECT_TRUE(usuario.Login().isEmpty());
     EXPECT_TRUE(usuario.Filial().isEmpty());
+    EXPECT_TRUE(usuario.Filiais().isEmpty());
 }
 
 } // namespace
@@ -42,6 +43,8 @@ TEST(Usuario, PorLoginCarregaOFuncionario) {
     EXPECT_EQ(ana.Nome(), "ANA SOUZA");
     EXPECT_EQ(ana.Login(), "ana");
     EXPECT_EQ(ana.Filial(), "1");
+    EXPECT_EQ(ana.Filiais(), QStringList({"1", "3"})); // table 1 only, in ascending order
+    EXPECT_TRUE(TUsuario::PorLogin(*BDWinthor, QStringLiteral("BRUNO")).Filiais().isEmpty());
 }
 
 TEST(Usuario, PorMatricula) {
@@ -69,6 +72,19 @@ TEST(Usuario, AcessoARotinaPelaTabelaDeControle) {
     EXPECT_FALSE(ana.TemAcessoRotina(*BDWinthor, 5678));   // routine denied
     EXPECT_FALSE(ana.TemAcessoRotina(*BDWinthor, 9999));   // no routine row
     EXPECT_FALSE(bruno.TemAcessoRotina(*BDWinthor, 1234)); // routine 'N'
+}
+
+// Routine and control: true only when both tables grant it.
+TEST(Usuario, AcessoARotinaEAoControle) {
+    BancoTeste banco(fixtura);
+    const TUsuario ana = TUsuario::PorMatricula(*BDWinthor, 10);
+    const TUsuario bruno = TUsuario::PorMatricula(*BDWinthor, 20);
+    EXPECT_TRUE(ana.TemAcesso(*BDWinthor, 1234, 1));
+    EXPECT_FALSE(ana.TemAcesso(*BDWinthor, 1234, 2));       // control 'N'
+    EXPECT_FALSE(ana.TemAcesso(*BDWinthor, 1234, 3));       // no control row
+    EXPECT_FALSE(ana.TemAcesso(*BDWinthor, 5678, 1));       // control granted, routine denied
+    EXPECT_FALSE(bruno.TemAcesso(*BDWinthor, 1234, 1));     // the same for another operator
+    EXPECT_TRUE(TUsuario().TemAcesso(*BDWinthor, 1234, 1)); // a blank record is asked as 0
 }
 
 TEST(Usuario, AcessoInicialRecusaLoginDesconhecidoOuSemAcesso) {

@@ -12,11 +12,26 @@ const QStringList sqlOperador = {
     QStringLiteral("WHERE 1 = 1"),
 };
 
+const QStringList sqlFiliais = {
+    QStringLiteral("select codigoa"),      QStringLiteral("from pclib"),
+    QStringLiteral("where codtabela = 1"), QStringLiteral("and codfunc = :MATRICULA"),
+    QStringLiteral("order by codigoa"),
+};
+
 const QStringList sqlAcessoRotina = {
     QStringLiteral("select 1"),
     QStringLiteral("from pccontro"),
     QStringLiteral("where codusuario = :MATRICULA"),
     QStringLiteral("and codrotina = :CODROTINA"),
+    QStringLiteral("and acesso = 'S'"),
+};
+
+const QStringList sqlAcessoControle = {
+    QStringLiteral("select 1"),
+    QStringLiteral("from pccontroi"),
+    QStringLiteral("where codusuario = :MATRICULA"),
+    QStringLiteral("and codrotina = :CODROTINA"),
+    QStringLiteral("and codcontrole = :CODCONTROLE"),
     QStringLiteral("and acesso = 'S'"),
 };
 
@@ -40,7 +55,17 @@ TUsuario TUsuario::Carregar(TConexao& conexao, const QString& filtro, const QStr
     usuario.FNome = query.campoTexto(QStringLiteral("NOME"));
     usuario.FLogin = query.campoTexto(QStringLiteral("NOME_GUERRA"));
     usuario.FFilial = query.campoTexto(QStringLiteral("CODFILIAL"));
+    usuario.CarregarFiliais(conexao);
     return usuario;
+}
+
+void TUsuario::CarregarFiliais(TConexao& conexao) {
+    TQuery query(nullptr, &conexao);
+    query.definirSQL(sqlFiliais);
+    query.paramDouble(QStringLiteral("MATRICULA"), FMatricula);
+    query.abrir();
+    for (query.primeiro(); !query.fim(); query.proximo())
+        FFiliais << query.campoTexto(QStringLiteral("CODIGOA"));
 }
 
 TUsuario TUsuario::PorLogin(TConexao& conexao, const QString& Login) {
@@ -58,6 +83,18 @@ bool TUsuario::TemAcessoRotina(TConexao& conexao, double CodigoRotina) const {
     query.definirSQL(sqlAcessoRotina);
     query.paramDouble(QStringLiteral("MATRICULA"), FMatricula);
     query.paramDouble(QStringLiteral("CODROTINA"), CodigoRotina);
+    query.abrir();
+    return !query.fim();
+}
+
+bool TUsuario::TemAcesso(TConexao& conexao, double CodigoRotina, double CodigoSubRotina) const {
+    if (!TemAcessoRotina(conexao, CodigoRotina))
+        return false;
+    TQuery query(nullptr, &conexao);
+    query.definirSQL(sqlAcessoControle);
+    query.paramDouble(QStringLiteral("MATRICULA"), FMatricula);
+    query.paramDouble(QStringLiteral("CODROTINA"), CodigoRotina);
+    query.paramDouble(QStringLiteral("CODCONTROLE"), CodigoSubRotina);
     query.abrir();
     return !query.fim();
 }

@@ -5,7 +5,7 @@
 
 class TConexao;
 
-// An operator: an employee of the ERP.
+// An operator: an employee of the ERP with the branches he may work on.
 //
 // A plain value: the loaders return a complete record by value, owned by the caller, and
 // nothing changes it afterwards. A blank record (Matricula 0, empty texts and branches) stands
@@ -21,20 +21,26 @@ public:
 
     // Access to the routine alone (PCCONTRO with ACESSO = 'S').
     bool TemAcessoRotina(TConexao& conexao, double CodigoRotina) const;
+    // Access to the routine and, within it, to one control (PCCONTROI): both must grant it.
+    bool TemAcesso(TConexao& conexao, double CodigoRotina, double CodigoSubRotina) const;
 
     double Matricula() const { return FMatricula; }
     const QString& Nome() const { return FNome; }
     const QString& Login() const { return FLogin; }
     const QString& Filial() const { return FFilial; }
+    // The branch codes of PCLIB's table 1 for him, in ascending order.
+    const QStringList& Filiais() const { return FFiliais; }
     bool vazio() const { return FMatricula == 0; }
 
 private:
     static TUsuario Carregar(TConexao& conexao, const QString& filtro, const QString& parametro,
                              const QVariant& valor);
+    void CarregarFiliais(TConexao& conexao);
 
     double FMatricula = 0;
     QString FNome;
     QString FLogin;
+    QStringList FFiliais;
     QString FFilial;
 };
 
