@@ -914,6 +914,35 @@ TEST(PrincipalManual, EnterNumFiltroPesquisa) {
     }
 }
 
+// Enter in a code field checks the code first, as leaving the field for "Pesquisar" does: a
+// code that does not exist is emptied with its warning and nothing is searched by it.
+TEST(PrincipalManual, EnterNumCodigoConfereOCodigoAntesDePesquisar) {
+    PrincipalTeste t(doisPedidos());
+    pesquisarManual(t);
+    QLineEdit* cliente = t.campo(QStringLiteral("btnEdtCodCliente"));
+    const struct {
+        const char* codigo;
+        QStringList listados;
+        int avisos;
+    } casos[] = {
+        {"999", {"101", "102"}, 1}, // the list searched before stays
+        {"2", {"102"}, 0},
+    };
+    for (const auto& caso : casos) {
+        MensagensTeste mensagens;
+        cliente->setFocus(Qt::OtherFocusReason);
+        cliente->setText(QString::fromLatin1(caso.codigo));
+        QTest::keyClick(cliente, Qt::Key_Return);
+        t.aguardar();
+        ASSERT_EQ(mensagens.mostradas.size(), caso.avisos) << caso.codigo;
+        if (caso.avisos > 0) {
+            EXPECT_EQ(mensagens.mostradas[0].texto, "Cliente não encontrado");
+            EXPECT_EQ(cliente->text(), "");
+        }
+        EXPECT_EQ(numerosListados(t), caso.listados) << caso.codigo;
+    }
+}
+
 TEST(PrincipalManual, SairEVoltarEsvaziaAGradeEMantemOsFiltros) {
     PrincipalTeste t(doisPedidos());
     pesquisarManual(t);

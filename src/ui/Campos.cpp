@@ -2,6 +2,7 @@
 
 #include "ui/Desenho.h"
 #include "ui/TratadorEventos.h"
+#include "ui/lookup/ButtonEdit.h"
 #include "ui/main/CampoData.h"
 #include "ui/messages/UMensagem.h"
 
@@ -80,6 +81,14 @@ protected:
         const int tecla = static_cast<QKeyEvent*>(evento)->key();
         if (tecla != Qt::Key_Return && tecla != Qt::Key_Enter)
             return QObject::eventFilter(objeto, evento);
+        // A code field's exit check first, as when the focus leaves it for "Pesquisar": a code
+        // that does not exist is emptied with its warning, and nothing is searched by it.
+        if (auto* codigo = qobject_cast<TButtonEdit*>(objeto)) {
+            const bool tinhaCodigo = !codigo->text().isEmpty();
+            emit codigo->saiu();
+            if (tinhaCodigo && codigo->text().isEmpty())
+                return true;
+        }
         executarTratando(acao_);
         return true;
     }
