@@ -210,6 +210,12 @@ TEST_F(ConsultaBanco, CnpjECpfComOuSemPontuacao) {
     EXPECT_EQ(cpf("123"), QStringList{"2"});
     EXPECT_EQ(cpf("123.456.789-01"), QStringList{"2"});
     EXPECT_EQ(cpf("12.345.678/0001-90"), QStringList{});
+    // A text without digits: every supplier of the person type whose document holds a digit,
+    // on every database as on Oracle (where the empty text is null and null || '%' is '%').
+    QStringList semDigitos = cnpj("ABC");
+    semDigitos.sort();
+    EXPECT_EQ(semDigitos, QStringList({"1", "3"}));
+    EXPECT_EQ(cpf("/"), QStringList{"2"});
 
     TDataSource fonte;
     ASSERT_EQ(consulta.PesquisarPorCNPJ(T::fornecedor, QStringLiteral("12345678000190"), &fonte),

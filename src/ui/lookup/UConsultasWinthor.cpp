@@ -175,9 +175,13 @@ constexpr std::array<Registro, QuantidadeTiposConsulta> catalogo{{
 // The statements of the modes that serve a single kind.
 constexpr const char* sqlCracha =
     "SELECT TO_CHAR(MATRICULA) AS CODIGO, NOME AS DESCRICAO FROM PCEMPR WHERE CODBARRA = :BUSCA";
+// A search text without digits strips to the empty text, which is null on Oracle, where
+// null || '%' is '%' and a document without digits is null: every document with a digit matches.
+// Elsewhere the empty text is a text and || gives null with null, hence NULLIF and COALESCE,
+// which change nothing on Oracle.
 constexpr const char* sqlDocumentoFornecedor[] = {
     "select TO_CHAR(CODFORNEC) AS CODIGO, FORNECEDOR AS DESCRICAO, regexp_replace(cgc, '[^0-9]', '') cgc",
-    "from pcfornec where regexp_replace(cgc, '[^0-9]', '') like regexp_replace(:BUSCA, '[^0-9]', '') || '%'",
+    "from pcfornec where NULLIF(regexp_replace(cgc, '[^0-9]', ''), '') like COALESCE(regexp_replace(:BUSCA, '[^0-9]', ''), '') || '%'",
 };
 // clang-format on
 
