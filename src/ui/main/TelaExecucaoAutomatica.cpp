@@ -16,6 +16,8 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
 #include <algorithm>
 #include <utility>
@@ -93,16 +95,21 @@ void TTelaExecucaoAutomatica::acrescentarAoLog(const QStringList& linhas) {
         linhasNovasForaDeVista_ = true;
 }
 
+// The cursor at the beginning of the last line, and the view following it: the memo's own way
+// to scroll, which keeps its offset and its scroll bars together.
 void TTelaExecucaoAutomatica::mostrarLinhasNovas() {
     QPlainTextEdit* memo = ui->memoLog;
-    memo->verticalScrollBar()->setValue(memo->verticalScrollBar()->maximum());
+    memo->setTextCursor(QTextCursor(memo->document()->lastBlock()));
+    memo->ensureCursorVisible();
     memo->horizontalScrollBar()->setValue(0);
 }
 
 void TTelaExecucaoAutomatica::showEvent(QShowEvent* evento) {
     TPaginaTrabalho::showEvent(evento);
+    // Once the memo has laid itself out at its size: a horizontal scroll bar that comes up then
+    // takes a line off the view.
     if (std::exchange(linhasNovasForaDeVista_, false))
-        mostrarLinhasNovas();
+        QTimer::singleShot(0, this, &TTelaExecucaoAutomatica::mostrarLinhasNovas);
 }
 
 int TTelaExecucaoAutomatica::linhasLog() const {
