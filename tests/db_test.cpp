@@ -831,6 +831,28 @@ TEST(ErroBD, DriverSemTextoNemCodigoEConexaoPerdida) {
     EXPECT_EQ(erro.alcance(), TAlcanceErro::Transacao);
 }
 
+// The screens' connection opens a server session lost on the way again for its next statement:
+// the statement that met the loss tells it, the next one runs on a new session.
+TEST(Conexao, SessaoPerdidaDasTelasEReabertaNoComandoSeguinte) {
+    SO_NO_POSTGRES("sessão de um servidor");
+    BancoTeste banco;
+    BDWinthor->reabrirQuandoPerdida(true);
+    const QString pid = banco.valor("SELECT pg_backend_pid()").toString();
+    banco.executar(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid));
+    TQuery leitura(nullptr, BDWinthor);
+    leitura.definirSQL("SELECT COUNT(*) FROM PCUSUARI");
+    try {
+        leitura.abrir();
+        FAIL() << "esperava ErroBD";
+    } catch (const ErroBD& erro) {
+        EXPECT_TRUE(erro.mensagem().startsWith("Conexão com o banco de dados perdida"))
+            << erro.mensagem().toStdString();
+    }
+    leitura.fechar();
+    EXPECT_NO_THROW(leitura.abrir());
+    EXPECT_NE(banco.valor("SELECT pg_backend_pid()").toString(), pid);
+}
+
 // A database name that can never work is a configuration error that says what is accepted; an
 // Oracle connect name with a port is not mistaken for a prefix.
 TEST(Conexao, NomeDoBancoVazioOuDeTipoDesconhecido) {

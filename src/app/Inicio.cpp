@@ -88,6 +88,7 @@ int ExecutarPrograma(const TArgumentos& argumentos) {
         return 1;
     }
 
+    conexao.reabrirQuandoPerdida(true);
     // Declared after the connection: the engine closes its own before the screens' goes.
     TExecutorMotor motor(conexao);
     TSessao sessao(conexao, motor, inicio.dados.usuario, inicio.dados.codigoRotina,

@@ -160,6 +160,7 @@ void TConexao::copiarParametros(const TConexao& outra) {
 
 void TConexao::conectar() {
     desconectar();
+    transacaoPerdida_ = false;
     banco_ = QSqlDatabase();
     if (QSqlDatabase::contains(nome_))
         QSqlDatabase::removeDatabase(nome_);
@@ -185,6 +186,21 @@ void TConexao::conectar() {
         // A driver may echo what it could not read of the connection text.
         throw semSegredos(erro);
     }
+}
+
+void TConexao::reconectar() {
+    try {
+        conectar();
+    } catch (const ErroBD& erro) {
+        throw ErroBD(QStringLiteral("Falha ao conectar ao banco de dados: ") + erro.mensagem(),
+                     erro.alcance(), erro.codigo());
+    }
+}
+
+// Qt's ODBC driver still reports a lost session open: the error it gave says it was lost.
+void TConexao::reabrirSePerdida() {
+    if (reabrirQuandoPerdida_ && !sqlite() && !emTransacao_ && (!conectado() || transacaoPerdida_))
+        reconectar();
 }
 
 void TConexao::abrirSqlite() {

@@ -43,6 +43,13 @@ public:
 
     // Opens with the current parameters; throws ErroBD with the database's message.
     void conectar();
+    // Opens again after a lost session; the error says that connecting failed.
+    void reconectar();
+    // For a connection that asks it (the screens'), a server session lost on the way is opened
+    // again by the next statement outside a transaction (TQuery): its lookups would otherwise
+    // fail until the program started again. The engine opens its own again before its next work.
+    void reabrirQuandoPerdida(bool reabrir) { reabrirQuandoPerdida_ = reabrir; }
+    void reabrirSePerdida();
     void desconectar();
     bool conectado() const;
     // What the last close of the embedded file left undone that a person must know, else
@@ -178,6 +185,7 @@ private:
     Tipo tipo_ = Tipo::Oracle;
     Dialeto dialeto_ = Dialeto::Oracle;
     bool emTransacao_ = false;
+    bool reabrirQuandoPerdida_ = false;
     // A Qt driver's statement met a lost session or a transaction the server gave up.
     bool transacaoPerdida_ = false;
     qint64 etiqueta_ = -1;

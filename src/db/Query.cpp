@@ -239,9 +239,13 @@ void TQuery::paramValor(const QString& nome, const QVariant& valor) {
 }
 
 void TQuery::conferirConexao() const {
+    if (conexao_)
+        conexao_->reabrirSePerdida();
     if (!conexao_ || !conexao_->conectado())
-        throw ErroBD(
-            QStringLiteral("Conexão com o banco de dados não está aberta (%1)").arg(objectName()));
+        throw ErroBD(objectName().isEmpty()
+                         ? QStringLiteral("Conexão com o banco de dados não está aberta")
+                         : QStringLiteral("Conexão com o banco de dados não está aberta (%1)")
+                               .arg(objectName()));
 }
 
 ComandoBD& TQuery::preparar() {

@@ -137,12 +137,7 @@ void TExecutorMotor::enfileirar(std::function<void(TDmdBD&)> trabalho, QObject* 
 TDmdBD& TExecutorMotor::motorPronto() {
     if (reconectar_ || !conexao_->conectado()) {
         reconectar_ = false;
-        try {
-            conexao_->conectar();
-        } catch (const ErroBD& erro) {
-            throw ErroBD(QStringLiteral("Falha ao conectar ao banco de dados: ") + erro.mensagem(),
-                         erro.alcance(), erro.codigo());
-        }
+        conexao_->reconectar();
         dmd_->VincularConexao();
     }
     return *dmd_;
