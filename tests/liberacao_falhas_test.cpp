@@ -428,6 +428,34 @@ TEST(LiberacaoFalhas, SessaoPerdidaNoMeioNaoDeixaNada) {
     EXPECT_TRUE(LiberarPedidos(TUsuario::PorMatricula(*BDWinthor, 7), true, rotina));
 }
 
+// The server ends the session while the program waits between runs: the next run tells the
+// loss and keeps nothing, and the run after it is released on a new session with its record in
+// the history, which the loss did not make the program take for missing.
+TEST(LiberacaoFalhas, SessaoPerdidaEntreExecucoesNaoDesligaOHistorico) {
+    if (!BackendTeste::postgres())
+        GTEST_SKIP() << "só um servidor encerra a sessão do programa";
+    MotorTeste motor(pedidosComCorte(5));
+    const QString banco = motor.banco.valor("SELECT current_database()").toString();
+    const TUsuario operador = TUsuario::PorMatricula(*BDWinthor, 7);
+    PesquisarPedidos(dataAprovacao, dataAprovacao, 0, 0, 0);
+    ScriptPostgres::executar("postgres", QString("SELECT pg_terminate_backend(pid) FROM "
+                                                 "pg_stat_activity WHERE datname = '%1'")
+                                             .arg(banco));
+
+    EXPECT_FALSE(LiberarPedidos(operador, true, rotina));
+    ASSERT_FALSE(motor.tela.textos().isEmpty());
+    EXPECT_TRUE(motor.tela.textos().last().startsWith("ERRO: Conexão com o banco de dados"))
+        << motor.tela.textos().last().toStdString();
+    EXPECT_EQ(motor.banco.valor("SELECT COUNT(*) FROM PCPEDC WHERE POSICAO = 'L'").toInt(), 0);
+
+    PesquisarPedidos(dataAprovacao, dataAprovacao, 0, 0, 0);
+    EXPECT_TRUE(LiberarPedidos(operador, true, rotina));
+    EXPECT_EQ(motor.banco.valor("SELECT COUNT(*) FROM KZINTEGRACAOORVAEXECUCAO WHERE "
+                                "CONFIRMADA = 'S'")
+                  .toInt(),
+              1);
+}
+
 // The server commits the run but its answer never reaches the program (the connection drops
 // right after COMMIT arrived): the program opens a new session, finds the run kept, and reports
 // it as the database has it, in the history too.

@@ -241,11 +241,14 @@ void TQuery::paramValor(const QString& nome, const QVariant& valor) {
 void TQuery::conferirConexao() const {
     if (conexao_)
         conexao_->reabrirSePerdida();
+    // As a lost session: nothing of a transaction is left on it, and nothing is known of the
+    // database (a probe for a table learns nothing from it).
     if (!conexao_ || !conexao_->conectado())
         throw ErroBD(objectName().isEmpty()
                          ? QStringLiteral("Conexão com o banco de dados não está aberta")
                          : QStringLiteral("Conexão com o banco de dados não está aberta (%1)")
-                               .arg(objectName()));
+                               .arg(objectName()),
+                     TAlcanceErro::Transacao);
 }
 
 ComandoBD& TQuery::preparar() {
