@@ -14,6 +14,7 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -386,9 +387,10 @@ TEST(PrincipalAutomatico, LinhasEscritasComAPaginaOcultaAparecemAoAbriLa) {
     QApplication::processEvents();
 
     QPlainTextEdit* log = memo(t);
-    const int ultimaLinhaNaVista = log->viewport()->height() - log->fontMetrics().height() / 2 - 2;
-    const QTextCursor noCanto = log->cursorForPosition(QPoint(1, ultimaLinhaNaVista));
-    EXPECT_EQ(noCanto.blockNumber(), 199);
-    EXPECT_EQ(noCanto.positionInBlock(), 0);
+    const QRect inicioDaUltima = log->cursorRect(QTextCursor(log->document()->lastBlock()));
+    EXPECT_TRUE(log->viewport()->rect().contains(inicioDaUltima))
+        << inicioDaUltima.x() << "," << inicioDaUltima.y() << " em " << log->viewport()->width()
+        << "x" << log->viewport()->height();
+    EXPECT_LT(inicioDaUltima.left(), log->fontMetrics().averageCharWidth());
     EXPECT_EQ(log->horizontalScrollBar()->value(), 0);
 }
